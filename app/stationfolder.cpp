@@ -1,0 +1,77 @@
+#include "app/stationfolder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace {
+const QString shippedStation = QStringLiteral(":/station");
+QString stationRoot;
+
+QString writableProblem(const QString &dir)
+{
+    QTemporaryFile probe(dir + QStringLiteral("/.ravik-write-test-XXXXXX"));
+    if (!probe.open())
+        return QStringLiteral("Station folder %1 cannot be written: %2")
+            .arg(QDir::toNativeSeparators(dir), probe.errorString());
+    return {};
+}
+} // namespace
+
+QString StationFolder::defaultPath()
+{
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return base + QStringLiteral("/ravik-view");
+}
+
+QString StationFolder::populate(const QString &dir)
+{
+    QDir root(dir);
+    if (!root.exists() && !QDir().mkpath(dir))
+        return QStringLiteral("Station folder %1 cannot be created").arg(dir);
+    if (const QString problem = writableProblem(root.absolutePath()); !problem.isEmpty())
+        return problem;
+
+    QDirIterator it(shippedStation, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString relative = source.mid(shippedStation.size() + 1);
+        const QString target = root.absoluteFilePath(relative);
+        if (QFileInfo::exists(target))
+            continue;
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+            return QStringLiteral("Station folder %1: folder %2 cannot be created")
+                .arg(dir, QFileInfo(target).absolutePath());
+        // Copy through a temporary name so a crash never leaves a half file behind.
+        const QString partial = target + QStringLiteral(".part");
+        QFile::remove(partial);
+        if (!QFile::copy(source, partial) || !QFile::rename(partial, target)) {
+            QFile::remove(partial);
+            return QStringLiteral("Station folder %1: file %2 cannot be written").arg(dir, target);
+        }
+        QFile::setPermissions(target,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                  | QFile::ReadOther);
+    }
+    return {};
+}
+
+void StationFolder::setRoot(const QString &dir)
+{
+    stationRoot = QDir(dir).absolutePath();
+}
+
+QString StationFolder::root()
+{
+    return stationRoot;
+}
+
+QString StationFolder::filePath(const QString &relative)
+{
+    return stationRoot + QLatin1Char('/') + relative;
+}
