@@ -1,0 +1,13 @@
+#include "app/singleinstance.h"
+
+SingleInstance::SingleInstance(const QString &stationDir)
+    : m_lock(std::make_unique<QLockFile>(stationDir + QStringLiteral("/.ravik-view.lock")))
+{
+    // Never treat a held lock as stale by age: a station runs for whole shifts.
+    m_lock->setStaleLockTime(0);
+}
+
+bool SingleInstance::acquire()
+{
+    return m_lock->tryLock(0);
+}
