@@ -1,0 +1,85 @@
+#include "config/settingsfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+QList<QStringList> ParseSettingsRecords(const QString &text, int maxRecords, int maxFields)
+{
+    QList<QStringList> records;
+    QStringList fields;
+    QString token;
+    const auto storeToken = [&] {
+        if (records.size() < maxRecords && fields.size() < maxFields)
+            fields.append(token);
+        token.clear();
+    };
+    for (const QChar c : text) {
+        if (c == QLatin1Char('=')) {
+            storeToken();
+        } else if (c == QLatin1Char(';')) {
+            storeToken();
+            if (records.size() < maxRecords)
+                records.append(fields);
+            fields.clear();
+        } else {
+            token.append(c);
+        }
+    }
+    return records;
+}
+
+QString SettingsValue(const QList<QStringList> &records, int record)
+{
+    if (record < 1 || record > records.size())
+        return {};
+    const QStringList &fields = records.at(record - 1);
+    return fields.size() >= 2 ? fields.at(1) : QString();
+}
+
+QString DecodeStationText(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return QString::fromLatin1(bytes);
+}
+
+QString WriteStationFile(const QString &path, const QByteArray &content)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("File %1 cannot be written: %2")
+            .arg(QDir::toNativeSeparators(path), file.errorString());
+    if (file.write(content) != content.size() || !file.commit())
+        return QStringLiteral("File %1 cannot be written: %2")
+            .arg(QDir::toNativeSeparators(path), file.errorString());
+    return {};
+}
+
+QString ReadStationFile(const QString &path, QByteArray &content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("File %1 cannot be read: %2")
+            .arg(QDir::toNativeSeparators(path), file.errorString());
+    content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return QStringLiteral("File %1 cannot be read: %2")
+            .arg(QDir::toNativeSeparators(path), file.errorString());
+    return {};
+}
+
+QString DescribeBadRecord(const QString &file,
+                          int record,
+                          const QString &key,
+                          const QString &value,
+                          const QString &expected)
+{
+    return QStringLiteral("%1: record %2 (%3) holds \"%4\", which is not %5.")
+        .arg(QDir::toNativeSeparators(file))
+        .arg(record)
+        .arg(key, value, expected);
+}

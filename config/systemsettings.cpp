@@ -1,0 +1,248 @@
+#include "config/systemsettings.h"
+
+#include "app/operator.h"
+#include "app/stationfolder.h"
+#include "config/translations.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr int MaxRecords = 25;
+constexpr int MaxFields = 20;
+const QString shippedSettings = QStringLiteral(":/station/ravik.dsf");
+
+const std::array<const char *, 25> keys = {
+    "automodetime=",  "automodetimeUnit=", "storeflag=",        "AutoOpenDatafileFlag=",
+    "InputNumberFlag=", "chrDecimalSymbol=", "ZIZFiles=",        "DataFiles=",
+    "AdapterFiles=",  "IEEE=",             "cvdisplay=",        "ALCflag=",
+    "PASSBeep=",      "FAILBeep=",         "Passwordprotect=",  "Terminalflag=",
+    "PCI-Address=",   "DCFixtureAdjust=",  "GraphicFile=",      "GraphicBitmap=",
+    "Lan-IPAdresse=", "LAN-Port=",         "Interface=",        "Control=",
+    "ControllerSerial=",
+};
+
+QString key(int record)
+{
+    return QString::fromLatin1(keys.at(record - 1));
+}
+
+// Reads the records of one file in table order and stops at the first bad value.
+class RecordReader
+{
+public:
+    RecordReader(const QList<QStringList> &records, const QString &file)
+        : m_records(records)
+        , m_file(file)
+    {}
+
+    QString text(int record) const { return SettingsValue(m_records, record); }
+
+    bool integer(int record, int &target)
+    {
+        bool ok = false;
+        const int value = text(record).toInt(&ok);
+        if (!ok)
+            return fail(record, QStringLiteral("a whole number"));
+        target = value;
+        return true;
+    }
+
+    bool controlValue(int record, TSystemSettings &settings)
+    {
+        bool ok = false;
+        const int value = text(record).toInt(&ok);
+        // The value is kept as a small signed number; a larger one would wrap.
+        if (!ok || value < -128 || value > 127)
+            return fail(record, QStringLiteral("a whole number from -128 to 127"));
+        settings.setControlValue(value);
+        return true;
+    }
+
+    bool real(int record, double &target)
+    {
+        bool ok = false;
+        const double value = text(record).toDouble(&ok);
+        if (!ok || !std::isfinite(value))
+            return fail(record, QStringLiteral("a number"));
+        target = value;
+        return true;
+    }
+
+    std::optional<SettingsFileError> error() const { return m_error; }
+
+private:
+    bool fail(int record, const QString &expected)
+    {
+        const QString value = text(record);
+        m_error = SettingsFileError{m_file, record, key(record), value, {}};
+        m_error->message = MessageText(tlMain, 73) + QLatin1Char('\n')
+                           + DescribeBadRecord(m_file, record, key(record), value, expected);
+        return false;
+    }
+
+    const QList<QStringList> &m_records;
+    QString m_file;
+    std::optional<SettingsFileError> m_error;
+};
+
+} // namespace
+
+void TSystemSettings::setControlValue(int value)
+{
+    if (value > 10) {
+        ControlKind = value - 10;
+        DataFormat = DatFormat;
+    } else {
+        ControlKind = value;
+        DataFormat = CsvFormat;
+    }
+}
+
+QString TSystemSettings::dataFileExtension() const
+{
+    return DataFormat == DatFormat ? QStringLiteral(".dat") : QStringLiteral(".csv");
+}
+
+void TSystemSettings::setDefaultFolders()
+{
+    ZIZFiles = StationFolder::filePath(QStringLiteral("Ziz"));
+    DataFiles = StationFolder::filePath(QStringLiteral("Apgdata"));
+    AdapterFiles = StationFolder::filePath(QStringLiteral("Ziz"));
+    GraphicFile = StationFolder::filePath(QStringLiteral("Graphic/Datafiles"));
+    GraphicBitmap = StationFolder::filePath(QStringLiteral("Graphic/Bitmaps"));
+}
+
+TSystemSettings &SystemSettings()
+{
+    static TSystemSettings settings;
+    return settings;
+}
+
+QString SettingsFilePath()
+{
+    return StationFolder::filePath(QStringLiteral("ravik.dsf"));
+}
+
+std::optional<SettingsFileError> ParseSettings(const QString &text,
+                                               const QString &file,
+                                               TSystemSettings &settings)
+{
+    const QList<QStringList> records = ParseSettingsRecords(text, MaxRecords, MaxFields);
+    RecordReader r(records, file);
+    TSystemSettings &s = settings;
+
+    if (!r.integer(1, s.automodetime))
+        return r.error();
+    s.automodetimeUnit = r.text(2);
+    if (!r.integer(3, s.storeflag) || !r.integer(4, s.AutoOpenDatafileFlag)
+        || !r.integer(5, s.InputNumberFlag))
+        return r.error();
+    const QString symbol = r.text(6);
+    if (!symbol.isEmpty())
+        s.DecimalSymbol = symbol.at(0);
+    s.CharacterSet = symbol.mid(2, 2);
+    if (r.text(7).isEmpty()) {
+        s.setDefaultFolders();
+    } else {
+        s.ZIZFiles = r.text(7);
+        s.DataFiles = r.text(8);
+        s.AdapterFiles = r.text(9);
+        s.GraphicFile = r.text(19);
+        s.GraphicBitmap = r.text(20);
+    }
+    if (!r.integer(10, s.GpibAddress) || !r.integer(11, s.cvdisplay) || !r.integer(12, s.ALCflag)
+        || !r.integer(13, s.PASSBeep) || !r.integer(14, s.FAILBeep)
+        || !r.integer(15, s.Passwordprotect) || !r.integer(16, s.Terminalflag)
+        || !r.integer(17, s.PCIAddress) || !r.real(18, s.DCFixtureAdjust))
+        return r.error();
+    s.LanIPAdresse = r.text(21);
+    s.LANPort = r.text(22);
+    s.Interface = r.text(23);
+    if (!r.controlValue(24, s))
+        return r.error();
+    s.ControllerSerial = r.text(25);
+    return std::nullopt;
+}
+
+std::optional<SettingsFileError> ReadSettings(TSystemSettings &settings)
+{
+    const QString path = SettingsFilePath();
+    QByteArray content;
+    if (!QFileInfo::exists(path)) {
+        QString problem = ReadStationFile(shippedSettings, content);
+        if (problem.isEmpty())
+            problem = WriteStationFile(path, content);
+        QString note = QStringLiteral("Settings file %1 was missing; the station's default "
+                                      "settings are used")
+                           .arg(QDir::toNativeSeparators(path));
+        note += problem.isEmpty() ? QStringLiteral(" and were written to it.")
+                                  : QStringLiteral(".\n") + problem;
+        ShowMessageDialog(note, mkInformation, mbOk);
+        return ParseSettings(DecodeStationText(content), path, settings);
+    }
+    if (const QString problem = ReadStationFile(path, content); !problem.isEmpty()) {
+        SettingsFileError error{path, 0, {}, {}, {}};
+        error.message = MessageText(tlMain, 73) + QLatin1Char('\n') + problem;
+        return error;
+    }
+    return ParseSettings(DecodeStationText(content), path, settings);
+}
+
+QByteArray SettingsFileText(const TSystemSettings &s)
+{
+    const QString symbol = QString(s.DecimalSymbol) + QLatin1Char(',') + s.CharacterSet;
+    const QStringList values = {
+        QString::number(s.automodetime),
+        s.automodetimeUnit,
+        QString::number(s.storeflag),
+        QString::number(s.AutoOpenDatafileFlag),
+        QString::number(s.InputNumberFlag),
+        symbol,
+        s.ZIZFiles,
+        s.DataFiles,
+        s.AdapterFiles,
+        QString::number(s.GpibAddress),
+        QString::number(s.cvdisplay),
+        QString::number(s.ALCflag),
+        QString::number(s.PASSBeep),
+        QString::number(s.FAILBeep),
+        QString::number(s.Passwordprotect),
+        QString::number(s.Terminalflag),
+        QString::number(s.PCIAddress),
+        QString::number(s.DCFixtureAdjust, 'g', 15),
+        s.GraphicFile,
+        s.GraphicBitmap,
+        s.LanIPAdresse,
+        s.LANPort,
+        s.Interface,
+        QString::number(s.controlValue()),
+        s.ControllerSerial,
+    };
+    QString text;
+    for (int record = 1; record <= values.size(); ++record)
+        text += key(record) + values.at(record - 1) + QStringLiteral(";\r\n");
+    return text.toUtf8();
+}
+
+QString WriteSettings(const TSystemSettings &settings)
+{
+    return WriteStationFile(SettingsFilePath(), SettingsFileText(settings));
+}
+
+QString StoreStatusText(int storeflag)
+{
+    switch (storeflag) {
+    case 0:
+        return MessageText(tlMain, 23);
+    case 1:
+        return MessageText(tlMain, 24);
+    case 2:
+        return MessageText(tlMain, 25);
+    }
+    return {};
+}
