@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBox>
 #include <QToolButton>
@@ -84,11 +85,6 @@ QMetaProperty captionProperty(const QObject *object)
     return {};
 }
 
-QList<QAbstractButton *> itemButtons(const QWidget *widget)
-{
-    return widget->findChildren<QAbstractButton *>();
-}
-
 // Key and text line of one entry of the control lists.
 struct ControlEntry
 {
@@ -142,6 +138,45 @@ bool writeLatin1Lines(const QString &path, const QStringList &lines)
     return false;
 }
 
+bool isQtHelper(const QObject *object)
+{
+    const QString name = object->objectName();
+    // Qt names its own helper objects "qt_..." or "_q_..."; the scroll buttons of a tab
+    // bar are its own too.
+    return name.startsWith(QLatin1String("qt_")) || name.startsWith(QLatin1String("_q_"))
+           || qobject_cast<const QTabBar *>(object->parent());
+}
+
+void collectComponents(const QObject *parent, QList<QObject *> &components)
+{
+    for (QObject *child : parent->children()) {
+        // A helper's children may still be the window's: the pages of a tab widget sit
+        // in its "qt_tabwidget_stackedwidget".
+        if (!isQtHelper(child))
+            components.append(child);
+        collectComponents(child, components);
+    }
+}
+
+// The objects below `window` in the window's component order, without Qt's helpers.
+QList<QObject *> windowComponents(const QWidget *window)
+{
+    QList<QObject *> components;
+    if (window)
+        collectComponents(window, components);
+    return components;
+}
+
+QList<QAbstractButton *> itemButtons(const QWidget *widget)
+{
+    QList<QAbstractButton *> buttons;
+    for (QObject *object : windowComponents(widget)) {
+        if (auto *button = qobject_cast<QAbstractButton *>(object))
+            buttons.append(button);
+    }
+    return buttons;
+}
+
 QString plainKey(const QString &kind, const QString &name)
 {
     return kind + QLatin1Char(';') + name.toUpper() + QLatin1Char(';');
@@ -180,15 +215,8 @@ QString ControlKind(const QObject *object)
 QList<QObject *> TranslatableControls(const QWidget *window)
 {
     QList<QObject *> controls;
-    if (!window)
-        return controls;
-    for (QObject *object : window->findChildren<QObject *>()) {
-        const QString name = object->objectName();
-        // Names beginning "qt_" or "_q_" belong to Qt's own helper objects.
-        if (name.isEmpty() || name.startsWith(QLatin1String("qt_"))
-            || name.startsWith(QLatin1String("_q_")))
-            continue;
-        if (!ControlKind(object).isEmpty())
+    for (QObject *object : windowComponents(window)) {
+        if (!object->objectName().isEmpty() && !ControlKind(object).isEmpty())
             controls.append(object);
     }
     return controls;
@@ -284,7 +312,7 @@ void ApplyControlTexts(QWidget *window, const QString &windowName)
 
     // The first control of each name, the way the window's components are found by name.
     QHash<QString, QObject *> byName;
-    for (QObject *object : window->findChildren<QObject *>()) {
+    for (QObject *object : windowComponents(window)) {
         const QString name = object->objectName().toLower();
         if (!name.isEmpty() && !byName.contains(name))
             byName.insert(name, object);
@@ -336,12 +364,21 @@ void WriteControlTextTemplate(QWidget *window, const QString &windowName)
 
 QStringList MissingControlTexts(const QWidget *window, const QString &windowName)
 {
+    return MissingControlTexts(window,
+                               windowName,
+                               QStringLiteral(":/station/Language/ravik.lst"),
+                               QStringLiteral(":/station/Language/ravik.dt"));
+}
+
+QStringList MissingControlTexts(const QWidget *window,
+                                const QString &windowName,
+                                const QString &lstPath,
+                                const QString &dtPath)
+{
     const QString section = ControlSectionForWindow(windowName);
     if (!window || section.isEmpty())
         return {};
-    const ControlTextTable shipped
-        = ReadControlTextFiles(QStringLiteral(":/station/Language/ravik.lst"),
-                               QStringLiteral(":/station/Language/ravik.dt"));
+    const ControlTextTable shipped = ReadControlTextFiles(lstPath, dtPath);
     QHash<QString, qsizetype> itemCounts; // by plain key
     const ControlTextSection entries = shipped.value(section);
     for (qsizetype i = 0; i < entries.texts.size(); ++i) {

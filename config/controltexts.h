@@ -54,3 +54,8 @@ void SetControlItem(QObject *object, int index, const QString &text);
 // that the shipped translation files lack, or whose shipped entry has fewer items than
 // the control. Empty for a window that gets no control texts ("Editor", "Progress").
 QStringList MissingControlTexts(const QWidget *window, const QString &windowName);
+// The same check against the given `.lst`/`.dt` pair.
+QStringList MissingControlTexts(const QWidget *window,
+                                const QString &windowName,
+                                const QString &lstPath,
+                                const QString &dtPath);
