@@ -1,0 +1,152 @@
+#include "app/messagedialog.h"
+
+#include "app/operator.h"
+#include "app/stationstyle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+namespace {
+struct ButtonSpec
+{
+    const char *name;
+    const char *text;
+    int result;
+    StationStyle::ButtonRole role;
+};
+
+// Left to right in the bottom bar; each set shows the ones it names, in this order.
+const ButtonSpec buttonSpecs[] = {
+    {"btnOk", "Ok", mrOk, StationStyle::ButtonRole::Plain},
+    {"btnYes", "Yes", mrYes, StationStyle::ButtonRole::Affirmative},
+    {"btnNo", "No", mrNo, StationStyle::ButtonRole::Negative},
+    {"btnCancel", "Cancel", mrCancel, StationStyle::ButtonRole::Plain},
+};
+
+QList<int> buttonsOfSet(int set)
+{
+    switch (set) {
+    case mbOk: return {mrOk};
+    case mbYesNo: return {mrYes, mrNo};
+    case mbOkCancel: return {mrOk, mrCancel};
+    case mbYesNoCancel: return {mrYes, mrNo, mrCancel};
+    default: return {};
+    }
+}
+} // namespace
+
+TfMessageDlg::TfMessageDlg(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("fMessageDlg"));
+    StationStyle::applyWindowLook(this);
+    setFixedSize(441, 146);
+
+    auto root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    m_header = new HeaderBar(HeaderBar::DragRule::LeftButtonOnly,
+                             HeaderBar::CloseButton::Text,
+                             this);
+    connect(m_header, &HeaderBar::closeClicked, this, [this] { answer(mrNo); });
+    root->addWidget(m_header);
+
+    auto body = new QHBoxLayout;
+    body->setContentsMargins(16, 10, 16, 6);
+    body->setSpacing(12);
+    auto pictureSlot = new QWidget(this);
+    pictureSlot->setFixedSize(40, 52);
+    const struct
+    {
+        const char *name;
+        QStyle::StandardPixmap pixmap;
+    } pictures[] = {
+        {"imWarning", QStyle::SP_MessageBoxWarning},
+        {"Imerror", QStyle::SP_MessageBoxCritical},
+        {"imInfo", QStyle::SP_MessageBoxInformation},
+        {"imconfirm", QStyle::SP_MessageBoxQuestion},
+    };
+    for (const auto &picture : pictures) {
+        auto label = new QLabel(pictureSlot);
+        label->setObjectName(QString::fromLatin1(picture.name));
+        label->setPixmap(style()->standardIcon(picture.pixmap).pixmap(32, 32));
+        label->setGeometry(0, 0, 40, 40);
+        label->setAlignment(Qt::AlignCenter);
+        label->hide();
+        m_pictures.append(label);
+    }
+    body->addWidget(pictureSlot, 0, Qt::AlignTop);
+
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("lTitle"));
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setWordWrap(true);
+    m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_message->setFixedSize(328, 52);
+    body->addWidget(m_message, 0, Qt::AlignTop);
+    body->addStretch(1);
+    root->addLayout(body, 1);
+
+    auto bottom = m_buttonBar = new QFrame(this);
+    bottom->setObjectName(QStringLiteral("PanelBottom"));
+    QPalette bottomPalette = bottom->palette();
+    bottomPalette.setColor(QPalette::Window, StationStyle::frameColor);
+    bottom->setPalette(bottomPalette);
+    bottom->setAutoFillBackground(true);
+    auto bar = new QHBoxLayout(bottom);
+    bar->setContentsMargins(8, 6, 10, 6);
+    bar->addStretch(1);
+    for (const ButtonSpec &spec : buttonSpecs) {
+        auto button = new QPushButton(QString::fromLatin1(spec.text), bottom);
+        button->setObjectName(QString::fromLatin1(spec.name));
+        StationStyle::setButtonRole(button, spec.role);
+        const int result = spec.result;
+        connect(button, &QPushButton::clicked, this, [this, result] { answer(result); });
+        bar->addWidget(button);
+        m_buttons.append(button);
+    }
+    root->addWidget(bottom);
+}
+
+int TfMessageDlg::showMessage(const QString &text, int kind, int buttons)
+{
+    m_state.DialogKind = kind;
+    m_state.DialogButtons = buttons;
+    m_message->setText(text);
+    exec();
+    return m_state.DialogResult;
+}
+
+void TfMessageDlg::showEvent(QShowEvent *event)
+{
+    m_state.DialogResult = mrNo;
+    for (int kind = 0; kind < m_pictures.size(); ++kind)
+        m_pictures[kind]->setVisible(kind == m_state.DialogKind);
+    const QList<int> shown = buttonsOfSet(m_state.DialogButtons);
+    QPushButton *first = nullptr;
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        const bool visible = shown.contains(buttonSpecs[i].result);
+        m_buttons[i]->setVisible(visible);
+        m_buttons[i]->setDefault(false);
+        if (visible && !first)
+            first = m_buttons[i];
+    }
+    if (first) {
+        first->setDefault(true);
+        first->setFocus();
+    }
+    // Place the buttons now, so the first paint shows them where they belong.
+    layout()->activate();
+    m_buttonBar->layout()->activate();
+    StationStyle::centreOn(this, nullptr);
+    QDialog::showEvent(event);
+}
+
+void TfMessageDlg::answer(int result)
+{
+    m_state.DialogResult = result;
+    done(result);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDialog>
+
+class HeaderBar;
+class QFrame;
+class QLabel;
+class QPushButton;
+
+// What the caller set and what the operator answered.
+struct TMessageDlgState
+{
+    int DialogKind = 0;    // picture: 0 warning, 1 error, 2 information, 3 confirmation
+    int DialogButtons = 0; // 0 Ok; 1 Yes No; 2 Ok Cancel; 3 Yes No Cancel
+    int DialogResult = 7;  // 1 Ok, 2 Cancel, 6 Yes, 7 No
+};
+
+// The station's message dialog behind `ShowMessageDialog`. Kinds and button sets outside
+// the table show no picture or no button; closing by "X" (or Escape) answers 7 like "No".
+class TfMessageDlg final : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfMessageDlg(QWidget *parent = nullptr);
+
+    // Shows `text` modally with the picture of `kind` and the buttons of `buttons`.
+    int showMessage(const QString &text, int kind, int buttons);
+    const TMessageDlgState &state() const { return m_state; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void answer(int result);
+
+    TMessageDlgState m_state;
+    HeaderBar *m_header = nullptr;
+    QLabel *m_message = nullptr;
+    QFrame *m_buttonBar = nullptr;
+    QList<QLabel *> m_pictures;     // by kind
+    QList<QPushButton *> m_buttons; // Ok, Yes, No, Cancel
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QFrame>
+#include <QPoint>
+
+class QAbstractButton;
+class QHBoxLayout;
+class QLabel;
+class QToolButton;
+
+// The look every station window shares: colours, font, button roles and centring.
+namespace StationStyle {
+
+inline const QColor headerColor{0xC5, 0xAE, 0x8D};
+inline const QColor bodyColor{0xDB, 0xCC, 0xB7};
+inline const QColor frameColor{0xE8, 0xE0, 0xD2};
+inline const QColor affirmativeColor{0x59, 0xFF, 0x59};
+inline const QColor negativeColor{0xFF, 0x79, 0x79};
+inline const QColor closeColor{0xFF, 0x5E, 0x5E};
+
+enum class ButtonRole { Plain, Affirmative, Negative };
+
+// Tahoma at 13 pixels; fontconfig substitutes a sans font where Tahoma is missing.
+QFont stationFont();
+
+// Borderless, body colour, station font and the station's button and frame rules.
+void applyWindowLook(QWidget *window);
+
+// "Yes", "Open", "Save" are affirmative; "No" and the file dialogs' "Cancel" negative.
+void setButtonRole(QAbstractButton *button, ButtonRole role);
+ButtonRole buttonRole(const QAbstractButton *button);
+
+// Places `window` in the middle of `anchor`, or of the screen when `anchor` is null.
+void centreOn(QWidget *window, const QWidget *anchor);
+
+} // namespace StationStyle
+
+// The header bar of a borderless station window: title text, drag handle and an optional
+// "X" at its right end. Each bar keeps the drag state of its own window.
+class HeaderBar final : public QFrame
+{
+    Q_OBJECT
+    Q_PROPERTY(QString caption READ text WRITE setText)
+public:
+    enum class DragRule {
+        LeftButtonOnly, // the move counts only with exactly the left button and no modifier
+        AnyButtons,     // every move after a press counts
+    };
+    enum class CloseButton { None, Text, Picture };
+
+    HeaderBar(DragRule rule, CloseButton close, QWidget *parent = nullptr);
+
+    QString text() const;
+    void setText(const QString &text);
+    // Further header buttons, placed left of the "X".
+    void addButton(QAbstractButton *button);
+    QToolButton *closeButton() const { return m_close; }
+    bool isDragging() const { return m_dragging; }
+
+signals:
+    void closeClicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    DragRule m_rule;
+    QLabel *m_title = nullptr;
+    QHBoxLayout *m_buttons = nullptr;
+    QToolButton *m_close = nullptr;
+    bool m_dragging = false;
+    QPoint m_pressPos;
+};
