@@ -1,0 +1,122 @@
+#include "app/inputnumberwindow.h"
+
+#include "app/operator.h"
+#include "app/stationstyle.h"
+#include "config/controltexts.h"
+#include "config/translations.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TInputNumberForm::TInputNumberForm(QWidget *mainWindow)
+    : QDialog(mainWindow)
+{
+    setObjectName(QStringLiteral("InputNumberForm"));
+    StationStyle::applyWindowLook(this);
+    setFixedSize(289, 155);
+
+    auto root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    m_header = new HeaderBar(HeaderBar::DragRule::AnyButtons, HeaderBar::CloseButton::Text, this);
+    m_header->setText(QStringLiteral("Input Box"));
+    m_header->setProperty("controlKind", QStringLiteral("TRZPANEL"));
+    connect(m_header, &HeaderBar::closeClicked, this, &QDialog::reject);
+    root->addWidget(m_header);
+
+    auto body = new QVBoxLayout;
+    body->setContentsMargins(14, 8, 14, 10);
+    body->setSpacing(6);
+    m_upper = new QLabel(QStringLiteral("The last number is"), this);
+    m_upper->setObjectName(QStringLiteral("LabelInput1"));
+    m_lower = new QLabel(QStringLiteral("Please type the new number of quantity:"), this);
+    m_lower->setObjectName(QStringLiteral("LabelInput2"));
+    m_number = new QLineEdit(this);
+    m_number->setObjectName(QStringLiteral("EditNumber"));
+    // A number field: its text is the proposal, never a translated caption.
+    m_number->setProperty("controlKind", QStringLiteral("TRZNUMERICEDIT"));
+    m_number->setAlignment(Qt::AlignRight);
+    m_number->installEventFilter(this);
+    m_ok = new QPushButton(QStringLiteral("Ok"), this);
+    m_ok->setObjectName(QStringLiteral("btnOk"));
+    m_ok->setAutoDefault(false);
+    connect(m_ok, &QPushButton::clicked, this, &TInputNumberForm::okClicked);
+    body->addWidget(m_upper);
+    body->addWidget(m_lower);
+    auto row = new QHBoxLayout;
+    row->addWidget(m_number, 1);
+    row->addWidget(m_ok);
+    body->addLayout(row);
+    body->addStretch(1);
+    root->addLayout(body, 1);
+}
+
+void TInputNumberForm::setUpperLabel(bool visible, const QString &text)
+{
+    m_upper->setVisible(visible);
+    m_upperText = text;
+}
+
+void TInputNumberForm::setLowerLabel(const QString &text)
+{
+    m_lowerText = text;
+}
+
+void TInputNumberForm::showEvent(QShowEvent *event)
+{
+    ApplyControlTexts(this, QStringLiteral("InputNumber"));
+    // The labels carry what the caller wants to say this time, not the design words.
+    if (m_upperText)
+        m_upper->setText(*m_upperText);
+    if (m_lowerText)
+        m_lower->setText(*m_lowerText);
+    m_number->setText(QString::number(m_pieceNumber + 1));
+    m_number->selectAll();
+    m_number->setFocus();
+    StationStyle::centreOn(this, parentWidget());
+    QDialog::showEvent(event);
+}
+
+bool TInputNumberForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_number)
+        return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (m_number->text().size() <= MaxDigits)
+                okClicked();
+            else
+                refuseLongText();
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyRelease) {
+        if (m_number->text().size() > MaxDigits)
+            refuseLongText();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TInputNumberForm::refuseLongText()
+{
+    Operator::instance().showStandardMessage(MessageText(tlInputNumber, 0), mkWarning);
+    m_number->clear();
+    m_number->setFocus();
+}
+
+void TInputNumberForm::okClicked()
+{
+    const QString text = m_number->text();
+    if (text.isEmpty())
+        return;
+    bool whole = false;
+    const qint64 number = text.toLongLong(&whole);
+    if (whole)
+        m_pieceNumber = number;
+    else
+        Operator::instance().showStandardMessage(MessageText(tlInputNumber, 1), mkError);
+    accept();
+}

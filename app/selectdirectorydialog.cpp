@@ -1,0 +1,127 @@
+#include "app/selectdirectorydialog.h"
+
+#include "app/foldertree.h"
+#include "app/stationfolder.h"
+#include "app/stationstyle.h"
+#include "config/controltexts.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <QVBoxLayout>
+
+TSelectDirectoryForm::TSelectDirectoryForm(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("SelectDirectoryForm"));
+    setWindowTitle(QStringLiteral("Select Directory"));
+    StationStyle::applyWindowLook(this);
+    setFixedSize(335, 309);
+
+    auto root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    m_header = new HeaderBar(HeaderBar::DragRule::AnyButtons, HeaderBar::CloseButton::Text, this);
+    connect(m_header, &HeaderBar::closeClicked, this, &QDialog::reject);
+    root->addWidget(m_header);
+
+    auto body = new QGridLayout;
+    body->setContentsMargins(10, 8, 10, 10);
+    body->setVerticalSpacing(4);
+    auto nameLabel = new QLabel(QStringLiteral("Directory &Name :"), this);
+    nameLabel->setObjectName(QStringLiteral("Label1"));
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("EditCurrentDirectory"));
+    // A plain edit: it shows a folder, not a translated caption.
+    m_name->setProperty("controlKind", QStringLiteral("TEDIT"));
+    nameLabel->setBuddy(m_name);
+    auto treeLabel = new QLabel(QStringLiteral("Directory:"), this);
+    treeLabel->setObjectName(QStringLiteral("Label2"));
+    m_tree = new FolderTree(this);
+    m_tree->setObjectName(QStringLiteral("DirectoryListBox1"));
+    auto driveLabel = new QLabel(QStringLiteral("Drives:"), this);
+    driveLabel->setObjectName(QStringLiteral("Label3"));
+    m_drives = new QComboBox(this);
+    m_drives->setObjectName(QStringLiteral("DriveComboBox1"));
+    m_open = new QPushButton(QStringLiteral("Open"), this);
+    m_open->setObjectName(QStringLiteral("btnOpen"));
+    StationStyle::setButtonRole(m_open, StationStyle::ButtonRole::Affirmative);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("btnCancel"));
+    for (QPushButton *button : {m_open, m_cancel})
+        button->setAutoDefault(false);
+
+    body->addWidget(nameLabel, 0, 0, 1, 2);
+    body->addWidget(m_name, 1, 0, 1, 2);
+    body->addWidget(treeLabel, 2, 0, 1, 2);
+    body->addWidget(m_tree, 3, 0, 1, 2);
+    body->addWidget(driveLabel, 4, 0, 1, 2);
+    body->addWidget(m_drives, 5, 0, 1, 2);
+    auto buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_open);
+    buttons->addWidget(m_cancel);
+    body->addLayout(buttons, 6, 0, 1, 2);
+    body->setRowStretch(3, 1);
+    root->addLayout(body, 1);
+
+    connect(m_tree, &FolderTree::folderOpened, this, [this](const QString &folder) {
+        m_name->setText(QDir::toNativeSeparators(folder));
+    });
+    connect(m_drives, &QComboBox::activated, this, [this](int index) {
+        m_tree->openFolder(m_drives->itemData(index).toString());
+    });
+    connect(m_open, &QPushButton::clicked, this, &TSelectDirectoryForm::openClicked);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    m_tree->openFolder(StationFolder::root().isEmpty() ? QDir::homePath()
+                                                       : StationFolder::root());
+}
+
+QString TSelectDirectoryForm::trimmed(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 32)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 32)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+void TSelectDirectoryForm::fillDrives()
+{
+    QStringList roots{QDir::rootPath()};
+    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
+        if (volume.isValid() && volume.isReady() && !roots.contains(volume.rootPath()))
+            roots << volume.rootPath();
+    }
+    m_drives->clear();
+    for (const QString &path : roots)
+        m_drives->addItem(QDir::toNativeSeparators(path), path);
+    m_drives->setCurrentIndex(m_drives->findData(QStorageInfo(m_tree->folder()).rootPath()));
+}
+
+void TSelectDirectoryForm::showEvent(QShowEvent *event)
+{
+    ApplyControlTexts(this, QStringLiteral("SelectDirectory"));
+    m_tree->openFolder(m_tree->selectedFolder());
+    fillDrives();
+    StationStyle::centreOn(this, nullptr);
+    QDialog::showEvent(event);
+}
+
+void TSelectDirectoryForm::openClicked()
+{
+    // A folder highlighted with the keys is opened first, as a click would have.
+    if (m_tree->selectedFolder() != m_tree->folder())
+        m_tree->openFolder(m_tree->selectedFolder());
+    const QString folder = trimmed(m_name->text());
+    if (m_directoryTarget >= ZizFilesFolder && m_directoryTarget <= GraphicBitmapFolder)
+        emit directoryChosen(m_directoryTarget, folder);
+    accept();
+}
