@@ -27,11 +27,10 @@
 namespace {
 
 const char *const translatableKinds[] = {
-    "TBUTTON",       "TBITBTN",      "TSPEEDBUTTON",   "TMENUITEM",    "TLABEL",
-    "TRZPANEL",      "TRZGROUP",     "TPANEL",         "TVRMATRIX",    "TVRMATRIXLABEL",
-    "TVRPOWERBUTTON", "TRZBUTTON",   "TRZBITBTN",      "TCXLABEL",     "TRZTABSHEET",
-    "TCXBUTTON",     "TRZSTATUSPANE", "TRADIOGROUP",   "TCHECKBOX",    "TRZMENUBUTTON",
-    "TRZGROUPBOX",   "TRZRADIOGROUP", "TRZEDIT",       "TRZCHECKBOX",
+    "TBUTTON",   "TBITBTN",       "TSPEEDBUTTON", "TMENUITEM",      "TLABEL",         "TRZPANEL",
+    "TRZGROUP",  "TPANEL",        "TVRMATRIX",    "TVRMATRIXLABEL", "TVRPOWERBUTTON", "TRZBUTTON",
+    "TRZBITBTN", "TCXLABEL",      "TRZTABSHEET",  "TCXBUTTON",      "TRZSTATUSPANE",  "TRADIOGROUP",
+    "TCHECKBOX", "TRZMENUBUTTON", "TRZGROUPBOX",  "TRZRADIOGROUP",  "TRZEDIT",        "TRZCHECKBOX",
 };
 
 bool isTranslatableKind(const QString &kind)
@@ -90,8 +89,8 @@ struct ControlEntry
 {
     QString kind;
     QString name;
-    QStringList caption;       // language columns
-    QList<QStringList> items;  // language columns of each item
+    QStringList caption;      // language columns
+    QList<QStringList> items; // language columns of each item
 };
 
 ControlEntry parseEntry(const QString &storedKey, const QString &textLine)
@@ -298,15 +297,15 @@ void SetControlItem(QObject *object, int index, const QString &text)
 
 void ApplyControlTexts(QWidget *window, const QString &windowName)
 {
-    if (!window)
+    // Without a station folder there are no texts, and no place for a template.
+    if (!window || StationFolder::root().isEmpty())
         return;
     if (!QFileInfo::exists(StationFolder::filePath(QStringLiteral("Language/ravik.lst")))) {
         WriteControlTextTemplate(window, windowName);
         return;
     }
     const QString section = ControlSectionForWindow(windowName);
-    const ControlTextSection *entries = section.isEmpty() ? nullptr
-                                                          : LoadedControlTexts(section);
+    const ControlTextSection *entries = section.isEmpty() ? nullptr : LoadedControlTexts(section);
     if (!entries)
         return;
 
@@ -339,7 +338,7 @@ void ApplyControlTexts(QWidget *window, const QString &windowName)
 
 void WriteControlTextTemplate(QWidget *window, const QString &windowName)
 {
-    if (!window)
+    if (!window || StationFolder::root().isEmpty())
         return;
     QStringList keys;
     QStringList texts;

@@ -35,7 +35,8 @@ class QWidget;
 // Puts the translated control texts of `windowName` onto `window`'s named controls;
 // with no control text file present, writes the window's template instead. A key that
 // names no control, an item beyond the group's items and a text line without the
-// language column leave the design text as it is.
+// language column leave the design text as it is. Nothing happens before the station
+// folder is set.
 void ApplyControlTexts(QWidget *window, const QString &windowName);
 // Writes `Language/<windowName>.lst` and `<windowName>.dt` (in the station folder itself)
 // with one line per translatable control, ready to be merged into the translation files.

@@ -12,11 +12,29 @@
 namespace {
 
 const char *const listNames[TextListCount] = {
-    "main",          "password",    "step",       "adapterref",       "about",
-    "changepassword", "change",     "comm",       "datainfo",         "gaussgraphoption",
-    "fileinformation", "graphic",   "graphsetup", "inputbox",         "inputnumber",
-    "printstatus",   "process",     "selectdirectory", "selectpage",  "setup",
-    "splash",        "trimmprogress", "trimm",
+    "main",
+    "password",
+    "step",
+    "adapterref",
+    "about",
+    "changepassword",
+    "change",
+    "comm",
+    "datainfo",
+    "gaussgraphoption",
+    "fileinformation",
+    "graphic",
+    "graphsetup",
+    "inputbox",
+    "inputnumber",
+    "printstatus",
+    "process",
+    "selectdirectory",
+    "selectpage",
+    "setup",
+    "splash",
+    "trimmprogress",
+    "trimm",
 };
 
 // One message entry: its text in each language column.
@@ -68,10 +86,10 @@ QStringList readLatin1Lines(const QString &path, bool *ok)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessageDialog(QStringLiteral("The language file %1 cannot be read: %2")
-                              .arg(path, file.errorString()),
-                          mkWarning,
-                          mbOk);
+        ShowMessageDialog(
+            QStringLiteral("The language file %1 cannot be read: %2").arg(path, file.errorString()),
+            mkWarning,
+            mbOk);
         *ok = false;
         return {};
     }
@@ -90,9 +108,8 @@ QStringList readLatin1Lines(const QString &path, bool *ok)
 
 QStringList SplitTranslationFields(const QString &line, QChar separator)
 {
-    const auto isLineBreak = [](QChar c) {
-        return c == QLatin1Char('\r') || c == QLatin1Char('\n');
-    };
+    const auto isLineBreak
+        = [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); };
     const auto isQuote = [](QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\''); };
 
     QStringList fields;
@@ -211,9 +228,9 @@ ControlTextTable ReadControlTextFiles(const QString &lstPath, const QString &dtP
 
 void LoadControlTexts()
 {
-    tables().controls = ReadControlTextFiles(
-        StationFolder::filePath(QStringLiteral("Language/ravik.lst")),
-        StationFolder::filePath(QStringLiteral("Language/ravik.dt")));
+    tables().controls
+        = ReadControlTextFiles(StationFolder::filePath(QStringLiteral("Language/ravik.lst")),
+                               StationFolder::filePath(QStringLiteral("Language/ravik.dt")));
 }
 
 void SetLanguageColumn(int column)

@@ -1,6 +1,7 @@
 #include "config/controltexts.h"
 #include "config/translations.h"
 
+#include "app/stationfolder.h"
 #include "tests/support/teststation.h"
 
 #include <QAction>
@@ -101,6 +102,7 @@ class TestControlTexts : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -121,6 +123,17 @@ private:
     void loadControlTexts(const QStringList &lst, const QStringList &dt);
     TestStation *m_station = nullptr;
 };
+
+void TestControlTexts::initTestCase()
+{
+    // Before any station folder is set, a window shows its design texts and writes nothing.
+    QVERIFY(StationFolder::root().isEmpty());
+    SampleWindow w;
+    ApplyControlTexts(&w.window, QStringLiteral("NoStationProbe"));
+    QCOMPARE(w.start->text(), QStringLiteral("START"));
+    QVERIFY(!QFile::exists(QStringLiteral("/Language/NoStationProbe.lst")));
+    QVERIFY(!QFile::exists(QStringLiteral("/NoStationProbe.dt")));
+}
 
 void TestControlTexts::init()
 {
@@ -238,7 +251,9 @@ void TestControlTexts::appliesCaptionsAndItemsOfTheWindowSection()
 
 void TestControlTexts::languageColumnChoosesTheTexts()
 {
-    loadControlTexts({"***main", "Start;Los;Demarrer;", "Mode;Modus;Mode;#A;Haupt;a;|B;Neben;b;|#"},
+    loadControlTexts({"***main",
+                      "Start;Los;Demarrer;",
+                      "Mode;Modus;Mode;#A;Haupt;a;|B;Neben;b;|#"},
                      {"", key("TBUTTON;BTNSTART;"), key("TRADIOGROUP;RADIOGROUP1;")});
     SetLanguageColumn(1);
     SampleWindow w;

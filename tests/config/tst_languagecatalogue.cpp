@@ -121,8 +121,9 @@ void TestLanguageCatalogue::citedTextsHaveWords_data()
     QTest::addColumn<int>("list");
     QTest::addColumn<QList<int>>("numbers");
 
-    QList<int> main{0, 9, 11, 13, 14, 15, 16, 17, 18, 20, 21, 22, 35, 51, 52, 53, 54, 55, 56, 57,
-                    58, 59, 60, 61, 62, 63, 64, 65, 66, 69, 70, 72, 73, 74, 75, 76, 77, 78, 79, 82};
+    QList<int> main{0,  9,  11, 13, 14, 15, 16, 17, 18, 20, 21, 22, 35, 51, 52, 53, 54,
+                    55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 69, 70, 72, 73, 74,
+                    75, 76, 77, 78, 79, 82};
     for (int n = 23; n <= 34; ++n)
         main << n;
     for (int n = 38; n <= 48; ++n)

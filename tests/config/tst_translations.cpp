@@ -101,7 +101,8 @@ void TestTranslations::splitFields_data()
         << "can't;stop;here" << semicolon << QStringList{"can't;stop;here"};
     QTest::newRow("line breaks skipped at field start")
         << "\r\na;\nb" << semicolon << QStringList{"a", "b"};
-    QTest::newRow("line break ends a field") << "a\rb;c" << semicolon << QStringList{"a", "b", "c"};
+    QTest::newRow("line break ends a field")
+        << "a\rb;c" << semicolon << QStringList{"a", "b", "c"};
     QTest::newRow("other separator") << "x;1;2|y;3;4|" << QChar(QLatin1Char('|'))
                                      << QStringList{"x;1;2", "y;3;4"};
 }
