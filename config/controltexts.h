@@ -20,7 +20,9 @@ class QWidget;
 //     QLabel -> "TLABEL"                   QGroupBox -> "TRZGROUPBOX"
 //     QLineEdit -> "TRZEDIT"               a page of a QTabWidget -> "TRZTABSHEET"
 //   Other classes (radio buttons, combo boxes, plain frames) are not translated unless
-//   they carry `controlKind`.
+//   they carry `controlKind`. An empty `controlKind` opts a control out, for example a
+//   line edit whose content must survive the window being shown again (a translated
+//   edit gets its text from the translation files on every show).
 // - The caption is the tab text of a QTabWidget page and the item text of a QToolBox
 //   page; otherwise the first writable property of "caption", "title" and "text"
 //   (QGroupBox and QMenu: title; buttons, labels, edits, actions: text). A captioned

@@ -25,6 +25,10 @@ Rules:
   - --prune removes entries of the section whose controls are not in the template.
   - Texts holding ";", a quote, "#" or "|" would be split wrongly by the reader; they are
     reported and the merge stops.
+  - New edits ("TRZEDIT") are listed: the window puts their text into the edit every time
+    it is shown. An edit whose content must survive (a folder path, a typed value) is
+    opted out in the window with setProperty("controlKind", "") and merged again with
+    --prune.
 Files are single-byte text with CR LF line ends.
 """
 
@@ -182,6 +186,9 @@ def merge(args, window):
         else:
             new_lst.append(text)
             new_dt.append(key)
+            if pk[0] == "TRZEDIT":
+                print("%s: edit %s gets the text %r on every show" % (window, pk[1],
+                                                                       columns(text)))
     kept = [i for i in range(start + 1, end)
             if not args.prune or plain_key(dt[i]) in template_keys]
     section_lst = [lst[i] for i in kept] + new_lst

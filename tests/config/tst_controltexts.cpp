@@ -175,6 +175,7 @@ void TestControlTexts::kindFollowsClassOrDeclaration_data()
     QTest::newRow("declared panel") << "QFrame" << "tPanel" << "TPANEL";
     QTest::newRow("declared matrix on a label") << "QLabel" << "TVrMatrix" << "TVRMATRIX";
     QTest::newRow("declared unknown kind") << "QLabel" << "TCOMBOBOX" << "";
+    QTest::newRow("edit opted out") << "QLineEdit" << "-" << "";
 }
 
 void TestControlTexts::kindFollowsClassOrDeclaration()
@@ -202,8 +203,9 @@ void TestControlTexts::kindFollowsClassOrDeclaration()
         object = new QRadioButton(&window);
     else
         object = new QFrame(&window);
+    // "-" stands for an empty declaration, which opts the control out.
     if (!declared.isEmpty())
-        object->setProperty("controlKind", declared);
+        object->setProperty("controlKind", declared == QLatin1String("-") ? QString() : declared);
     QCOMPARE(ControlKind(object), kind);
 }
 
