@@ -26,6 +26,7 @@ public:
     bool automodeRunning = false;
     bool askInputNumber = true;
     int passwordValidTicks = 0;
+    qint64 pieceNumber = 0;
     QString dateText;
     QString fileDatePrefix;
     QString timeText;

@@ -1,0 +1,41 @@
+#include "app/helpwindow.h"
+
+#include "app/stationfolder.h"
+
+#include <QFileInfo>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+HelpWindow::HelpWindow(QWidget *parent)
+    : QDialog(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("HelpWindow"));
+    setWindowTitle(QStringLiteral("Ravik View Help"));
+    resize(720, 560);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_browser = new QTextBrowser(this);
+    m_browser->setObjectName(QStringLiteral("HelpBrowser"));
+    m_browser->setOpenExternalLinks(false);
+    layout->addWidget(m_browser);
+}
+
+void HelpWindow::showContents()
+{
+    const QString page = StationFolder::filePath(QStringLiteral("Help/index.html"));
+    if (QFileInfo::exists(page)) {
+        m_browser->setSearchPaths({QFileInfo(page).absolutePath()});
+        m_browser->setSource(QUrl::fromLocalFile(page));
+    } else {
+        m_browser->setPlainText(QStringLiteral("The help page %1 is missing.").arg(page));
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+QString HelpWindow::currentSource() const
+{
+    return m_browser->source().toLocalFile();
+}

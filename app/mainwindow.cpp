@@ -1,0 +1,257 @@
+#include "app/mainwindow.h"
+
+#include "app/groupbar.h"
+#include "app/mainwindowgeometry.h"
+#include "app/operator.h"
+#include "app/passwordgate.h"
+#include "app/stationstyle.h"
+#include "config/controltexts.h"
+#include "config/translations.h"
+#include "link/waitservice.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QSystemTrayIcon>
+
+namespace {
+constexpr int SystemTimerInterval = 500;
+const QString NewProgramTitle = QStringLiteral("Ravik View Pro All Mode ");
+
+// Commands whose work is not part of the station yet stay visible but disabled.
+const QStringList unbuiltCommands{
+    "GroupFileItems0", "GroupFileItems1", "GroupFileItems2", "GroupFileItems3",
+    "GroupFileItems5", "GroupFileItems6", "GroupFileItems7", "GroupDataItems0",
+    "GroupGaussGraphItems0", "GroupGaussGraphItems1", "GroupGaussGraphItems2",
+    "GroupGaussGraphItems3", "GroupOptionsItems1", "btnTest", "BtnSTART", "checkautomode",
+    "BtnShowBreak", "BtnDeletebreak", "BtnFirstStep", "BtnPrevStep", "BtnNextStep",
+    "BtnLastStep", "BtnChangeStep", "BtnDeleteStep", "BtnInsertStep", "BtnStepx",
+    "btntransformer", "BtnNormal", "BtnTrim", "RzHome"};
+// Shown disabled for good: no command enables them.
+const QStringList neverEnabled{"GroupAdapterItems0", "GroupAdapterItems1", "GroupOptionsItems2"};
+} // namespace
+
+MainWindow::MainWindow(MainState &state, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    , m_state(state)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Ravik View"));
+    resize(1024, 528);
+    buildLayout();
+    buildTrayIcon();
+    for (const QString &name : unbuiltCommands + neverEnabled)
+        if (QWidget *w = findChild<QWidget *>(name))
+            w->setEnabled(false);
+    connectCommands();
+    setTitleText(NewProgramTitle);
+    m_systemTimer = new ServiceTimer(this);
+    m_systemTimer->setInterval(SystemTimerInterval);
+    connect(m_systemTimer, &ServiceTimer::timeout, this, [this] {
+        m_state.systemTick(QDateTime::currentDateTime());
+    });
+    connect(&m_state, &MainState::datePaneChanged, m_statusDate, &QLabel::setText);
+    // The window sees keys before its controls.
+    qApp->installEventFilter(this);
+}
+
+MainWindow::~MainWindow()
+{
+    qApp->removeEventFilter(this);
+    FreeTranslationTables();
+}
+
+void MainWindow::setTitleText(const QString &text)
+{
+    m_header->setText(text);
+    setWindowTitle(text.trimmed());
+}
+
+QString MainWindow::titleText() const
+{
+    return m_header->text();
+}
+
+QPushButton *MainWindow::button(const QString &name) const
+{
+    return findChild<QPushButton *>(name);
+}
+
+void MainWindow::connectCommands()
+{
+    connect(button(QStringLiteral("btminimize")), &QPushButton::clicked, this, &QWidget::showMinimized);
+    connect(m_btMaximize, &QPushButton::clicked, this, &MainWindow::maximizeWindow);
+    connect(m_btRestore, &QPushButton::clicked, this, &MainWindow::restoreWindow);
+    connect(m_header, &HeaderBar::closeClicked, this, &QWidget::close);
+
+    connect(m_groups.value(QStringLiteral("GroupFile")), &GroupBarGroup::itemClicked, this, [this](int i) {
+        if (i == 8)
+            close();
+    });
+    connect(m_groups.value(QStringLiteral("GroupOptions")), &GroupBarGroup::itemClicked, this, [this](int i) {
+        if (i == 0) {
+            Operator::instance().inputNumber(false, QString(), MessageText(tlMain, 55),
+                                             m_state.pieceNumber);
+            m_state.askInputNumber = false;
+        }
+    });
+    connect(m_groups.value(QStringLiteral("GroupHelp")), &GroupBarGroup::itemClicked, this, [this](int i) {
+        if (i == 0 && showHelp)
+            showHelp();
+        else if (i == 1 && showAbout)
+            showAbout();
+    });
+}
+
+void MainWindow::buildTrayIcon()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    m_tray = new QSystemTrayIcon(this);
+    m_tray->setObjectName(QStringLiteral("TrayIcon1"));
+    m_tray->setToolTip(QStringLiteral("Ravik View"));
+    m_tray->setIcon(QApplication::windowIcon());
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("PopupMenuTray"));
+    QAction *showApp = menu->addAction(QStringLiteral("Show Application"));
+    showApp->setObjectName(QStringLiteral("ShowApplication1"));
+    QAction *exitApp = menu->addAction(QStringLiteral("Exit Application"));
+    exitApp->setObjectName(QStringLiteral("ExitApplication1"));
+    connect(showApp, &QAction::triggered, this, &MainWindow::showApplication);
+    connect(exitApp, &QAction::triggered, this, &QWidget::close);
+    m_tray->setContextMenu(menu);
+    m_tray->show();
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    startUpInitialisation();
+    ApplyControlTexts(this, QStringLiteral("Main"));
+}
+
+void MainWindow::startUpInitialisation()
+{
+    m_state.modelId = QStringLiteral("fd7180");
+    m_pages->setCurrentIndex(0);
+    m_state.automodeRunning = false;
+    m_state.startTriggerState = stBusy;
+    m_systemTimer->start();
+}
+
+bool MainWindow::passwordGate()
+{
+    const bool protectionOn = passwordProtectionOn && passwordProtectionOn();
+    return PasswordGate(protectionOn, m_state, askPassword);
+}
+
+void MainWindow::maximizeWindow()
+{
+    m_btRestore->show();
+    m_btMaximize->hide();
+    if (const QScreen *s = screen())
+        setGeometry(QRect(QPoint(0, 0), s->size()));
+    repaint();
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainWindow::restoreWindow()
+{
+    m_btMaximize->show();
+    m_btRestore->hide();
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    if (const QScreen *s = screen())
+        setGeometry(RestoredMainGeometry(s->size()));
+    repaint();
+}
+
+void MainWindow::showApplication()
+{
+    if (const QScreen *s = screen()) {
+        if (x() != 0)
+            setGeometry(RestoredMainGeometry(s->size()));
+        else
+            setGeometry(QRect(QPoint(0, 0), s->size()));
+    }
+    show();
+    raise();
+    activateWindow();
+    repaint();
+}
+
+void MainWindow::escapePressed()
+{
+    if (m_state.runStopRequested)
+        return;
+    m_state.runStopRequested = true;
+    m_btnStart->setText(MessageText(tlMain, 0));
+}
+
+void MainWindow::f8Pressed()
+{
+    if (m_state.startTriggerState == stBusy || m_f8Running)
+        return;
+    m_f8Running = true;
+    m_btnStart->click();
+    m_f8Running = false;
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == this) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Escape) {
+            escapePressed();
+            return true;
+        }
+        if (key == Qt::Key_F8) {
+            f8Pressed();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::mousePressEvent(QMouseEvent *event)
+{
+    // A click on the bare window area, not on a control, opens the About window.
+    if (!childAt(event->position().toPoint()) && showAbout)
+        showAbout();
+    QWidget::mousePressEvent(event);
+}
+
+bool MainWindow::closeQuery()
+{
+    if (m_state.testProgramModified) {
+        const QString question = MessageText(tlMain, 56) + QStringLiteral(" ") + testFileName
+                                 + QStringLiteral(" ") + MessageText(tlMain, 57);
+        if (ShowMessageDialog(question, mkWarning, mbYesNo) == mrYes && saveTestProgram)
+            saveTestProgram();
+        return true;
+    }
+    return ShowMessageDialog(MessageText(tlMain, 58), mkConfirmation, mbYesNo) == mrYes;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_shuttingDown && !closeQuery()) {
+        event->ignore();
+        return;
+    }
+    m_shuttingDown = true;
+    if (closeHelp)
+        closeHelp();
+    if (m_tray)
+        m_tray->hide();
+    event->accept();
+    QApplication::quit();
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "app/mainstate.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <functional>
+
+class GroupBar;
+class GroupBarGroup;
+class HeaderBar;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QSystemTrayIcon;
+class ServiceTimer;
+
+// The station's main window: header, group bar, controller column, page area and status
+// bar. It shows the state of `MainState` and forwards the operator's commands; the work
+// itself lives in the widget-free models.
+class MainWindow final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(MainState &state, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    MainState &state() { return m_state; }
+    void setTitleText(const QString &text);
+    QString titleText() const;
+
+    // The other windows the main window opens; set once by the start-up.
+    std::function<void()> showAbout;
+    std::function<void()> showHelp;
+    std::function<void()> closeHelp;
+    // Shows the password window; true when the typed password matches.
+    std::function<bool()> askPassword;
+    std::function<bool()> passwordProtectionOn;
+    // Saves the test program as File "Save" does, without the password gate.
+    std::function<void()> saveTestProgram;
+    QString testFileName;
+
+    bool passwordGate();
+    void maximizeWindow();
+    void restoreWindow();
+    void showApplication();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildLayout();
+    QWidget *buildHeader();
+    QWidget *buildControllerColumn();
+    QWidget *buildPageArea();
+    QWidget *buildStatusBar();
+    void buildGroupBar();
+    void buildTrayIcon();
+    void connectCommands();
+    void startUpInitialisation();
+    void escapePressed();
+    void f8Pressed();
+    bool closeQuery();
+    QPushButton *button(const QString &name) const;
+
+    MainState &m_state;
+    HeaderBar *m_header = nullptr;
+    QPushButton *m_btRestore = nullptr;
+    QPushButton *m_btMaximize = nullptr;
+    QWidget *m_panelLeft = nullptr;
+    GroupBar *m_groupBar = nullptr;
+    QHash<QString, GroupBarGroup *> m_groups;
+    QPushButton *m_btnStart = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    QLabel *m_statusDate = nullptr;
+    QSystemTrayIcon *m_tray = nullptr;
+    ServiceTimer *m_systemTimer = nullptr;
+    bool m_shownOnce = false;
+    bool m_f8Running = false;
+    bool m_shuttingDown = false;
+};

@@ -1,0 +1,269 @@
+// Builds the main window's controls; behaviour lives in mainwindow.cpp.
+#include "app/groupbar.h"
+#include "app/mainwindow.h"
+#include "app/stationstyle.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int ControllerColumnWidth = 356;
+constexpr int HeaderHeight = 31;
+constexpr int StatusBarHeight = 25;
+constexpr int StatusDateWidth = 270;
+
+QPushButton *makeButton(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QFrame *makePanel(QWidget *parent, const QString &name)
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setFrameShape(QFrame::StyledPanel);
+    return panel;
+}
+} // namespace
+
+void MainWindow::buildLayout()
+{
+    auto *outer = new QVBoxLayout(this);
+    // The window keeps the size it is given (restore, maximise); content never forces it.
+    outer->setSizeConstraint(QLayout::SetNoConstraint);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(buildHeader());
+
+    auto *centre = new QHBoxLayout;
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->setSpacing(2);
+    m_panelLeft = makePanel(this, QStringLiteral("PanelLeft"));
+    m_panelLeft->setFixedWidth(170);
+    auto *leftLayout = new QVBoxLayout(m_panelLeft);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    m_groupBar = new GroupBar(m_panelLeft);
+    leftLayout->addWidget(m_groupBar);
+    buildGroupBar();
+    centre->addWidget(m_panelLeft);
+    centre->addWidget(buildControllerColumn());
+    centre->addWidget(buildPageArea(), 1);
+    outer->addLayout(centre, 1);
+    outer->addWidget(buildStatusBar());
+}
+
+QWidget *MainWindow::buildHeader()
+{
+    m_header = new HeaderBar(HeaderBar::DragRule::LeftButtonOnly, HeaderBar::CloseButton::Text, this);
+    m_header->setObjectName(QStringLiteral("PanelHeader"));
+    m_header->setFixedHeight(HeaderHeight);
+    m_header->closeButton()->setObjectName(QStringLiteral("btclose"));
+    auto *minimize = makeButton(m_header, QStringLiteral("btminimize"), QStringLiteral("_"));
+    m_btRestore = makeButton(m_header, QStringLiteral("btrestore"), QStringLiteral("\u2750"));
+    m_btMaximize = makeButton(m_header, QStringLiteral("btmaximize"), QStringLiteral("\u25a1"));
+    for (QPushButton *b : {minimize, m_btRestore, m_btMaximize}) {
+        b->setFixedSize(26, 24);
+        b->setFocusPolicy(Qt::NoFocus);
+        m_header->addButton(b);
+    }
+    m_btMaximize->hide();
+    return m_header;
+}
+
+void MainWindow::buildGroupBar()
+{
+    struct Group
+    {
+        const char *name;
+        const char *caption;
+        QStringList items;
+    };
+    const QList<Group> groups{
+        {"GroupFile",
+         "File",
+         {"New", "Open", "Save", "Save as", "", "TextFile Editor", "File Information", "Print",
+          "Exit"}},
+        {"GroupData", "Data", {"Store Data"}},
+        {"GroupGaussGraph",
+         "Graph",
+         {"Frequency Graph", "Level Graph", "Bias Graph", "Gauss Graph"}},
+        {"GroupAdapter", "Adapter", {"Select Adapter", "Adapter Reference List"}},
+        {"GroupOptions", "Option", {"Input Number Setting", "Setup", "BMP Screenshot"}},
+        {"GroupHelp", "Help", {"Help", "Abount"}},
+    };
+    for (const Group &g : groups) {
+        const QString name = QString::fromLatin1(g.name);
+        m_groups.insert(name, m_groupBar->addGroup(name, QString::fromLatin1(g.caption), g.items));
+    }
+}
+
+QWidget *MainWindow::buildControllerColumn()
+{
+    auto *column = makePanel(this, QStringLiteral("PanelController"));
+    column->setFixedWidth(ControllerColumnWidth);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+
+    // File status panel: captions and the values other parts write.
+    auto *status = makePanel(column, QStringLiteral("PanelFileStatus"));
+    auto *grid = new QGridLayout(status);
+    grid->setContentsMargins(6, 2, 6, 2);
+    grid->setVerticalSpacing(0);
+    const QList<QPair<const char *, QPair<const char *, const char *>>> rows{
+        {"Test file:", {"LabelTestFileCaption", "LabelTestFile"}},
+        {"Data file:", {"LabelDatafileCaption", "LabelDatafileName"}},
+        {"Store:", {"LabelStoreCaption", "StoreStatus"}},
+        {"Adapter file:", {"LabelAdapterCaption", "LabelAdapterfile"}},
+        {"Text file:", {"LabelTextfileCaption", "LabelTextfile"}},
+        {"Quantity:", {"LabelQtyCaption", "LabelQty"}},
+        {"Failures:", {"LabelErrorCaption", "LabelError"}},
+    };
+    int row = 0;
+    for (const auto &r : rows) {
+        grid->addWidget(makeLabel(status, QString::fromLatin1(r.second.first),
+                                  QString::fromLatin1(r.first)),
+                        row, 0);
+        grid->addWidget(makeLabel(status, QString::fromLatin1(r.second.second), QString()),
+                        row, 1, 1, 3);
+        ++row;
+        if (row == 1) {
+            grid->addWidget(makeLabel(status, QStringLiteral("LabelStepCaption"),
+                                      QStringLiteral("Step:")),
+                            row, 0);
+            grid->addWidget(makeLabel(status, QStringLiteral("LabStepNumberPosition"),
+                                      QStringLiteral("1")),
+                            row, 1);
+            grid->addWidget(makeLabel(status, QStringLiteral("LabelOf"), QStringLiteral("of")),
+                            row, 2);
+            grid->addWidget(makeLabel(status, QStringLiteral("LabLastStepNumber"),
+                                      QStringLiteral("1")),
+                            row, 3);
+            ++row;
+        }
+    }
+    grid->setColumnStretch(3, 1);
+    layout->addWidget(status);
+
+    // Result display panel: filled by the production run.
+    auto *display = makePanel(column, QStringLiteral("PanelDisplay"));
+    display->setToolTip(QStringLiteral("Result display"));
+    display->setMinimumHeight(80);
+    display->setStyleSheet(QStringLiteral("#PanelDisplay { background: black; }"));
+    auto *displayLayout = new QGridLayout(display);
+    for (const char *name : {"LabelResultMV1", "LabelResultMV1Unit", "LabelResultMV2",
+                             "LabelResultMV2Unit", "labelpass"}) {
+        QLabel *label = makeLabel(display, QString::fromLatin1(name), QString());
+        label->hide();
+    }
+    auto *dcdelay = new QLineEdit(display);
+    dcdelay->setObjectName(QStringLiteral("dcdelaynorshow"));
+    dcdelay->setReadOnly(true);
+    dcdelay->hide();
+    displayLayout->addWidget(dcdelay, 0, 0);
+    layout->addWidget(display);
+
+    // Run section.
+    auto *run = makePanel(column, QStringLiteral("PanelRun"));
+    auto *runLayout = new QHBoxLayout(run);
+    runLayout->setContentsMargins(4, 2, 4, 2);
+    runLayout->addWidget(makeButton(run, QStringLiteral("btnTest"), QStringLiteral("TEST")));
+    m_btnStart = makeButton(run, QStringLiteral("BtnSTART"), QStringLiteral("START"));
+    m_btnStart->setMinimumHeight(36);
+    runLayout->addWidget(m_btnStart, 1);
+    auto *automode = new QCheckBox(QStringLiteral("Automode"), run);
+    automode->setObjectName(QStringLiteral("checkautomode"));
+    runLayout->addWidget(automode);
+    layout->addWidget(run);
+
+    // Step navigator.
+    auto *navigator = makePanel(column, QStringLiteral("PanelNavigator"));
+    auto *navGrid = new QGridLayout(navigator);
+    navGrid->setSpacing(2);
+    navGrid->setContentsMargins(4, 2, 4, 2);
+    navGrid->addWidget(makeButton(navigator, QStringLiteral("BtnShowBreak"),
+                                  QStringLiteral("Show and Edit Break Text")),
+                       0, 0, 1, 2);
+    navGrid->addWidget(makeButton(navigator, QStringLiteral("BtnDeletebreak"),
+                                  QStringLiteral("Delete Break Text")),
+                       0, 2, 1, 2);
+    navGrid->addWidget(makeButton(navigator, QStringLiteral("BtnFirstStep"), QStringLiteral("<<")), 1, 0);
+    navGrid->addWidget(makeButton(navigator, QStringLiteral("BtnPrevStep"), QStringLiteral("<")), 1, 1);
+    navGrid->addWidget(makeButton(navigator, QStringLiteral("BtnNextStep"), QStringLiteral(">")), 1, 2);
+    navGrid->addWidget(makeButton(navigator, QStringLiteral("BtnLastStep"), QStringLiteral(">>")), 1, 3);
+    navGrid->addWidget(makeButton(navigator, QStringLiteral("BtnChangeStep"), QStringLiteral("Change")), 2, 0);
+    navGrid->addWidget(makeButton(navigator, QStringLiteral("BtnDeleteStep"), QStringLiteral("Delete")), 2, 1);
+    navGrid->addWidget(makeButton(navigator, QStringLiteral("BtnInsertStep"), QStringLiteral("Insert")), 2, 2);
+    navGrid->addWidget(makeButton(navigator, QStringLiteral("BtnStepx"),
+                                  QStringLiteral("Go to step...")),
+                       2, 3);
+    layout->addWidget(navigator);
+
+    // Mode and trim sections.
+    auto *mode = makePanel(column, QStringLiteral("PanelMode"));
+    auto *modeLayout = new QHBoxLayout(mode);
+    modeLayout->setContentsMargins(4, 2, 4, 2);
+    modeLayout->addWidget(makeButton(mode, QStringLiteral("btntransformer"), QStringLiteral("TRANSFORMER")));
+    modeLayout->addWidget(makeButton(mode, QStringLiteral("BtnNormal"), QStringLiteral("LCR")));
+    layout->addWidget(mode);
+    auto *trim = makePanel(column, QStringLiteral("PanelTrim"));
+    auto *trimLayout = new QHBoxLayout(trim);
+    trimLayout->setContentsMargins(4, 2, 4, 2);
+    trimLayout->addWidget(makeButton(trim, QStringLiteral("BtnTrim"), QStringLiteral("Calibration")));
+    trimLayout->addWidget(makeButton(trim, QStringLiteral("RzHome"), QStringLiteral("Home")));
+    layout->addWidget(trim);
+    layout->addStretch(1);
+    return column;
+}
+
+QWidget *MainWindow::buildPageArea()
+{
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl"));
+    for (const char *name : {"sheetnormal", "sheettransformer", "sheetresult"}) {
+        auto *sheet = new QWidget(m_pages);
+        sheet->setObjectName(QString::fromLatin1(name));
+        sheet->setProperty("controlKind", QStringLiteral("TRZTABSHEET"));
+        m_pages->addWidget(sheet);
+    }
+    auto *resultLayout = new QVBoxLayout(m_pages->widget(2));
+    resultLayout->addWidget(makeLabel(m_pages->widget(2), QStringLiteral("LabelResultTitle"),
+                                      QStringLiteral("Measuring results")));
+    resultLayout->addStretch(1);
+    return m_pages;
+}
+
+QWidget *MainWindow::buildStatusBar()
+{
+    auto *bar = makePanel(this, QStringLiteral("RzStatusBar1"));
+    bar->setFixedHeight(StatusBarHeight);
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(2, 0, 2, 0);
+    for (int i = 0; i < 3; ++i) {
+        auto *pane = makeLabel(bar, QStringLiteral("StatusPane%1").arg(i + 1), QString());
+        pane->setFrameShape(QFrame::StyledPanel);
+        layout->addWidget(pane, 1);
+    }
+    m_statusDate = makeLabel(bar, QStringLiteral("statusdate"), QString());
+    m_statusDate->setFixedWidth(StatusDateWidth);
+    m_statusDate->setAlignment(Qt::AlignCenter);
+    m_statusDate->setFrameShape(QFrame::StyledPanel);
+    layout->addWidget(m_statusDate);
+    return bar;
+}

@@ -1,0 +1,99 @@
+#include "app/stationprogram.h"
+
+#include "app/aboutwindow.h"
+#include "app/helpwindow.h"
+#include "app/mainwindow.h"
+#include "app/messagedialog.h"
+#include "app/operator.h"
+#include "app/progresswindow.h"
+#include "app/singleinstance.h"
+#include "app/splashwindow.h"
+#include "app/stationfolder.h"
+#include "config/translations.h"
+#include "link/waitservice.h"
+
+#include <QDir>
+
+namespace {
+constexpr int SplashPauseMs = 1000;
+}
+
+StationProgram::StationProgram(const QString &stationDir)
+    : m_stationDir(QDir(stationDir).absolutePath())
+{}
+
+StationProgram::~StationProgram() = default;
+
+int StationProgram::start()
+{
+    if (const QString problem = StationFolder::populate(m_stationDir); !problem.isEmpty()) {
+        Operator::instance().showStandardMessage(problem, mkError);
+        return ExitStationFolder;
+    }
+    StationFolder::setRoot(m_stationDir);
+    m_instance = std::make_unique<SingleInstance>(m_stationDir);
+    if (!m_instance->acquire()) {
+        Operator::instance().showStandardMessage(QStringLiteral("RAVIK View program already runs"),
+                                                 mkWarning);
+        return ExitAlreadyRunning;
+    }
+
+    CreateTranslationTables();
+    LoadMessageTexts();
+    LoadControlTexts();
+
+    SplashWindow splash;
+    splash.show();
+    splash.setVersion(VersionText);
+    m_state.versionText = VersionText;
+    splash.repaint();
+
+    createWindows(splash);
+
+    splash.setProgressText(QStringLiteral("Complete"));
+    WaitMs(SplashPauseMs);
+    m_main->setEnabled(true);
+    splash.close();
+    m_main->showMaximized();
+    return 0;
+}
+
+void StationProgram::createWindows(SplashWindow &splash)
+{
+    const auto gauge = [&](int position) {
+        splash.setGauge(position);
+        m_gaugeSteps.append(position);
+    };
+    gauge(1);
+    m_main = std::make_unique<MainWindow>(m_state);
+    m_main->setEnabled(false);
+    QWidget *main = m_main.get();
+    gauge(2);
+    m_about = new AboutWindow(main);
+    for (int position : {3, 4, 5, 6, 8, 9, 10, 11})
+        gauge(position);
+    gauge(12);
+    m_progress = new ProgressWindow(main);
+    for (int position : {13, 14})
+        gauge(position);
+    m_help = new HelpWindow(main);
+    for (int position : {15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 26})
+        gauge(position);
+    wireMainWindow();
+}
+
+void StationProgram::wireMainWindow()
+{
+    m_main->showAbout = [this] { showAbout(); };
+    m_main->showHelp = [this] { m_help->showContents(); };
+    m_main->closeHelp = [this] { m_help->close(); };
+}
+
+void StationProgram::showAbout()
+{
+    m_about->setCaption(QStringLiteral("About Ravik View Pro All Mode"));
+    m_about->setEdition(QStringLiteral("Professional for Corvane All Mode"));
+    m_about->setPlatform(QStringLiteral("QXPro All Mode for Windows 10"));
+    m_about->setVersion(m_state.versionText);
+    m_about->exec();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/mainstate.h"
+
+#include <QString>
+
+#include <memory>
+
+class AboutWindow;
+class HelpWindow;
+class MainWindow;
+class ProgressWindow;
+class SingleInstance;
+class SplashWindow;
+
+// The station program with a window: the start-up sequence and the windows created once.
+class StationProgram final
+{
+public:
+    static constexpr int ExitAlreadyRunning = 1;
+    static constexpr int ExitStationFolder = 2;
+    static inline const QString VersionText = QStringLiteral("3.81 01.11.2024");
+
+    explicit StationProgram(const QString &stationDir);
+    ~StationProgram();
+
+    // Runs the start-up up to the enabled main window. Returns 0 when the program is up,
+    // otherwise the exit status the process ends with.
+    int start();
+
+    MainState &state() { return m_state; }
+    MainWindow *mainWindow() const { return m_main.get(); }
+    AboutWindow *aboutWindow() const { return m_about; }
+    HelpWindow *helpWindow() const { return m_help; }
+    ProgressWindow *progressWindow() const { return m_progress; }
+    // The gauge positions the splash showed, in order; the start-up's own record.
+    const QList<int> &gaugeSteps() const { return m_gaugeSteps; }
+
+private:
+    void createWindows(SplashWindow &splash);
+    void wireMainWindow();
+    void showAbout();
+
+    QString m_stationDir;
+    std::unique_ptr<SingleInstance> m_instance;
+    MainState m_state;
+    std::unique_ptr<MainWindow> m_main;
+    AboutWindow *m_about = nullptr;
+    HelpWindow *m_help = nullptr;
+    ProgressWindow *m_progress = nullptr;
+    QList<int> m_gaugeSteps;
+};

@@ -1,0 +1,182 @@
+#include "app/helpwindow.h"
+#include "app/mainwindow.h"
+#include "app/mainwindowgeometry.h"
+#include "app/singleinstance.h"
+#include "app/stationprogram.h"
+#include "config/translations.h"
+#include "tests/support/teststation.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startsToEnabledMainWindow();
+    void secondInstanceIsRefused();
+    void unwritableStationFolderEndsCleanly();
+    void restoreAndMaximize();
+    void closeQueryNoKeepsRunning();
+    void escapeAndF8();
+    void systemTimerWritesDatePane();
+    void helpShowsStationPage();
+    void unbuiltCommandsAreDisabled();
+};
+
+void TestStartup::startsToEnabledMainWindow()
+{
+    TestStation station;
+    StationProgram program(station.path());
+    QElapsedTimer wall;
+    wall.start();
+    QCOMPARE(program.start(), 0);
+    const qint64 workMs = wall.elapsed();
+    qInfo("start-up work without the splash pause: %lld ms", workMs);
+    QVERIFY(workMs < 1500);
+
+    MainWindow *main = program.mainWindow();
+    QVERIFY(main->isVisible());
+    QVERIFY(main->isEnabled());
+    QVERIFY(TickCount() >= 1000); // the splash pause, in virtual time
+    QCOMPARE(program.state().versionText, QString("3.81 01.11.2024"));
+    QCOMPARE(program.state().modelId, QString("fd7180"));
+    QCOMPARE(program.state().startTriggerState, int(stBusy));
+    QCOMPARE(main->titleText(), QString("Ravik View Pro All Mode "));
+    const QList<int> steps = program.gaugeSteps();
+    QCOMPARE(steps.first(), 1);
+    QCOMPARE(steps.last(), 26);
+    QVERIFY(std::is_sorted(steps.begin(), steps.end()));
+    QVERIFY(!steps.contains(7));
+    QVERIFY(station.op.asked.isEmpty());
+}
+
+void TestStartup::secondInstanceIsRefused()
+{
+    TestStation station;
+    SingleInstance first(station.path());
+    QVERIFY(first.acquire());
+    StationProgram second(station.path());
+    QCOMPARE(second.start(), StationProgram::ExitAlreadyRunning);
+    QCOMPARE(station.op.texts(), QStringList{"RAVIK View program already runs"});
+    QVERIFY(!second.mainWindow());
+}
+
+void TestStartup::unwritableStationFolderEndsCleanly()
+{
+    TestStation station;
+    QFile blocker(station.path("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    StationProgram program(station.path("blocker/station"));
+    QCOMPARE(program.start(), StationProgram::ExitStationFolder);
+    QCOMPARE(station.op.asked.size(), 1);
+    QVERIFY(station.op.asked.first().text.contains(station.path("blocker")));
+    QVERIFY(!program.mainWindow());
+}
+
+void TestStartup::restoreAndMaximize()
+{
+    TestStation station;
+    StationProgram program(station.path());
+    QCOMPARE(program.start(), 0);
+    MainWindow *main = program.mainWindow();
+    auto *restore = main->findChild<QPushButton *>("btrestore");
+    auto *maximize = main->findChild<QPushButton *>("btmaximize");
+    QVERIFY(restore->isVisible());
+    QVERIFY(!maximize->isVisible());
+    restore->click();
+    QCOMPARE(main->geometry(), RestoredMainGeometry(main->screen()->size()));
+    QVERIFY(maximize->isVisible());
+    QVERIFY(!restore->isVisible());
+    maximize->click();
+    QCOMPARE(main->geometry().topLeft(), QPoint(0, 0));
+    QVERIFY(restore->isVisible());
+}
+
+void TestStartup::closeQueryNoKeepsRunning()
+{
+    TestStation station;
+    StationProgram program(station.path());
+    QCOMPARE(program.start(), 0);
+    MainWindow *main = program.mainWindow();
+    station.op.messageAnswers = {mrNo};
+    QVERIFY(!main->close());
+    QVERIFY(main->isVisible());
+    QCOMPARE(station.op.asked.size(), 1);
+    QCOMPARE(station.op.asked[0].text, MessageText(tlMain, 58));
+    QCOMPARE(station.op.asked[0].kind, int(mkConfirmation));
+    QCOMPARE(station.op.asked[0].buttons, int(mbYesNo));
+
+    station.op.messageAnswers = {mrYes};
+    QVERIFY(main->close());
+}
+
+void TestStartup::escapeAndF8()
+{
+    TestStation station;
+    StationProgram program(station.path());
+    QCOMPARE(program.start(), 0);
+    MainWindow *main = program.mainWindow();
+    auto *start = main->findChild<QPushButton *>("BtnSTART");
+    int starts = 0;
+    start->setEnabled(true);
+    connect(start, &QPushButton::clicked, this, [&] { ++starts; });
+
+    QTest::keyClick(main, Qt::Key_F8);
+    QCOMPARE(starts, 0); // Busy right after start
+    program.state().startTriggerState = stIdle;
+    QTest::keyClick(main, Qt::Key_F8);
+    QCOMPARE(starts, 1);
+
+    QTest::keyClick(start, Qt::Key_Escape);
+    QVERIFY(program.state().runStopRequested);
+    QCOMPARE(start->text(), MessageText(tlMain, 0));
+}
+
+void TestStartup::systemTimerWritesDatePane()
+{
+    TestStation station;
+    StationProgram program(station.path());
+    QCOMPARE(program.start(), 0);
+    auto *pane = program.mainWindow()->findChild<QLabel *>("statusdate");
+    program.state().passwordValidTicks = 5;
+    WaitMs(1000);
+    QCOMPARE(program.state().passwordValidTicks, 3);
+    QVERIFY(QRegularExpression("^[A-Z][a-z]{2} \\d\\d, \\d{4}  \\d\\d:\\d\\d:\\d\\d [AP]M$")
+                .match(pane->text())
+                .hasMatch());
+}
+
+void TestStartup::helpShowsStationPage()
+{
+    TestStation station;
+    StationProgram program(station.path());
+    QCOMPARE(program.start(), 0);
+    auto *help = program.mainWindow()->findChild<QPushButton *>("GroupHelpItems0");
+    QVERIFY(help->isEnabled());
+    help->click();
+    QVERIFY(program.helpWindow()->isVisible());
+    QCOMPARE(QFileInfo(program.helpWindow()->currentSource()).canonicalFilePath(),
+             QFileInfo(station.path("Help/index.html")).canonicalFilePath());
+}
+
+void TestStartup::unbuiltCommandsAreDisabled()
+{
+    TestStation station;
+    StationProgram program(station.path());
+    QCOMPARE(program.start(), 0);
+    MainWindow *main = program.mainWindow();
+    for (const char *name : {"GroupAdapterItems0", "GroupAdapterItems1", "GroupOptionsItems2",
+                             "GroupGaussGraphItems0", "BtnTrim"})
+        QVERIFY2(!main->findChild<QPushButton *>(name)->isEnabled(), name);
+    for (const char *name : {"GroupFileItems8", "GroupHelpItems1", "GroupOptionsItems0"})
+        QVERIFY2(main->findChild<QPushButton *>(name)->isEnabled(), name);
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
