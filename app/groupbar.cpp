@@ -25,6 +25,7 @@ GroupBarGroup::GroupBarGroup(const QString &name,
         button->setObjectName(name + QStringLiteral("Items") + QString::number(i));
         button->setFlat(true);
         button->setFocusPolicy(Qt::NoFocus);
+        button->setMinimumHeight(20);
         button->setProperty("controlKind", QString());
         connect(button, &QPushButton::clicked, this, [this, i] { emit itemClicked(i); });
         layout->addWidget(button);

@@ -1,5 +1,6 @@
 #include "app/stationfolder.h"
 #include "app/stationprogram.h"
+#include "app/widgetoperator.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -26,6 +27,8 @@ int runStationWindow(int argc, char *argv[])
     parser.addOption(station);
     parser.process(app);
 
+    WidgetOperator stationOperator;
+    Operator::install(&stationOperator);
     StationProgram program(parser.value(station));
     if (const int status = program.start(); status != 0)
         return status;

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
+#include <QToolButton>
 
 namespace {
 constexpr int SystemTimerInterval = 500;
@@ -41,6 +42,7 @@ MainWindow::MainWindow(MainState &state, QWidget *parent)
     , m_state(state)
 {
     setObjectName(QStringLiteral("MainForm"));
+    StationStyle::applyWindowLook(this);
     setWindowTitle(QStringLiteral("Ravik View"));
     resize(1024, 528);
     buildLayout();
@@ -84,9 +86,10 @@ QPushButton *MainWindow::button(const QString &name) const
 
 void MainWindow::connectCommands()
 {
-    connect(button(QStringLiteral("btminimize")), &QPushButton::clicked, this, &QWidget::showMinimized);
-    connect(m_btMaximize, &QPushButton::clicked, this, &MainWindow::maximizeWindow);
-    connect(m_btRestore, &QPushButton::clicked, this, &MainWindow::restoreWindow);
+    connect(findChild<QToolButton *>(QStringLiteral("btminimize")), &QToolButton::clicked, this,
+            &QWidget::showMinimized);
+    connect(m_btMaximize, &QToolButton::clicked, this, &MainWindow::maximizeWindow);
+    connect(m_btRestore, &QToolButton::clicked, this, &MainWindow::restoreWindow);
     connect(m_header, &HeaderBar::closeClicked, this, &QWidget::close);
 
     connect(m_groups.value(QStringLiteral("GroupFile")), &GroupBarGroup::itemClicked, this, [this](int i) {

@@ -13,6 +13,7 @@ class HeaderBar;
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QToolButton;
 class QStackedWidget;
 class QSystemTrayIcon;
 class ServiceTimer;
@@ -70,8 +71,8 @@ private:
 
     MainState &m_state;
     HeaderBar *m_header = nullptr;
-    QPushButton *m_btRestore = nullptr;
-    QPushButton *m_btMaximize = nullptr;
+    QToolButton *m_btRestore = nullptr;
+    QToolButton *m_btMaximize = nullptr;
     QWidget *m_panelLeft = nullptr;
     GroupBar *m_groupBar = nullptr;
     QHash<QString, GroupBarGroup *> m_groups;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -44,6 +45,13 @@ QFrame *makePanel(QWidget *parent, const QString &name)
 
 void MainWindow::buildLayout()
 {
+    setStyleSheet(styleSheet()
+                  + QStringLiteral(
+                      "GroupBarGroup > QLabel { background-color: %1; font-weight: bold;"
+                      " padding: 3px; }"
+                      "#GroupBarScroll, #GroupBarScroll > QWidget > QWidget { background: transparent; }"
+                      "#PanelController QPushButton { padding: 3px 2px; min-width: 0; }")
+                        .arg(StationStyle::headerColor.name()));
     auto *outer = new QVBoxLayout(this);
     // The window keeps the size it is given (restore, maximise); content never forces it.
     outer->setSizeConstraint(QLayout::SetNoConstraint);
@@ -58,8 +66,15 @@ void MainWindow::buildLayout()
     m_panelLeft->setFixedWidth(170);
     auto *leftLayout = new QVBoxLayout(m_panelLeft);
     leftLayout->setContentsMargins(0, 0, 0, 0);
-    m_groupBar = new GroupBar(m_panelLeft);
-    leftLayout->addWidget(m_groupBar);
+    // Groups keep their item heights; a short window scrolls the bar instead.
+    auto *scroll = new QScrollArea(m_panelLeft);
+    scroll->setObjectName(QStringLiteral("GroupBarScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_groupBar = new GroupBar(scroll);
+    scroll->setWidget(m_groupBar);
+    leftLayout->addWidget(scroll);
     buildGroupBar();
     centre->addWidget(m_panelLeft);
     centre->addWidget(buildControllerColumn());
@@ -74,10 +89,16 @@ QWidget *MainWindow::buildHeader()
     m_header->setObjectName(QStringLiteral("PanelHeader"));
     m_header->setFixedHeight(HeaderHeight);
     m_header->closeButton()->setObjectName(QStringLiteral("btclose"));
-    auto *minimize = makeButton(m_header, QStringLiteral("btminimize"), QStringLiteral("_"));
-    m_btRestore = makeButton(m_header, QStringLiteral("btrestore"), QStringLiteral("\u2750"));
-    m_btMaximize = makeButton(m_header, QStringLiteral("btmaximize"), QStringLiteral("\u25a1"));
-    for (QPushButton *b : {minimize, m_btRestore, m_btMaximize}) {
+    const auto headerButton = [this](const QString &name, const QString &text) {
+        auto *button = new QToolButton(m_header);
+        button->setObjectName(name);
+        button->setText(text);
+        return button;
+    };
+    auto *minimize = headerButton(QStringLiteral("btminimize"), QStringLiteral("_"));
+    m_btRestore = headerButton(QStringLiteral("btrestore"), QStringLiteral("\u2750"));
+    m_btMaximize = headerButton(QStringLiteral("btmaximize"), QStringLiteral("\u25a1"));
+    for (QToolButton *b : {minimize, m_btRestore, m_btMaximize}) {
         b->setFixedSize(26, 24);
         b->setFocusPolicy(Qt::NoFocus);
         m_header->addButton(b);
@@ -183,7 +204,9 @@ QWidget *MainWindow::buildControllerColumn()
     auto *run = makePanel(column, QStringLiteral("PanelRun"));
     auto *runLayout = new QHBoxLayout(run);
     runLayout->setContentsMargins(4, 2, 4, 2);
-    runLayout->addWidget(makeButton(run, QStringLiteral("btnTest"), QStringLiteral("TEST")));
+    QPushButton *test = makeButton(run, QStringLiteral("btnTest"), QStringLiteral("TEST"));
+    test->setMinimumSize(70, 36);
+    runLayout->addWidget(test);
     m_btnStart = makeButton(run, QStringLiteral("BtnSTART"), QStringLiteral("START"));
     m_btnStart->setMinimumHeight(36);
     runLayout->addWidget(m_btnStart, 1);

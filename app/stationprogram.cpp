@@ -54,7 +54,9 @@ int StationProgram::start()
     WaitMs(SplashPauseMs);
     m_main->setEnabled(true);
     splash.close();
-    m_main->showMaximized();
+    // Maximised by geometry too: without a window manager the state alone does nothing.
+    m_main->maximizeWindow();
+    m_main->show();
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QToolButton>
 
 class TestStartup : public QObject
 {
@@ -85,8 +86,8 @@ void TestStartup::restoreAndMaximize()
     StationProgram program(station.path());
     QCOMPARE(program.start(), 0);
     MainWindow *main = program.mainWindow();
-    auto *restore = main->findChild<QPushButton *>("btrestore");
-    auto *maximize = main->findChild<QPushButton *>("btmaximize");
+    auto *restore = main->findChild<QToolButton *>("btrestore");
+    auto *maximize = main->findChild<QToolButton *>("btmaximize");
     QVERIFY(restore->isVisible());
     QVERIFY(!maximize->isVisible());
     restore->click();
