@@ -1,0 +1,260 @@
+#include "link/controllerlink.h"
+
+#include "app/operator.h"
+#include "link/controllerdevice.h"
+#include "link/linklog.h"
+#include "link/linklogging.h"
+#include "link/waitservice.h"
+
+#include <QCoreApplication>
+
+namespace {
+// The name the controller goes by in CurrentFtDevice and in the traffic log.
+const QString controllerName = QStringLiteral("Prologix");
+} // namespace
+
+ControllerLink::ControllerLink() = default;
+
+ControllerLink::~ControllerLink()
+{
+    close();
+}
+
+ControllerLink &ControllerLink::instance()
+{
+    static ControllerLink link;
+    static const bool closesOnQuit = [] {
+        // Sockets must go while the application object still exists.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { link.close(); });
+        return true;
+    }();
+    Q_UNUSED(closesOnQuit)
+    return link;
+}
+
+bool ControllerLink::OpenGpibUsbController()
+{
+    close();
+    m_lost = false;
+    m_lostTold = false;
+    QString error;
+    const int status = OpenControllerDevice(m_settings, &m_handle, &m_deviceText, &error);
+    if (status != FtOk) {
+        LinkLog::instance().event(controllerName,
+                                  QStringLiteral("cannot open %1: %2").arg(m_deviceText, error));
+        qCWarning(lcLink) << "controller cannot be opened:" << m_deviceText << error;
+        ShowMessageDialog(QStringLiteral("The instrument controller cannot be opened (%1): %2. "
+                                         "The station stays usable for editing; measuring needs "
+                                         "the controller and a new start.")
+                              .arg(m_deviceText, error),
+                          mkError,
+                          mbOk);
+        return false;
+    }
+    CurrentFtDevice = controllerName;
+    LinkLog::instance().event(controllerName, QStringLiteral("opened %1").arg(m_deviceText));
+    SetUpController();
+    return true;
+}
+
+void ControllerLink::SetUpController()
+{
+    SendCommand(QStringLiteral("++rst;"));
+    WaitMs(5000);
+    SendCommand(QStringLiteral("++clr;"));
+    SendCommand(QStringLiteral("++addr %1;").arg(m_settings.gpibAddress));
+    SendCommand(QStringLiteral("++mode 1;"));
+    SendCommand(QStringLiteral("++eos 2;"));
+    SendCommand(QStringLiteral("++eoi 1;"));
+    SendCommand(QStringLiteral("++eot_char 10;"));
+    SendCommand(QStringLiteral("++eot_enable 1;"));
+    SendCommand(QStringLiteral("++auto 0;"));
+    SendCommand(QStringLiteral("++read_tmo_ms %1;").arg(ReadTimeoutMs));
+}
+
+void ControllerLink::close()
+{
+    if (m_handle.isOpen()) {
+        m_handle.close();
+        LinkLog::instance().event(controllerName, QStringLiteral("closed"));
+    }
+}
+
+void ControllerLink::lose(const QString &reason)
+{
+    if (m_lost)
+        return;
+    m_lost = true;
+    m_lostReason = reason;
+    LinkLog::instance().event(controllerName, QStringLiteral("lost: %1").arg(reason));
+    qCWarning(lcLink) << "controller lost:" << reason;
+}
+
+void ControllerLink::tellLost()
+{
+    if (!m_lost || m_lostTold)
+        return;
+    // Told once: a controller that has gone would otherwise raise a dialog per command.
+    m_lostTold = true;
+    ShowMessageDialog(QStringLiteral("The instrument controller (%1) has stopped working: %2. "
+                                     "Measuring is not possible until it works again and the "
+                                     "station is started anew.")
+                          .arg(m_deviceText, m_lostReason),
+                      mkError,
+                      mbOk);
+}
+
+void ControllerLink::SendCommand(const QString &command)
+{
+    WaitMs(50);
+    const QString head = command.left(MessageLength);
+    const qsizetype end = head.indexOf(QLatin1Char(';'));
+    const QString message = end < 0 ? head : head.left(end);
+    m_replyBuffer = message;
+    if (!message.startsWith(QLatin1String("++")))
+        m_lastMessage = message;
+    m_lastWriteFailed = true;
+    if (!isOpen()) {
+        tellLost();
+        return;
+    }
+    const QByteArray text = message.toLatin1();
+    const QByteArray line = text + '\n';
+    int written = 0;
+    const int status = m_handle.write(line, &written);
+    LinkLog::instance().record(LinkLog::Sent, controllerName, text);
+    m_lastWriteFailed = written != line.size();
+    if (m_lastWriteFailed) {
+        LinkLog::instance().event(
+            controllerName,
+            QStringLiteral("short write: %1 of %2 bytes").arg(written).arg(line.size()));
+        Operator::instance().showStandardMessage(QStringLiteral("No send"), mkWarning);
+    }
+    if (status != FtOk)
+        lose(m_handle.errorString());
+}
+
+void ControllerLink::ReadReply()
+{
+    WaitMs(10);
+    bool answered = false;
+    if (isOpen() && discardWaiting("before the serial poll")) {
+        answered = requestAndCollect(QStringLiteral("++spoll %1;").arg(m_settings.gpibAddress));
+        if (answered) {
+            WaitMs(10);
+            answered = requestAndCollect(QStringLiteral("++read eoi;"));
+        }
+    }
+    if (!answered)
+        m_replyBuffer.clear();
+    m_replyBuffer += QLatin1Char('\n');
+    tellLost();
+}
+
+bool ControllerLink::requestAndCollect(const QString &command)
+{
+    SendCommand(command);
+    // Nothing can come for a request that did not go out whole.
+    return !m_lastWriteFailed && isOpen() && CollectReply();
+}
+
+bool ControllerLink::discardWaiting(const char *why)
+{
+    int waiting = 0;
+    if (m_handle.getStatus(&waiting) != FtOk) {
+        lose(m_handle.errorString());
+        return false;
+    }
+    if (waiting == 0)
+        return true;
+    QByteArray stale;
+    if (m_handle.read(waiting, &stale) != FtOk) {
+        lose(m_handle.errorString());
+        return false;
+    }
+    LinkLog::instance().event(
+        controllerName,
+        QStringLiteral("discarded %1: %2").arg(QLatin1String(why), LinkLog::printable(stale)));
+    return true;
+}
+
+bool ControllerLink::CollectReply()
+{
+    const qint64 deadline = TickCount() + ReadTimeoutMs + DeadlineMarginMs;
+    WaitMs(10);
+    QByteArray collected;
+    // Collect up to the controller's end-of-transmission line feed, however many parts
+    // the answer comes in.
+    while (!collected.contains('\n')) {
+        if (TickCount() >= deadline) {
+            discardWaiting("after the deadline");
+            const QString partial
+                = collected.isEmpty()
+                      ? QString()
+                      : QStringLiteral(" (incomplete: %1)").arg(LinkLog::printable(collected));
+            LinkLog::instance().event(controllerName,
+                                      QStringLiteral("no answer to \"%1\" within %2 ms%3")
+                                          .arg(m_lastMessage)
+                                          .arg(ReadTimeoutMs + DeadlineMarginMs)
+                                          .arg(partial));
+            ShowMessageDialog(QStringLiteral("No answer to \"%1\" from the analyser at GPIB "
+                                             "address %2 within %3 ms (%4).")
+                                  .arg(m_lastMessage)
+                                  .arg(m_settings.gpibAddress)
+                                  .arg(ReadTimeoutMs + DeadlineMarginMs)
+                                  .arg(m_deviceText),
+                              mkError,
+                              mbOk);
+            return false;
+        }
+        WaitMs(1);
+        int waiting = 0;
+        if (m_handle.getStatus(&waiting) != FtOk) {
+            lose(m_handle.errorString());
+            return false;
+        }
+        if (waiting == 0)
+            continue;
+        QByteArray part;
+        if (m_handle.read(waiting, &part) != FtOk) {
+            lose(m_handle.errorString());
+            return false;
+        }
+        collected += part;
+    }
+    WaitMs(1);
+    const qsizetype end = collected.indexOf('\n') + 1;
+    if (end < collected.size()) {
+        LinkLog::instance().event(controllerName,
+                                  QStringLiteral("discarded after the answer: %1")
+                                      .arg(LinkLog::printable(collected.mid(end))));
+    }
+    const QByteArray answer = collected.left(end);
+    LinkLog::instance().record(LinkLog::Received, controllerName, answer.chopped(1));
+    m_replyBuffer.clear();
+    WaitMs(1);
+    // Room stays for the line feed that ReadReply adds.
+    m_replyBuffer = QString::fromLatin1(answer.left(ReplyBufferSize - 1));
+    return true;
+}
+
+bool OpenGpibUsbController()
+{
+    return ControllerLink::instance().OpenGpibUsbController();
+}
+
+void SendCommand(const QString &command)
+{
+    ControllerLink::instance().SendCommand(command);
+}
+
+void ReadReply()
+{
+    ControllerLink::instance().ReadReply();
+}
+
+const QString &ReplyBuffer()
+{
+    return ControllerLink::instance().ReplyBuffer();
+}

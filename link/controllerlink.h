@@ -1,0 +1,78 @@
+#pragma once
+
+#include "link/ftaccess.h"
+#include "link/linksettings.h"
+
+#include <QString>
+
+// The GPIB controller link: command texts of the driver out, reply texts back, over the
+// controller's "++" command set on whichever line transport "Interface=" chooses.
+//
+// Compared with the controller link of the original station, three things are sound here:
+// an answer is collected up to the controller's end-of-transmission line feed, so an
+// answer arriving in parts is one answer and nothing is left over for the next; every
+// collection has a deadline (the controller's read time-out plus a margin), after which
+// the operator is told which command got no answer and the reply reads as not a number;
+// and the serial poll addresses the configured GPIB address.
+class ControllerLink
+{
+public:
+    static constexpr int ReplyBufferSize = 200;
+    static constexpr int MessageLength = 30;
+    static constexpr int ReadTimeoutMs = 3000;
+    static constexpr int DeadlineMarginMs = 500;
+
+    ControllerLink();
+    ~ControllerLink();
+    ControllerLink(const ControllerLink &) = delete;
+    ControllerLink &operator=(const ControllerLink &) = delete;
+
+    // The program-wide link that SendCommand, ReadReply and ReplyBuffer use.
+    static ControllerLink &instance();
+
+    void setSettings(const LinkSettings &settings) { m_settings = settings; }
+    const LinkSettings &settings() const { return m_settings; }
+
+    // Opens the controller that the settings name and sets it up. When it cannot be
+    // opened the operator is told which interface and device, and false is returned; the
+    // station stays usable for editing and every reply then reads as not a number.
+    bool OpenGpibUsbController();
+    // The set-up lines alone, on the device already open.
+    void SetUpController();
+    void close();
+
+    // True while a controller is open and has not failed.
+    bool isOpen() const { return m_handle.isOpen() && !m_lost; }
+    FtHandle &handle() { return m_handle; }
+    // Names interface and device, e.g. "interface \"LAN\", address 10.0.0.5 port 1234".
+    QString deviceText() const { return m_deviceText; }
+
+    // Sends the text before the first ";" of the first 30 characters as one line.
+    void SendCommand(const QString &command);
+    // Asks for the analyser's answer and leaves it in ReplyBuffer, followed by one added
+    // line feed. Without an answer ReplyBuffer holds only that line feed.
+    void ReadReply();
+    const QString &ReplyBuffer() const { return m_replyBuffer; }
+
+private:
+    bool CollectReply();
+    bool requestAndCollect(const QString &command);
+    bool discardWaiting(const char *why);
+    void lose(const QString &reason);
+    void tellLost();
+
+    LinkSettings m_settings;
+    FtHandle m_handle;
+    QString m_deviceText;
+    QString m_replyBuffer;
+    QString m_lastMessage; // the driver's last command, named when it gets no answer
+    QString m_lostReason;
+    bool m_lost = false;
+    bool m_lostTold = false;
+    bool m_lastWriteFailed = false;
+};
+
+bool OpenGpibUsbController();
+void SendCommand(const QString &command);
+void ReadReply();
+const QString &ReplyBuffer();

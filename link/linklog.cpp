@@ -1,0 +1,80 @@
+#include "link/linklog.h"
+
+#include "link/linklogging.h"
+#include "link/waitservice.h"
+
+#include <QDateTime>
+
+LinkLog &LinkLog::instance()
+{
+    static LinkLog log;
+    return log;
+}
+
+QString LinkLog::open(const QString &path)
+{
+    close();
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return QStringLiteral("The link log %1 cannot be written: %2")
+            .arg(path, m_file.errorString());
+    writeLine(QStringLiteral("# Ravik View link log opened %1, station clock at %2 ms")
+                  .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs))
+                  .arg(TickCount()));
+    return {};
+}
+
+void LinkLog::close()
+{
+    if (m_file.isOpen())
+        m_file.close();
+}
+
+QString LinkLog::printable(const QByteArray &bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\\')
+            text += QStringLiteral("\\\\");
+        else if (c == '\r')
+            text += QStringLiteral("\\r");
+        else if (c == '\n')
+            text += QStringLiteral("\\n");
+        else if (u < 32 || u == 127)
+            text += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+        else
+            text += QChar(u);
+    }
+    return text;
+}
+
+void LinkLog::record(Direction direction, const QString &device, const QByteArray &line)
+{
+    if (!m_file.isOpen())
+        return;
+    static const char marks[] = {'>', '<', '!'};
+    writeLine(QStringLiteral("%1 %2 %3 %4")
+                  .arg(TickCount(), 10)
+                  .arg(QLatin1Char(marks[direction]))
+                  .arg(device, printable(line)));
+}
+
+void LinkLog::event(const QString &device, const QString &text)
+{
+    if (!m_file.isOpen())
+        return;
+    writeLine(QStringLiteral("%1 ! %2 %3").arg(TickCount(), 10).arg(device, text));
+}
+
+void LinkLog::writeLine(const QString &line)
+{
+    // One write per whole line, flushed, so a reader never sees half a line.
+    const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
+    if (m_file.write(bytes) != bytes.size() || !m_file.flush()) {
+        qCWarning(lcLink) << "link log" << m_file.fileName()
+                          << "cannot be written:" << m_file.errorString();
+        m_file.close();
+    }
+}

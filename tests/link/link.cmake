@@ -1,0 +1,2 @@
+ravik_add_test(tst_controllerlink ${CMAKE_CURRENT_LIST_DIR}/tst_controllerlink.cpp
+               ${CMAKE_CURRENT_LIST_DIR}/linktestsupport.h LIBS ravik_core)
