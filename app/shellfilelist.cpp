@@ -80,6 +80,7 @@ void ShellFileList::setMask(const QString &mask)
 void ShellFileList::refresh()
 {
     m_filling = true;
+    m_newFolderPath.clear();
     m_model->removeRows(0, m_model->rowCount());
     if (!m_folder.isEmpty()) {
         const QDir dir(m_folder);
@@ -188,7 +189,10 @@ void ShellFileList::createFolder()
     const QModelIndex index = indexOfName(name);
     if (!index.isValid())
         return;
+    m_filling = true;
     m_model->itemFromIndex(index)->setEditable(true);
+    m_filling = false;
+    m_newFolderPath = index.data(PathRole).toString();
     QAbstractItemView *view = currentView();
     view->setCurrentIndex(index);
     view->edit(index);
@@ -196,7 +200,12 @@ void ShellFileList::createFolder()
 
 void ShellFileList::onSelectionChanged()
 {
-    const QModelIndexList selected = m_listView->selectionModel()->selectedRows();
+    // The list views select single cells, the details view whole rows: count rows.
+    QModelIndexList selected;
+    for (const QModelIndex &index : m_listView->selectionModel()->selectedIndexes()) {
+        if (index.column() == 0)
+            selected << index;
+    }
     if (selected.size() != 1 || selected.first().data(IsFolderRole).toBool())
         return;
     emit filePicked(selected.first().data(PathRole).toString());
@@ -214,17 +223,23 @@ void ShellFileList::onDoubleClicked(const QModelIndex &index)
 
 void ShellFileList::onItemChanged(QStandardItem *item)
 {
-    if (m_filling || item->column() != 0 || !item->isEditable())
+    if (m_filling || item->column() != 0 || m_newFolderPath.isEmpty()
+        || item->data(PathRole).toString() != m_newFolderPath)
         return;
-    // Only a folder just created is editable; its new name is taken once.
+    // Only a folder just created is named in place, and only once.
+    const QString oldPath = m_newFolderPath;
+    m_newFolderPath.clear();
+    m_filling = true;
     item->setEditable(false);
-    const QString oldPath = item->data(PathRole).toString();
+    m_filling = false;
     const QString oldName = QFileInfo(oldPath).fileName();
     const QString newName = item->text().trimmed();
     if (newName == oldName)
         return;
     QDir dir(m_folder);
-    if (newName.isEmpty() || newName.contains(QLatin1Char('/')) || !dir.rename(oldName, newName)) {
+    // Never onto an existing name: an empty folder there would silently be replaced.
+    if (newName.isEmpty() || newName.contains(QLatin1Char('/')) || dir.exists(newName)
+        || !dir.rename(oldName, newName)) {
         ShowMessageDialog(QStringLiteral("Folder \"%1\" cannot be renamed to \"%2\" in %3")
                               .arg(oldName, newName, QDir::toNativeSeparators(m_folder)),
                           mkError,

@@ -55,5 +55,6 @@ private:
     QStandardItemModel *m_model = nullptr;
     QListView *m_listView = nullptr;
     QTreeView *m_detailsView = nullptr;
+    QString m_newFolderPath; // the folder just created, until it is named
     bool m_filling = false;
 };
