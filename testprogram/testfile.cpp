@@ -1,0 +1,185 @@
+#include "testprogram/testfile.h"
+
+#include "config/adapterreflist.h"
+#include "config/settingsfile.h"
+#include "config/systemsettings.h"
+#include "config/translations.h"
+#include "testprogram/testprogram.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace {
+
+constexpr int NormalFileFields = 24;
+constexpr int TransformerFileFields = 17;
+constexpr int DelayField = 23;
+
+QString fileLabel(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Every ";"-terminated segment is a field; text after the last ";" is not one.
+QStringList splitFields(const QString &line)
+{
+    QStringList fields = line.split(QLatin1Char(';'));
+    fields.removeLast();
+    return fields;
+}
+
+// The first character that a single-byte file cannot keep, or a null character.
+QChar wideCharacter(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF)
+            return c;
+    }
+    return {};
+}
+
+QStringList splitLines(const QString &text)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(lineEnd);
+    // A final line end closes the last line; it does not open another.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+int LineWithBinaryData(const QByteArray &bytes)
+{
+    int line = 1;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const uchar c = uchar(bytes.at(i));
+        if (c == '\n' || (c == '\r' && (i + 1 == bytes.size() || bytes.at(i + 1) != '\n')))
+            ++line;
+        else if (c < 32 && c != '\t' && c != '\r')
+            return line;
+    }
+    return 0;
+}
+
+QString LoadTestFile(const QString &path, TTestProgram &program)
+{
+    QByteArray bytes;
+    const QString error = ReadStationFile(path, bytes);
+    if (!error.isEmpty())
+        return error;
+    return ParseTestFile(bytes, path, program);
+}
+
+QString ParseTestFile(const QByteArray &bytes, const QString &path, TTestProgram &program)
+{
+    if (const int line = LineWithBinaryData(bytes)) {
+        return QStringLiteral("Test file %1 is not a test file: line %2 holds binary data.")
+            .arg(fileLabel(path))
+            .arg(line);
+    }
+    const QStringList lines = splitLines(QString::fromLatin1(bytes));
+    const bool hasHeader = bytes.startsWith('L');
+    const int firstStepLine = hasHeader ? 2 : 1;
+    const int stepLines = int(lines.size()) - firstStepLine + 1;
+    if (stepLines > TTestProgram::MaxLoadedSteps) {
+        return QStringLiteral("Test file %1 holds %2 step lines; a test program holds at most "
+                              "%3 steps (line %4 would be step %5).")
+            .arg(fileLabel(path))
+            .arg(stepLines)
+            .arg(TTestProgram::MaxLoadedSteps)
+            .arg(firstStepLine + TTestProgram::MaxLoadedSteps)
+            .arg(TTestProgram::MaxLoadedSteps + 1);
+    }
+    if (stepLines < 1)
+        return QStringLiteral("Test file %1 holds no step.").arg(fileLabel(path));
+
+    program.ClearAllSteps();
+    program.HeaderFields.clear();
+    program.AdapterFileName.clear();
+    program.AdapterFilePath.clear();
+    if (hasHeader) {
+        program.HeaderFields = splitFields(lines.first());
+        program.AdapterFileName = TrimField(program.HeaderFields.value(3));
+        if (!program.AdapterFileName.isEmpty()) {
+            program.AdapterFilePath
+                = AdapterFilePathFor(SystemSettings().AdapterFiles, program.AdapterFileName);
+        }
+    }
+    for (int step = 1; step <= stepLines; ++step) {
+        const int lineNumber = firstStepLine + step - 1;
+        const QStringList fields = splitFields(lines.at(lineNumber - 1));
+        if (fields.size() > TTestProgram::FieldCount) {
+            return QStringLiteral("Test file %1: line %2 holds %3 fields; a step has at most "
+                                  "%4.")
+                .arg(fileLabel(path))
+                .arg(lineNumber)
+                .arg(fields.size())
+                .arg(TTestProgram::FieldCount);
+        }
+        for (int f = 0; f < fields.size(); ++f)
+            program.SetField(f + 1, step, fields.at(f));
+        if (program.GetField(DelayField, step).isEmpty())
+            program.SetField(DelayField, step, EmptyDelayText);
+    }
+    program.CurrentStep = 1;
+    program.StepCount = stepLines;
+    return {};
+}
+
+QByteArray TestFileText(const TTestProgram &program,
+                        const QString &dateText,
+                        const QString &timeText,
+                        QString *error)
+{
+    QString text = MessageText(tlMain, 82) + dateText + QLatin1Char(';') + timeText
+                   + QLatin1Char(';') + program.TestFileName + QLatin1Char(';')
+                   + program.AdapterFileName + QStringLiteral(";;\r\n");
+    if (const QChar c = wideCharacter(text); !c.isNull()) {
+        if (error) {
+            *error = QStringLiteral("the header (\"%1\") holds the character \"%2\", which a "
+                                    "test file cannot keep.")
+                         .arg(TrimField(text), QString(c));
+        }
+        return {};
+    }
+    for (int step = 1; step <= program.StepCount; ++step) {
+        const QString mode = TrimField(program.GetField(2, step));
+        int count = 0;
+        if (mode == NormalMode)
+            count = NormalFileFields;
+        else if (mode == TransformerMode)
+            count = TransformerFileFields;
+        for (int f = 1; f <= count; ++f) {
+            const QString field = TrimField(program.GetField(f, step));
+            // A single-byte file cannot keep this character; refuse rather than lose it.
+            if (const QChar c = wideCharacter(field); !c.isNull()) {
+                if (error) {
+                    *error = QStringLiteral("step %1, field %2 (\"%3\") holds the character "
+                                            "\"%4\", which a test file cannot keep.")
+                                 .arg(step)
+                                 .arg(f)
+                                 .arg(field, QString(c));
+                }
+                return {};
+            }
+            text += field + QLatin1Char(';');
+        }
+        if (count > 0)
+            text += QStringLiteral("\r\n");
+    }
+    return text.toLatin1();
+}
+
+QString WriteTestFile(const TTestProgram &program,
+                      const QString &path,
+                      const QString &dateText,
+                      const QString &timeText)
+{
+    QString error;
+    const QByteArray bytes = TestFileText(program, dateText, timeText, &error);
+    if (!error.isEmpty())
+        return QStringLiteral("Test file %1 is not written: %2").arg(fileLabel(path), error);
+    return WriteStationFile(path, bytes);
+}

@@ -1,0 +1,275 @@
+#include "testprogram/testfilecommands.h"
+
+#include "app/mainstate.h"
+#include "app/operator.h"
+#include "config/adapterreflist.h"
+#include "config/systemsettings.h"
+#include "config/translations.h"
+#include "testprogram/commaimport.h"
+#include "testprogram/stepeditor.h"
+#include "testprogram/testfile.h"
+#include "testprogram/testprogram.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString NewProgramPath = QStringLiteral("Test.ziz");
+const QString NewProgramTitle = QStringLiteral("Ravik View Pro All Mode ");
+const QString EditorCaption = QStringLiteral("Text File Editor");
+const QString NoneText = QStringLiteral("None");
+
+QList<QPair<QString, QString>> testFileFilter()
+{
+    return {{MessageText(tlMain, 11), QStringLiteral("*.ziz")}};
+}
+
+} // namespace
+
+TTestFileCommands::TTestFileCommands(TStepEditor &editor, MainState &state, QObject *parent)
+    : QObject(parent)
+    , m_editor(editor)
+    , m_state(state)
+{
+}
+
+bool TTestFileCommands::allowed() const
+{
+    return !m_passwordCheck || m_passwordCheck();
+}
+
+QString TTestFileCommands::LabelName(const QString &fileName)
+{
+    return QFileInfo(fileName).completeBaseName();
+}
+
+void TTestFileCommands::askSaveBeforeNew()
+{
+    if (!m_state.testProgramModified)
+        return;
+    if (ShowMessageDialog(
+            QStringLiteral("Do you want to save the changes before open a new test file?"),
+            mkWarning,
+            mbYesNo)
+        == mrYes)
+        save();
+}
+
+void TTestFileCommands::newCommand()
+{
+    askSaveBeforeNew();
+    m_editor.newTestProgram();
+    ResetAdapterList();
+    ClearAdapterName(m_editor.program());
+    emit titleChanged(NewProgramTitle);
+    emit adapterLabelChanged(NoneText);
+    emit textFileLabelChanged(NoneText);
+    emit textFileEditorCaptionChanged(EditorCaption);
+}
+
+void TTestFileCommands::openCommand()
+{
+    emit settingsCacheStale();
+    m_editor.AskStoreEditedStep();
+    askSaveBeforeNew();
+
+    FileDialogRequest request;
+    request.folder = SystemSettings().ZIZFiles;
+    request.header = MessageText(tlMain, 9);
+    request.filters = testFileFilter() + testFileFilter();
+    request.preselectedFilter = 1;
+    request.defaultExtension = QStringLiteral(".ziz");
+    const FileDialogAnswer answer = Operator::instance().openFile(request);
+    if (!answer.confirmed)
+        return;
+
+    // The file is read into a program of its own: when it cannot be taken, the program in
+    // memory and its adapter list stay as they were.
+    const bool commaFile = answer.filterIndex == 0;
+    TTestProgram loaded;
+    if (!load(answer.path, commaFile, loaded))
+        return;
+
+    ResetAdapterList();
+    m_editor.newTestProgram();
+    TTestProgram &program = m_editor.program();
+    loaded.StepTemplate = program.StepTemplate;
+    loaded.TestFilePath = answer.path;
+    loaded.TestFileName = QFileInfo(answer.path).fileName();
+    AdapterRefList().clearName();
+    emit testFileLabelChanged(LabelName(loaded.TestFileName));
+    emit titleChanged(MessageText(tlMain, 13) + m_state.versionText + QStringLiteral(" - ")
+                      + loaded.TestFileName);
+    if (commaFile) {
+        loaded.AdapterFileName.clear();
+        loaded.AdapterFilePath.clear();
+        m_editor.replaceProgram(loaded);
+        return;
+    }
+    m_editor.replaceProgram(loaded);
+    afterOpen();
+    m_state.stepEdited = false;
+}
+
+bool TTestFileCommands::load(const QString &path, bool commaFile, TTestProgram &loaded)
+{
+    QString error;
+    if (commaFile) {
+        TCodeTable table;
+        error = table.load(CodeTablePath());
+        if (error.isEmpty())
+            error = ImportCommaFile(path, table, loaded);
+    } else {
+        error = LoadTestFile(path, loaded);
+    }
+    if (error.isEmpty())
+        return true;
+    ShowMessageDialog(error, mkError, mbOk);
+    return false;
+}
+
+void TTestFileCommands::afterOpen()
+{
+    openAdapterList();
+    if (SystemSettings().AutoOpenDatafileFlag == 1)
+        emit openAutomaticDataFile();
+    else
+        emit dataFileLabelChanged(MessageText(tlMain, 35));
+    openTextFile();
+}
+
+void TTestFileCommands::openAdapterList()
+{
+    TTestProgram &program = m_editor.program();
+    if (program.AdapterFileName.isEmpty())
+        return;
+    const QString named = program.AdapterFileName;
+    const QString plain = AdapterPlainName(named);
+    if (plain != named) {
+        // Only the adapter folder holds adapter lists; a name with folders must not reach
+        // any other file.
+        ShowMessageDialog(QStringLiteral("Test file %1 names the adapter list \"%2\" with a "
+                                         "folder. Adapter lists are taken from the adapter "
+                                         "folder only, by their file name \"%3\".")
+                              .arg(QDir::toNativeSeparators(program.TestFilePath), named, plain),
+                          mkWarning,
+                          mbOk);
+    }
+    if (plain.isEmpty()) {
+        ClearAdapterName(program);
+        emit adapterLabelChanged(NoneText);
+        return;
+    }
+    program.AdapterFileName = plain;
+    program.AdapterFilePath = AdapterFilePathFor(SystemSettings().AdapterFiles, plain);
+    if (!QFileInfo(program.AdapterFilePath).isFile()) {
+        ShowMessageDialog(MessageText(tlMain, 78) + program.AdapterFilePath
+                              + MessageText(tlMain, 79),
+                          mkConfirmation,
+                          mbOk);
+        ClearAdapterName(program);
+        emit adapterLabelChanged(NoneText);
+        return;
+    }
+    const QString error = LoadAdapterList(program.AdapterFilePath);
+    if (!error.isEmpty()) {
+        ShowMessageDialog(error, mkError, mbOk);
+        ClearAdapterName(program);
+        emit adapterLabelChanged(NoneText);
+        return;
+    }
+    ShowAdapterName(program.AdapterFileName);
+    emit adapterLabelChanged(AdapterRefList().labelText());
+}
+
+void TTestFileCommands::openTextFile()
+{
+    TTestProgram &program = m_editor.program();
+    const QFileInfo test(program.TestFilePath);
+    program.TextFilePath = test.dir().filePath(test.completeBaseName() + QStringLiteral(".txt"));
+    if (QFileInfo(program.TextFilePath).isFile()) {
+        program.TextFileName = QFileInfo(program.TextFilePath).fileName();
+        emit textFileLabelChanged(LabelName(program.TextFileName));
+        emit textFileEditorCaptionChanged(EditorCaption + QStringLiteral(" - ")
+                                          + program.TextFileName);
+        emit showTextFile(program.TextFilePath);
+    } else {
+        program.TextFileName.clear();
+        program.TextFilePath.clear();
+        emit textFileLabelChanged(NoneText);
+        emit textFileEditorCaptionChanged(EditorCaption);
+    }
+}
+
+void TTestFileCommands::saveCommand()
+{
+    if (allowed())
+        save();
+}
+
+void TTestFileCommands::saveAsCommand()
+{
+    if (allowed())
+        saveAs();
+}
+
+bool TTestFileCommands::save()
+{
+    if (m_editor.program().TestFilePath == NewProgramPath)
+        return saveAs();
+    return saveToPath();
+}
+
+bool TTestFileCommands::saveAs()
+{
+    TTestProgram &program = m_editor.program();
+    FileDialogRequest request;
+    request.folder = SystemSettings().ZIZFiles;
+    request.header = MessageText(tlMain, 18);
+    request.filters = testFileFilter();
+    request.preselectedFilter = 0;
+    request.defaultExtension = QStringLiteral(".ziz");
+    request.proposedPath = program.TestFilePath;
+    const FileDialogAnswer answer = Operator::instance().saveFile(request);
+    if (!answer.confirmed)
+        return false;
+    program.TestFilePath = answer.path;
+    program.TestFileName = QFileInfo(answer.path).fileName();
+    emit titleChanged(MessageText(tlMain, 20) + m_state.versionText + QStringLiteral(" - ")
+                      + program.TestFileName);
+    emit testFileLabelChanged(LabelName(program.TestFileName));
+    program.AdapterFileName.clear();
+    program.TextFileName.clear();
+    emit textFileLabelChanged(MessageText(tlMain, 21));
+    emit adapterLabelChanged(MessageText(tlMain, 22));
+    emit showFileInformation();
+    // Straight to the file: a chosen name that happened to read "Test.ziz" must not lead
+    // back into this dialog.
+    return saveToPath();
+}
+
+bool TTestFileCommands::saveToPath()
+{
+    const QString &path = m_editor.program().TestFilePath;
+    if (QFileInfo::exists(path)
+        && ShowMessageDialog(path + MessageText(tlMain, 72), mkWarning, mbYesNo) != mrYes)
+        return false;
+    return write();
+}
+
+bool TTestFileCommands::write()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString error = WriteTestFile(m_editor.program(),
+                                        m_editor.program().TestFilePath,
+                                        MainState::formatDate(now.date()),
+                                        MainState::formatTime(now.time()));
+    if (!error.isEmpty()) {
+        ShowMessageDialog(error, mkError, mbOk);
+        return false;
+    }
+    m_state.testProgramModified = false;
+    return true;
+}
