@@ -34,6 +34,14 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text)
     return label;
 }
 
+// A label whose text the program writes: it takes no translated caption.
+QLabel *valueLabel(QWidget *parent, const QString &name)
+{
+    QLabel *label = makeLabel(parent, name, QString());
+    label->setProperty("controlKind", QString());
+    return label;
+}
+
 QFrame *makePanel(QWidget *parent, const QString &name)
 {
     auto *panel = new QFrame(parent);
@@ -93,6 +101,8 @@ QWidget *MainWindow::buildHeader()
         auto *button = new QToolButton(m_header);
         button->setObjectName(name);
         button->setText(text);
+        // Header buttons show pictures, not captions.
+        button->setProperty("controlKind", QString());
         return button;
     };
     auto *minimize = headerButton(QStringLiteral("btminimize"), QStringLiteral("_"));
@@ -161,21 +171,16 @@ QWidget *MainWindow::buildControllerColumn()
         grid->addWidget(makeLabel(status, QString::fromLatin1(r.second.first),
                                   QString::fromLatin1(r.first)),
                         row, 0);
-        grid->addWidget(makeLabel(status, QString::fromLatin1(r.second.second), QString()),
-                        row, 1, 1, 3);
+        grid->addWidget(valueLabel(status, QString::fromLatin1(r.second.second)), row, 1, 1, 3);
         ++row;
         if (row == 1) {
             grid->addWidget(makeLabel(status, QStringLiteral("LabelStepCaption"),
                                       QStringLiteral("Step:")),
                             row, 0);
-            grid->addWidget(makeLabel(status, QStringLiteral("LabStepNumberPosition"),
-                                      QStringLiteral("1")),
-                            row, 1);
+            grid->addWidget(valueLabel(status, QStringLiteral("LabStepNumberPosition")), row, 1);
             grid->addWidget(makeLabel(status, QStringLiteral("LabelOf"), QStringLiteral("of")),
                             row, 2);
-            grid->addWidget(makeLabel(status, QStringLiteral("LabLastStepNumber"),
-                                      QStringLiteral("1")),
-                            row, 3);
+            grid->addWidget(valueLabel(status, QStringLiteral("LabLastStepNumber")), row, 3);
             ++row;
         }
     }
@@ -190,11 +195,11 @@ QWidget *MainWindow::buildControllerColumn()
     auto *displayLayout = new QGridLayout(display);
     for (const char *name : {"LabelResultMV1", "LabelResultMV1Unit", "LabelResultMV2",
                              "LabelResultMV2Unit", "labelpass"}) {
-        QLabel *label = makeLabel(display, QString::fromLatin1(name), QString());
-        label->hide();
+        valueLabel(display, QString::fromLatin1(name))->hide();
     }
     auto *dcdelay = new QLineEdit(display);
     dcdelay->setObjectName(QStringLiteral("dcdelaynorshow"));
+    dcdelay->setProperty("controlKind", QString());
     dcdelay->setReadOnly(true);
     dcdelay->hide();
     displayLayout->addWidget(dcdelay, 0, 0);
@@ -279,11 +284,11 @@ QWidget *MainWindow::buildStatusBar()
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(2, 0, 2, 0);
     for (int i = 0; i < 3; ++i) {
-        auto *pane = makeLabel(bar, QStringLiteral("StatusPane%1").arg(i + 1), QString());
+        auto *pane = valueLabel(bar, QStringLiteral("StatusPane%1").arg(i + 1));
         pane->setFrameShape(QFrame::StyledPanel);
         layout->addWidget(pane, 1);
     }
-    m_statusDate = makeLabel(bar, QStringLiteral("statusdate"), QString());
+    m_statusDate = valueLabel(bar, QStringLiteral("statusdate"));
     m_statusDate->setFixedWidth(StatusDateWidth);
     m_statusDate->setAlignment(Qt::AlignCenter);
     m_statusDate->setFrameShape(QFrame::StyledPanel);

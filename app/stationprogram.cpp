@@ -1,6 +1,7 @@
 #include "app/stationprogram.h"
 
 #include "app/aboutwindow.h"
+#include "app/applogging.h"
 #include "app/helpwindow.h"
 #include "app/mainwindow.h"
 #include "app/messagedialog.h"
@@ -38,6 +39,7 @@ int StationProgram::start()
         return ExitAlreadyRunning;
     }
 
+    const qint64 startTick = TickCount();
     CreateTranslationTables();
     LoadMessageTexts();
     LoadControlTexts();
@@ -53,6 +55,8 @@ int StationProgram::start()
     splash.setProgressText(QStringLiteral("Complete"));
     WaitMs(SplashPauseMs);
     m_main->setEnabled(true);
+    qCInfo(lcApp, "main window enabled %lld ms after start-up began (including the %d ms pause)",
+           TickCount() - startTick, SplashPauseMs);
     splash.close();
     // Maximised by geometry too: without a window manager the state alone does nothing.
     m_main->maximizeWindow();
