@@ -1,3 +1,5 @@
 ravik_add_test(tst_systemsettings ${CMAKE_CURRENT_LIST_DIR}/tst_systemsettings.cpp LIBS ravik_core)
 ravik_add_test(tst_graphsettings ${CMAKE_CURRENT_LIST_DIR}/tst_graphsettings.cpp LIBS ravik_core)
 ravik_add_test(tst_operatorpassword ${CMAKE_CURRENT_LIST_DIR}/tst_operatorpassword.cpp LIBS ravik_core)
+ravik_add_test(tst_setupdialog ${CMAKE_CURRENT_LIST_DIR}/tst_setupdialog.cpp LIBS ravik_ui)
+ravik_add_test(tst_passwordwindows ${CMAKE_CURRENT_LIST_DIR}/tst_passwordwindows.cpp LIBS ravik_ui)

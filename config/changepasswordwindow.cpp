@@ -1,0 +1,123 @@
+#include "config/changepasswordwindow.h"
+
+#include "app/operator.h"
+#include "app/stationstyle.h"
+#include "config/controltexts.h"
+#include "config/operatorpassword.h"
+#include "config/translations.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+QLineEdit *maskedField(const char *name, QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setEchoMode(QLineEdit::Password);
+    field->setProperty("controlKind", QString());
+    return field;
+}
+
+QLabel *label(const QString &text, const char *name, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+} // namespace
+
+ChangePasswordWindow::ChangePasswordWindow(QWidget *parent)
+    : QDialog(parent, Qt::Tool)
+{
+    setObjectName(QStringLiteral("ChangePasswordForm"));
+    setWindowTitle(QStringLiteral("Change Password"));
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(label(QStringLiteral("Change password for Setup :"), "LabelTitle", this),
+                      0,
+                      0,
+                      1,
+                      2);
+    m_new = maskedField("EditNewPassword", this);
+    m_confirm = maskedField("EditConfirmPassword", this);
+    layout->addWidget(label(QStringLiteral("New password :"), "LabelNewPassword", this), 1, 0);
+    layout->addWidget(m_new, 1, 1);
+    layout->addWidget(label(QStringLiteral("Confirm new password :"), "LabelConfirmPassword", this),
+                      2,
+                      0);
+    layout->addWidget(m_confirm, 2, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_ok = new QPushButton(QStringLiteral("Ok"), this);
+    m_ok->setObjectName(QStringLiteral("BtnOk"));
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("BtnCancel"));
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    layout->addLayout(buttons, 3, 0, 1, 2);
+
+    m_new->installEventFilter(this);
+    m_confirm->installEventFilter(this);
+    connect(m_ok, &QPushButton::clicked, this, &ChangePasswordWindow::okClicked);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    setMinimumWidth(320);
+}
+
+void ChangePasswordWindow::showEvent(QShowEvent *event)
+{
+    ApplyControlTexts(this, QStringLiteral("ChangePassword"));
+    m_new->clear();
+    m_confirm->clear();
+    StationStyle::centreOn(this, nullptr);
+    QDialog::showEvent(event);
+    m_new->setFocus();
+}
+
+bool ChangePasswordWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == m_new) {
+                m_confirm->setFocus();
+                return true;
+            }
+            if (watched == m_confirm) {
+                if (m_new->text() != m_confirm->text())
+                    refuseMismatch();
+                else
+                    m_ok->setFocus();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ChangePasswordWindow::refuseMismatch()
+{
+    ShowMessageDialog(MessageText(tlChangePassword, 0), mkWarning, mbOk);
+    m_new->clear();
+    m_confirm->clear();
+    m_new->setFocus();
+}
+
+void ChangePasswordWindow::okClicked()
+{
+    if (m_new->text() != m_confirm->text()) {
+        // The window stays open for a new try.
+        refuseMismatch();
+        return;
+    }
+    if (const QString problem = OperatorPassword::set(m_confirm->text()); !problem.isEmpty()) {
+        ShowMessageDialog(problem, mkError, mbOk);
+        return;
+    }
+    ShowMessageDialog(MessageText(tlChangePassword, 1), mkInformation, mbOk);
+    accept();
+}
