@@ -52,9 +52,8 @@ TFileDialogBase::TFileDialogBase(const QString &acceptText, QWidget *parent)
     auto root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    m_header = new HeaderBar(HeaderBar::DragRule::AnyButtons,
-                             HeaderBar::CloseButton::Picture,
-                             this);
+    m_header
+        = new HeaderBar(HeaderBar::DragRule::AnyButtons, HeaderBar::CloseButton::Picture, this);
     connect(m_header, &HeaderBar::closeClicked, this, &TFileDialogBase::cancel);
     root->addWidget(m_header);
 
@@ -258,8 +257,7 @@ void TFileDialogBase::setNameText(const QString &text)
 
 QString TFileDialogBase::pathInFolder(const QString &name) const
 {
-    const QString separator = m_folder.endsWith(QLatin1Char('/')) ? QString()
-                                                                  : QStringLiteral("/");
+    const QString separator = m_folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
     return QDir::cleanPath(m_folder + separator + name);
 }
 

@@ -59,8 +59,8 @@ void FolderTree::openFolder(const QString &path)
         parentItem = item;
     }
     const QDir dir(folder);
-    for (const QFileInfo &info : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot,
-                                                   QDir::Name | QDir::IgnoreCase)) {
+    for (const QFileInfo &info :
+         dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
         auto item = new QTreeWidgetItem(parentItem);
         item->setText(0, info.fileName());
         item->setIcon(0, icons.icon(info));

@@ -28,11 +28,16 @@ const ButtonSpec buttonSpecs[] = {
 QList<int> buttonsOfSet(int set)
 {
     switch (set) {
-    case mbOk: return {mrOk};
-    case mbYesNo: return {mrYes, mrNo};
-    case mbOkCancel: return {mrOk, mrCancel};
-    case mbYesNoCancel: return {mrYes, mrNo, mrCancel};
-    default: return {};
+    case mbOk:
+        return {mrOk};
+    case mbYesNo:
+        return {mrYes, mrNo};
+    case mbOkCancel:
+        return {mrOk, mrCancel};
+    case mbYesNoCancel:
+        return {mrYes, mrNo, mrCancel};
+    default:
+        return {};
     }
 }
 } // namespace
@@ -48,9 +53,8 @@ TfMessageDlg::TfMessageDlg(QWidget *parent)
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
-    m_header = new HeaderBar(HeaderBar::DragRule::LeftButtonOnly,
-                             HeaderBar::CloseButton::Text,
-                             this);
+    m_header
+        = new HeaderBar(HeaderBar::DragRule::LeftButtonOnly, HeaderBar::CloseButton::Text, this);
     connect(m_header, &HeaderBar::closeClicked, this, [this] { answer(mrNo); });
     root->addWidget(m_header);
 

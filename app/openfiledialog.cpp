@@ -24,4 +24,3 @@ void TfOpenDialog::acceptClicked()
     // No such file: the operator corrects the name; nothing is said.
     focusName();
 }
-

@@ -39,11 +39,11 @@ void TfSaveDialog::acceptClicked()
     }
     const QString candidate = pathInFolder(withExtension(nameText(), m_state.DefaultExtension));
     if (QFileInfo(candidate).isFile()) {
-        const int answer = ShowMessageDialog(QDir::toNativeSeparators(candidate)
-                                                 + QStringLiteral(
-                                                     " ready exist, Overwrite or Append ?"),
-                                             mkWarning,
-                                             mbYesNo);
+        const int answer
+            = ShowMessageDialog(QDir::toNativeSeparators(candidate)
+                                    + QStringLiteral(" ready exist, Overwrite or Append ?"),
+                                mkWarning,
+                                mbYesNo);
         if (answer != mrYes)
             return;
     }

@@ -78,8 +78,7 @@ TSelectDirectoryForm::TSelectDirectoryForm(QWidget *parent)
     connect(m_open, &QPushButton::clicked, this, &TSelectDirectoryForm::openClicked);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    m_tree->openFolder(StationFolder::root().isEmpty() ? QDir::homePath()
-                                                       : StationFolder::root());
+    m_tree->openFolder(StationFolder::root().isEmpty() ? QDir::homePath() : StationFolder::root());
 }
 
 QString TSelectDirectoryForm::trimmed(const QString &text)

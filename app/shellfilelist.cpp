@@ -34,9 +34,10 @@ ShellFileList::ShellFileList(QWidget *parent)
     : QStackedWidget(parent)
 {
     m_model = new QStandardItemModel(this);
-    m_model->setHorizontalHeaderLabels(
-        {QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Type"),
-         QStringLiteral("Modified")});
+    m_model->setHorizontalHeaderLabels({QStringLiteral("Name"),
+                                        QStringLiteral("Size"),
+                                        QStringLiteral("Type"),
+                                        QStringLiteral("Modified")});
 
     m_listView = new QListView(this);
     m_listView->setModel(m_model);
@@ -85,8 +86,7 @@ void ShellFileList::refresh()
     if (!m_folder.isEmpty()) {
         const QDir dir(m_folder);
         const QDir::SortFlags sort = QDir::Name | QDir::IgnoreCase;
-        for (const QFileInfo &info :
-             dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, sort))
+        for (const QFileInfo &info : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, sort))
             addRow(info);
         // Several patterns may stand in one mask, separated by ";".
         const QStringList patterns = m_mask.split(QLatin1Char(';'), Qt::SkipEmptyParts);
@@ -108,9 +108,8 @@ void ShellFileList::addRow(const QFileInfo &info)
     QList<QStandardItem *> row{name,
                                new QStandardItem(sizeText(info)),
                                new QStandardItem(typeText(info)),
-                               new QStandardItem(QLocale::c().toString(info.lastModified(),
-                                                                       QStringLiteral(
-                                                                           "yyyy-MM-dd hh:mm")))};
+                               new QStandardItem(QLocale::c().toString(
+                                   info.lastModified(), QStringLiteral("yyyy-MM-dd hh:mm")))};
     for (int column = 1; column < row.size(); ++column)
         row[column]->setEditable(false);
     m_model->appendRow(row);

@@ -49,9 +49,8 @@ TextInputWindow::TextInputWindow(QWidget *mainWindow)
     root->addLayout(body, 1);
 }
 
-std::optional<QString> TextInputWindow::ask(const QString &caption,
-                                            const QString &prompt,
-                                            const QString &text)
+std::optional<QString>
+TextInputWindow::ask(const QString &caption, const QString &prompt, const QString &text)
 {
     m_header->setText(caption);
     m_prompt->setText(prompt);

@@ -10,7 +10,8 @@ WidgetOperator::WidgetOperator(QWidget *mainWindow)
     , m_save(new TfSaveDialog(mainWindow))
     , m_inputNumber(new TInputNumberForm(mainWindow))
     , m_textInput(new TextInputWindow(mainWindow))
-{}
+{
+}
 
 WidgetOperator::~WidgetOperator()
 {
@@ -31,11 +32,20 @@ void WidgetOperator::showStandardMessage(const QString &text, int kind)
 {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (kind) {
-    case mkWarning: icon = QMessageBox::Warning; break;
-    case mkError: icon = QMessageBox::Critical; break;
-    case mkInformation: icon = QMessageBox::Information; break;
-    case mkConfirmation: icon = QMessageBox::Question; break;
-    default: break;
+    case mkWarning:
+        icon = QMessageBox::Warning;
+        break;
+    case mkError:
+        icon = QMessageBox::Critical;
+        break;
+    case mkInformation:
+        icon = QMessageBox::Information;
+        break;
+    case mkConfirmation:
+        icon = QMessageBox::Question;
+        break;
+    default:
+        break;
     }
     QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::Ok, m_mainWindow);
     box.setObjectName(QStringLiteral("StandardMessageBox"));
@@ -89,9 +99,8 @@ void WidgetOperator::inputNumber(bool upperLabelVisible,
     pieceNumber = m_inputNumber->pieceNumber();
 }
 
-std::optional<QString> WidgetOperator::inputText(const QString &caption,
-                                                 const QString &prompt,
-                                                 const QString &text)
+std::optional<QString>
+WidgetOperator::inputText(const QString &caption, const QString &prompt, const QString &text)
 {
     return m_textInput->ask(caption, prompt, text);
 }

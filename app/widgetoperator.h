@@ -33,9 +33,8 @@ public:
                      const QString &upperLabel,
                      const QString &lowerLabel,
                      qint64 &pieceNumber) override;
-    std::optional<QString> inputText(const QString &caption,
-                                     const QString &prompt,
-                                     const QString &text) override;
+    std::optional<QString>
+    inputText(const QString &caption, const QString &prompt, const QString &text) override;
     void beep() override;
 
 private:

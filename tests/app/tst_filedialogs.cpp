@@ -117,8 +117,8 @@ void TestFileDialogs::init()
     makeFile(QStringLiteral("sub/inner.ziz"));
     m_open = new TfOpenDialog;
     m_save = new TfSaveDialog;
-    for (TFileDialogBase *dialog : {static_cast<TFileDialogBase *>(m_open),
-                                    static_cast<TFileDialogBase *>(m_save)}) {
+    for (TFileDialogBase *dialog :
+         {static_cast<TFileDialogBase *>(m_open), static_cast<TFileDialogBase *>(m_save)}) {
         dialog->setFolder(folder());
         dialog->clearFilters();
         dialog->addFilter(QStringLiteral("Test files"), QStringLiteral("*.ziz"));
@@ -154,11 +154,16 @@ void TestFileDialogs::saveForcesDefaultExtension_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("candidate");
-    QTest::newRow("no extension") << "report" << "report.csv";
-    QTest::newRow("other extension") << "report.txt" << "report.csv";
-    QTest::newRow("two dots") << "lot.7.dat" << "lot.7.csv";
-    QTest::newRow("into a sub-folder") << "sub/run" << "sub/run.csv";
-    QTest::newRow("dot only in the folder part") << "sub.d/run" << "sub.d/run.csv";
+    QTest::newRow("no extension") << "report"
+                                  << "report.csv";
+    QTest::newRow("other extension") << "report.txt"
+                                     << "report.csv";
+    QTest::newRow("two dots") << "lot.7.dat"
+                              << "lot.7.csv";
+    QTest::newRow("into a sub-folder") << "sub/run"
+                                       << "sub/run.csv";
+    QTest::newRow("dot only in the folder part") << "sub.d/run"
+                                                 << "sub.d/run.csv";
 }
 
 void TestFileDialogs::saveForcesDefaultExtension()
@@ -195,7 +200,8 @@ void TestFileDialogs::saveExistingNoStaysOpenThenCancel()
     QCOMPARE(m_save->state().ChosenPath, QStringLiteral("/proposed/by/caller.csv"));
     QCOMPARE(m_station->op.asked.size(), 1);
     const ScriptedOperator::Asked &question = m_station->op.asked.first();
-    QCOMPARE(question.text, folder("a.csv") + QStringLiteral(" ready exist, Overwrite or Append ?"));
+    QCOMPARE(question.text,
+             folder("a.csv") + QStringLiteral(" ready exist, Overwrite or Append ?"));
     QCOMPARE(question.kind, int(mkWarning));
     QCOMPARE(question.buttons, int(mbYesNo));
 }

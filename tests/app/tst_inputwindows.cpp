@@ -187,7 +187,8 @@ void TestInputWindows::numberEighthCharacterIsRefused()
     QVERIFY(stayedOpen);
     QCOMPARE(window.pieceNumber(), qint64(99));
     QCOMPARE(m_station->op.asked.size(), 1);
-    QCOMPARE(m_station->op.asked.first().text, QStringLiteral("The number has more than 7 digits."));
+    QCOMPARE(m_station->op.asked.first().text,
+             QStringLiteral("The number has more than 7 digits."));
     QCOMPARE(m_station->op.asked.first().kind, int(mkWarning));
 }
 
@@ -205,12 +206,11 @@ void TestInputWindows::numberClosedByXKeepsPieceNumber()
 
 void TestInputWindows::numberLabelsOfCallerStandOverControlTexts()
 {
-    writeControlTexts({QStringLiteral("***inputnumber"),
-                       QStringLiteral("Last one:;Letzte:;Dernier:;"),
-                       QStringLiteral("New number:;Neue Nummer:;Nouveau:;")},
-                      {QString(),
-                       QStringLiteral("TLABEL;LABELINPUT1;"),
-                       QStringLiteral("TLABEL;LABELINPUT2;")});
+    writeControlTexts(
+        {QStringLiteral("***inputnumber"),
+         QStringLiteral("Last one:;Letzte:;Dernier:;"),
+         QStringLiteral("New number:;Neue Nummer:;Nouveau:;")},
+        {QString(), QStringLiteral("TLABEL;LABELINPUT1;"), QStringLiteral("TLABEL;LABELINPUT2;")});
     WidgetOperator op;
     TInputNumberForm *window = op.inputNumberWindow();
 
@@ -232,7 +232,8 @@ void TestInputWindows::numberLabelsOfCallerStandOverControlTexts()
         QCOMPARE(control<QLineEdit>(shown, "EditNumber")->text(), QStringLiteral("42"));
         clickButton(shown, "btnOk");
     });
-    op.inputNumber(true, QStringLiteral("The last number is 41."), QStringLiteral("Type it:"), piece);
+    op.inputNumber(
+        true, QStringLiteral("The last number is 41."), QStringLiteral("Type it:"), piece);
     QCOMPARE(piece, qint64(42));
 
     whenModal([](QWidget *shown) {
@@ -252,7 +253,8 @@ void TestInputWindows::boxPromptNamesTheLine()
     whenModal([](QWidget *shown) {
         QCOMPARE(control<QLabel>(shown, "Label1")->text(),
                  MessageText(tlInputBox, 0) + QStringLiteral("3 :"));
-        QCOMPARE(control<QLabel>(shown, "Label1")->text(), QStringLiteral("Description of line 3 :"));
+        QCOMPARE(control<QLabel>(shown, "Label1")->text(),
+                 QStringLiteral("Description of line 3 :"));
         QCOMPARE(shown->focusWidget(), control<QLineEdit>(shown, "edit1"));
     });
     box.exec();
@@ -327,11 +329,13 @@ void TestInputWindows::textInputAnswersOrDeclines()
         replaceText(field, QStringLiteral("new text"));
         QTest::keyClick(field, Qt::Key_Return);
     });
-    QCOMPARE(op.inputText(QStringLiteral("Break text"), QStringLiteral("Text:"), QStringLiteral("old")),
-             std::optional<QString>(QStringLiteral("new text")));
+    QCOMPARE(
+        op.inputText(QStringLiteral("Break text"), QStringLiteral("Text:"), QStringLiteral("old")),
+        std::optional<QString>(QStringLiteral("new text")));
     whenModal([](QWidget *shown) { clickButton(shown, "btclose"); });
-    QCOMPARE(op.inputText(QStringLiteral("Break text"), QStringLiteral("Text:"), QStringLiteral("old")),
-             std::optional<QString>());
+    QCOMPARE(
+        op.inputText(QStringLiteral("Break text"), QStringLiteral("Text:"), QStringLiteral("old")),
+        std::optional<QString>());
 }
 
 void TestInputWindows::directoryOpenHandsTrimmedText_data()

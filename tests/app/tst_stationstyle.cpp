@@ -36,8 +36,12 @@ private:
 };
 
 namespace {
-void send(QWidget *target, QEvent::Type type, QPoint at, Qt::MouseButton button,
-          Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+void send(QWidget *target,
+          QEvent::Type type,
+          QPoint at,
+          Qt::MouseButton button,
+          Qt::MouseButtons buttons,
+          Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QMouseEvent event(type, at, target->mapToGlobal(at), button, buttons, modifiers);
     QCoreApplication::sendEvent(target, &event);
@@ -48,9 +52,9 @@ QPoint dragBy(HeaderBar *header, Qt::MouseButtons buttons, Qt::KeyboardModifiers
 {
     QWidget *window = header->window();
     window->move(100, 100);
-    const Qt::MouseButton pressed = buttons.testFlag(Qt::LeftButton) ? Qt::LeftButton
+    const Qt::MouseButton pressed = buttons.testFlag(Qt::LeftButton)    ? Qt::LeftButton
                                     : buttons.testFlag(Qt::RightButton) ? Qt::RightButton
-                                                                         : Qt::LeftButton;
+                                                                        : Qt::LeftButton;
     send(header, QEvent::MouseButtonPress, QPoint(10, 10), pressed, pressed);
     send(header, QEvent::MouseMove, QPoint(40, 25), Qt::NoButton, buttons, modifiers);
     const QPoint moved = window->pos() - QPoint(100, 100);
@@ -132,7 +136,8 @@ void TestStationStyle::headerDragRule()
 void TestStationStyle::releaseEndsDrag()
 {
     QWidget window;
-    auto header = new HeaderBar(HeaderBar::DragRule::AnyButtons, HeaderBar::CloseButton::None, &window);
+    auto header
+        = new HeaderBar(HeaderBar::DragRule::AnyButtons, HeaderBar::CloseButton::None, &window);
     window.show();
     window.move(50, 50);
     send(header, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
@@ -179,16 +184,26 @@ void TestStationStyle::buttonColours_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QColor>("colour");
     using namespace StationStyle;
-    QTest::newRow("message Yes") << "message" << "btnYes" << affirmativeColor;
-    QTest::newRow("message No") << "message" << "btnNo" << negativeColor;
-    QTest::newRow("message Ok") << "message" << "btnOk" << bodyColor;
-    QTest::newRow("message Cancel") << "message" << "btnCancel" << bodyColor;
-    QTest::newRow("open Open") << "open" << "btnOpen" << affirmativeColor;
-    QTest::newRow("open Cancel") << "open" << "btnCancel" << negativeColor;
-    QTest::newRow("save Save") << "save" << "btnSave" << affirmativeColor;
-    QTest::newRow("save Cancel") << "save" << "btnCancel" << negativeColor;
-    QTest::newRow("input box Cancel") << "input box" << "btnCancel" << bodyColor;
-    QTest::newRow("select directory Open") << "select directory" << "btnOpen" << affirmativeColor;
+    QTest::newRow("message Yes") << "message"
+                                 << "btnYes" << affirmativeColor;
+    QTest::newRow("message No") << "message"
+                                << "btnNo" << negativeColor;
+    QTest::newRow("message Ok") << "message"
+                                << "btnOk" << bodyColor;
+    QTest::newRow("message Cancel") << "message"
+                                    << "btnCancel" << bodyColor;
+    QTest::newRow("open Open") << "open"
+                               << "btnOpen" << affirmativeColor;
+    QTest::newRow("open Cancel") << "open"
+                                 << "btnCancel" << negativeColor;
+    QTest::newRow("save Save") << "save"
+                               << "btnSave" << affirmativeColor;
+    QTest::newRow("save Cancel") << "save"
+                                 << "btnCancel" << negativeColor;
+    QTest::newRow("input box Cancel") << "input box"
+                                      << "btnCancel" << bodyColor;
+    QTest::newRow("select directory Open") << "select directory"
+                                           << "btnOpen" << affirmativeColor;
 }
 
 void TestStationStyle::buttonColours()
