@@ -68,7 +68,7 @@ void TInputBoxForm::showEvent(QShowEvent *event)
     m_prompt->setText(MessageText(tlInputBox, 0) + QString::number(m_lineNumber)
                       + QStringLiteral(" :"));
     m_text->setFocus();
-    StationStyle::centreOn(this, parentWidget());
+    StationStyle::centreOnMainWindow(this);
     QDialog::showEvent(event);
 }
 

@@ -76,7 +76,7 @@ void TInputNumberForm::showEvent(QShowEvent *event)
     m_number->setText(QString::number(m_pieceNumber + 1));
     m_number->selectAll();
     m_number->setFocus();
-    StationStyle::centreOn(this, parentWidget());
+    StationStyle::centreOnMainWindow(this);
     QDialog::showEvent(event);
 }
 

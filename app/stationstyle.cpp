@@ -1,6 +1,7 @@
 #include "app/stationstyle.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -92,6 +93,14 @@ void centreOn(QWidget *window, const QWidget *anchor)
     const QSize size = window->size();
     window->move(area.x() + (area.width() - size.width()) / 2,
                  area.y() + (area.height() - size.height()) / 2);
+}
+
+void centreOnMainWindow(QWidget *window)
+{
+    const QWidget *anchor = window->parentWidget();
+    if (!anchor && QApplication::activeWindow() != window)
+        anchor = QApplication::activeWindow();
+    centreOn(window, anchor);
 }
 
 } // namespace StationStyle

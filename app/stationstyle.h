@@ -34,6 +34,8 @@ ButtonRole buttonRole(const QAbstractButton *button);
 
 // Places `window` in the middle of `anchor`, or of the screen when `anchor` is null.
 void centreOn(QWidget *window, const QWidget *anchor);
+// Centres `window` on its parent, or else on the window the operator is working in.
+void centreOnMainWindow(QWidget *window);
 
 } // namespace StationStyle
 

@@ -64,6 +64,6 @@ void TextInputWindow::showEvent(QShowEvent *event)
 {
     m_text->selectAll();
     m_text->setFocus();
-    StationStyle::centreOn(this, parentWidget());
+    StationStyle::centreOnMainWindow(this);
     QDialog::showEvent(event);
 }

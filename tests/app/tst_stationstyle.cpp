@@ -30,6 +30,8 @@ private slots:
     void buttonColours_data();
     void buttonColours();
     void headerAndFont();
+    void inputWindowsCentreOnMainWindow_data();
+    void inputWindowsCentreOnMainWindow();
 
 private:
     TestStation *m_station = nullptr;
@@ -231,6 +233,35 @@ void TestStationStyle::headerAndFont()
     QCOMPARE(box.font().pixelSize(), 13);
     QCOMPARE(box.font().family(), QStringLiteral("Tahoma"));
     QCOMPARE(box.palette().color(QPalette::Window), StationStyle::bodyColor);
+}
+
+void TestStationStyle::inputWindowsCentreOnMainWindow_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("parented");
+    QTest::newRow("input box, child of the main window") << "input box" << true;
+    QTest::newRow("input box, made before the main window") << "input box" << false;
+    QTest::newRow("input number, child of the main window") << "input number" << true;
+    QTest::newRow("input number, made before the main window") << "input number" << false;
+}
+
+void TestStationStyle::inputWindowsCentreOnMainWindow()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, parented);
+    QWidget main;
+    main.setGeometry(200, 100, 800, 500);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    std::unique_ptr<QWidget> input = makeWindow(window);
+    if (parented)
+        input->setParent(&main, input->windowFlags());
+    QRect shownAt;
+    whenModal([&shownAt](QWidget *shown) { shownAt = shown->geometry(); });
+    static_cast<QDialog *>(input.get())->exec();
+    if (parented)
+        input->setParent(nullptr);
+    QCOMPARE(shownAt.center(), main.geometry().center());
 }
 
 QTEST_MAIN(TestStationStyle)
