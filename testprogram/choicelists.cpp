@@ -81,8 +81,9 @@ void LoadChoiceLists(TChoiceLists &lists,
     QStringList problems;
     for (const TChoiceListFile &file : ChoiceListFiles(controlType)) {
         QStringList entries;
-        const QString error
-            = ReadChoiceListFile(folder.filePath(file.fileName), file.unitList && chinese, entries);
+        const bool microToU = file.unitList && chinese;
+        const QString path = folder.filePath(file.fileName);
+        const QString error = ReadChoiceListFile(path, microToU, entries);
         if (!error.isEmpty())
             problems.append(error);
         for (const QString &control : file.controls)
