@@ -220,7 +220,9 @@ QString ImportCommaText(const QByteArray &bytes,
         } else if (const Target target = targetOf(counter); target.field > 0) {
             QString result = value;
             QString error;
-            if (target.section > 0 && !table.lookup(target.section, value, &result, &error)) {
+            // An empty value names no code: its field stays empty.
+            if (target.section > 0 && !value.isEmpty()
+                && !table.lookup(target.section, value, &result, &error)) {
                 return QStringLiteral("Step file %1, line %2: value %3 of step %4 cannot be "
                                       "taken: %5")
                     .arg(file)
