@@ -6,6 +6,8 @@
 #include "app/passwordgate.h"
 #include "app/stationstyle.h"
 #include "config/controltexts.h"
+#include "config/graphsettings.h"
+#include "config/systemsettings.h"
 #include "config/translations.h"
 #include "link/waitservice.h"
 
@@ -143,6 +145,16 @@ void MainWindow::showEvent(QShowEvent *event)
 
 void MainWindow::startUpInitialisation()
 {
+    // An unreadable settings value ends the program: the station must not run on guesses.
+    std::optional<SettingsFileError> error = ReadSettings();
+    if (!error)
+        error = ReadGraphSettings();
+    if (error) {
+        Operator::instance().beep();
+        ShowMessageDialog(error->message, mkWarning, mbOk);
+        m_startUpFailed = true;
+        return;
+    }
     m_state.modelId = QStringLiteral("fd7180");
     m_pages->setCurrentIndex(0);
     m_state.automodeRunning = false;

@@ -44,6 +44,8 @@ public:
     QString testFileName;
 
     bool passwordGate();
+    // The start-up initialisation found an unreadable settings file; the program ends.
+    bool startUpFailed() const { return m_startUpFailed; }
     void maximizeWindow();
     void restoreWindow();
     void showApplication();
@@ -82,6 +84,7 @@ private:
     QSystemTrayIcon *m_tray = nullptr;
     ServiceTimer *m_systemTimer = nullptr;
     bool m_shownOnce = false;
+    bool m_startUpFailed = false;
     bool m_f8Running = false;
     bool m_shuttingDown = false;
 };

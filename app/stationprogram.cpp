@@ -61,6 +61,10 @@ int StationProgram::start()
     // Maximised by geometry too: without a window manager the state alone does nothing.
     m_main->maximizeWindow();
     m_main->show();
+    if (m_main->startUpFailed()) {
+        m_main->hide();
+        return ExitSettings;
+    }
     return 0;
 }
 

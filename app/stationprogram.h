@@ -19,6 +19,7 @@ class StationProgram final
 public:
     static constexpr int ExitAlreadyRunning = 1;
     static constexpr int ExitStationFolder = 2;
+    static constexpr int ExitSettings = 3;
     static inline const QString VersionText = QStringLiteral("3.81 01.11.2024");
 
     explicit StationProgram(const QString &stationDir);

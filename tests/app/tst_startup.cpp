@@ -1,7 +1,11 @@
+#include "app/aboutwindow.h"
 #include "app/helpwindow.h"
 #include "app/mainwindow.h"
 #include "app/mainwindowgeometry.h"
 #include "app/singleinstance.h"
+#include "app/splashwindow.h"
+#include "app/stationfolder.h"
+#include "config/controltexts.h"
 #include "app/stationprogram.h"
 #include "config/translations.h"
 #include "tests/support/teststation.h"
@@ -21,12 +25,14 @@ private slots:
     void startsToEnabledMainWindow();
     void secondInstanceIsRefused();
     void unwritableStationFolderEndsCleanly();
+    void unreadableSettingsEndTheProgram();
     void restoreAndMaximize();
     void closeQueryNoKeepsRunning();
     void escapeAndF8();
     void systemTimerWritesDatePane();
     void helpShowsStationPage();
     void unbuiltCommandsAreDisabled();
+    void windowsHaveShippedControlTexts();
 };
 
 void TestStartup::startsToEnabledMainWindow()
@@ -78,6 +84,22 @@ void TestStartup::unwritableStationFolderEndsCleanly()
     QCOMPARE(station.op.asked.size(), 1);
     QVERIFY(station.op.asked.first().text.contains(station.path("blocker")));
     QVERIFY(!program.mainWindow());
+}
+
+void TestStartup::unreadableSettingsEndTheProgram()
+{
+    TestStation station;
+    QFile settings(station.path("ravik.dsf"));
+    QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    settings.write("automodetime=abc;\r\n");
+    settings.close();
+    StationProgram program(station.path());
+    QCOMPARE(program.start(), StationProgram::ExitSettings);
+    QCOMPARE(station.op.beeps, 1);
+    QCOMPARE(station.op.asked.size(), 1);
+    QVERIFY(station.op.asked[0].text.startsWith(MessageText(tlMain, 73)));
+    QVERIFY(station.op.asked[0].text.contains("abc"));
+    QVERIFY(!program.mainWindow()->isVisible());
 }
 
 void TestStartup::restoreAndMaximize()
@@ -177,6 +199,26 @@ void TestStartup::unbuiltCommandsAreDisabled()
         QVERIFY2(!main->findChild<QPushButton *>(name)->isEnabled(), name);
     for (const char *name : {"GroupFileItems8", "GroupHelpItems1", "GroupOptionsItems0"})
         QVERIFY2(main->findChild<QPushButton *>(name)->isEnabled(), name);
+}
+
+void TestStartup::windowsHaveShippedControlTexts()
+{
+    TestStation station;
+    StationProgram program(station.path());
+    QCOMPARE(program.start(), 0);
+    SplashWindow splash;
+    const QList<QPair<QWidget *, QString>> windows{
+        {program.mainWindow(), QStringLiteral("Main")},
+        {program.aboutWindow(), QStringLiteral("About")},
+        {&splash, QStringLiteral("Splash")}};
+    for (const auto &[window, name] : windows) {
+        if (!qEnvironmentVariableIsEmpty("RAVIK_WRITE_TEMPLATES")) {
+            StationFolder::setRoot(qEnvironmentVariable("RAVIK_WRITE_TEMPLATES"));
+            WriteControlTextTemplate(window, name);
+            StationFolder::setRoot(station.path());
+        }
+        QCOMPARE(MissingControlTexts(window, name), QStringList());
+    }
 }
 
 QTEST_MAIN(TestStartup)
