@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 const char *const translatableKinds[] = {
@@ -119,6 +121,11 @@ QString templateColumns(QString text)
         return QStringLiteral(" ; ; ;");
     text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     return text + QStringLiteral(";germany;french;");
+}
+
+bool fitsSingleByte(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
 }
 
 bool writeLatin1Lines(const QString &path, const QStringList &lines)
@@ -344,9 +351,13 @@ void WriteControlTextTemplate(QWidget *window, const QString &windowName)
     QStringList texts;
     for (const QObject *control : TranslatableControls(window)) {
         const QString kind = ControlKind(control);
-        keys.append(ComplementKey(plainKey(kind, control->objectName())));
-        QString text = templateColumns(ControlCaption(control));
+        const QString caption = ControlCaption(control);
         const QStringList items = hasItems(kind) ? ControlItems(control) : QStringList();
+        // A text the single-byte files cannot hold would come back as "?" on every show.
+        if (!fitsSingleByte(caption) || !std::all_of(items.cbegin(), items.cend(), fitsSingleByte))
+            continue;
+        keys.append(ComplementKey(plainKey(kind, control->objectName())));
+        QString text = templateColumns(caption);
         if (!items.isEmpty()) {
             text += QLatin1Char('#');
             for (const QString &item : items)
@@ -388,11 +399,17 @@ QStringList MissingControlTexts(const QWidget *window,
     QStringList missing;
     for (const QObject *control : TranslatableControls(window)) {
         const QString kind = ControlKind(control);
+        const QString caption = ControlCaption(control);
+        const QStringList items = hasItems(kind) ? ControlItems(control) : QStringList();
+        // Nothing to translate, or nothing the single-byte files can hold.
+        if ((caption.trimmed().isEmpty() && items.isEmpty()) || !fitsSingleByte(caption)
+            || !std::all_of(items.cbegin(), items.cend(), fitsSingleByte))
+            continue;
         const QString key = plainKey(kind, control->objectName());
         const QString label = kind + QLatin1Char(' ') + control->objectName();
         if (!itemCounts.contains(key))
             missing.append(label);
-        else if (hasItems(kind) && ControlItems(control).size() > itemCounts.value(key))
+        else if (items.size() > itemCounts.value(key))
             missing.append(label + QStringLiteral(" (items)"));
     }
     return missing;

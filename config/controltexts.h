@@ -42,6 +42,8 @@ class QWidget;
 void ApplyControlTexts(QWidget *window, const QString &windowName);
 // Writes `Language/<windowName>.lst` and `<windowName>.dt` (in the station folder itself)
 // with one line per translatable control, ready to be merged into the translation files.
+// A control whose caption or items hold characters beyond the single-byte range is left
+// out: the files could only bring it back as "?".
 void WriteControlTextTemplate(QWidget *window, const QString &windowName);
 
 // The translatable kind of `object` in upper case; empty when it is not translatable.
@@ -55,7 +57,11 @@ void SetControlItem(QObject *object, int index, const QString &text);
 
 // For tests of windows: the named translatable controls of `window` (as "KIND name")
 // that the shipped translation files lack, or whose shipped entry has fewer items than
-// the control. Empty for a window that gets no control texts ("Editor", "Progress").
+// the control. Controls without a design text (a blank caption and no items) and those
+// beyond the single-byte range are not listed: the shipped files carry no entry for them,
+// since applying one would blank or garble what the window shows there. A control that
+// shows data (a file name, a count) should be opted out with an empty `controlKind`.
+// Empty for a window that gets no control texts ("Editor", "Progress").
 QStringList MissingControlTexts(const QWidget *window, const QString &windowName);
 // The same check against the given `.lst`/`.dt` pair.
 QStringList MissingControlTexts(const QWidget *window,

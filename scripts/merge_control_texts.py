@@ -23,6 +23,9 @@ Rules:
   - The template's "germany" and "french" columns are filled with the design text unless
     --keep-markers is given, so that another language column never shows the markers.
   - --prune removes entries of the section whose controls are not in the template.
+  - A control without a design text (a blank caption and no items) is not merged: its
+    entry would blank whatever the window shows there on every show. --skip NAME leaves
+    out further controls by object name (data labels that carry a design value).
   - Texts holding ";", a quote, "#" or "|" would be split wrongly by the reader; they are
     reported and the merge stops.
   - New edits ("TRZEDIT") are listed: the window puts their text into the edit every time
@@ -177,8 +180,11 @@ def merge(args, window):
     existing = {plain_key(dt[i]): i for i in range(start + 1, end)}
     template_keys = set()
     new_lst, new_dt = [], []
+    skip = {name.upper() for name in args.skip}
     for key, text in zip(keys, texts):
         pk = plain_key(key)
+        if pk[1] in skip or ("#" not in text and not columns(text).strip()):
+            continue
         template_keys.add(pk)
         if pk in existing:
             if args.replace:
@@ -214,6 +220,8 @@ def main():
                         help="take the template's text for controls already present")
     parser.add_argument("--prune", action="store_true",
                         help="drop entries of controls that the template lacks")
+    parser.add_argument("--skip", action="append", default=[], metavar="NAME",
+                        help="leave out the control of this object name (repeatable)")
     parser.add_argument("--keep-markers", action="store_true",
                         help="keep the template's germany/french markers")
     args = parser.parse_args()

@@ -319,6 +319,9 @@ void TestControlTexts::missingControlFileWritesTemplate()
     QVERIFY(QFile::remove(m_station->path(QStringLiteral("Language/ravik.lst"))));
     SampleWindow w;
     w.label->setText(QStringLiteral("Two\nlines"));
+    auto *restore = new QToolButton(&w.window);
+    restore->setObjectName(QStringLiteral("btrestore"));
+    restore->setText(QString(QChar(0x2750))); // no single-byte code: left out
     ApplyControlTexts(&w.window, QStringLiteral("Graphic"));
 
     QCOMPARE(w.start->text(), QStringLiteral("START"));
@@ -391,8 +394,12 @@ void TestControlTexts::missingControlTextsListsUnshippedControls()
     writeLines(dt, {"", key("TBUTTON;BTNSTART;"), key("TRADIOGROUP;RADIOGROUP1;"), "",
                     key("TLABEL;LABELTESTFILE;")});
     SampleWindow w;
+    auto *restore = new QToolButton(&w.window);
+    restore->setObjectName(QStringLiteral("btrestore"));
+    restore->setText(QString(QChar(0x2750)));
+    // The blank status pane and the restore button have nothing the files could carry.
     QCOMPARE(MissingControlTexts(&w.window, QStringLiteral("Main"), lst, dt),
-             (QStringList{"TLABEL LabelTestFile", "TRZEDIT Exwert", "TRZSTATUSPANE statusdate",
+             (QStringList{"TLABEL LabelTestFile", "TRZEDIT Exwert",
                           "TRADIOGROUP RadioGroup1 (items)", "TRZGROUP GroupFile",
                           "TRZTABSHEET frequency", "TMENUITEM GroupFileItems1"}));
     QCOMPARE(MissingControlTexts(&w.window, QStringLiteral("Editor"), lst, dt), QStringList());
