@@ -25,6 +25,12 @@ WidgetOperator::~WidgetOperator()
 
 int WidgetOperator::showMessageDialog(const QString &text, int kind, int buttons)
 {
+    // A message raised while the dialog is up (a timer, a nested command) gets a dialog
+    // of its own: reusing the open one could not ask and would answer for the operator.
+    if (m_message->isVisible()) {
+        TfMessageDlg nested(m_mainWindow);
+        return nested.showMessage(text, kind, buttons);
+    }
     return m_message->showMessage(text, kind, buttons);
 }
 

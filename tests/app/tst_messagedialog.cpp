@@ -23,6 +23,7 @@ private slots:
     void resultStartsAsNoOnEveryShow();
     void messageAreaIsFixed();
     void operatorAsksThroughTheDialogs();
+    void messageWhileOneIsOpenGetsItsOwnDialog();
 
 private:
     TfMessageDlg m_dialog; // one dialog for the whole run, as in the station
@@ -202,6 +203,28 @@ void TestMessageDialog::operatorAsksThroughTheDialogs()
     op.showStandardMessage(QStringLiteral("No Password"), mkError);
     QVERIFY(answered);
     Operator::install(nullptr);
+}
+
+void TestMessageDialog::messageWhileOneIsOpenGetsItsOwnDialog()
+{
+    WidgetOperator op;
+    int innerAnswer = 0;
+    QString innerText;
+    whenModal([&](QWidget *outer) {
+        whenModal([&](QWidget *inner) {
+            QVERIFY(inner != outer);
+            innerText = control<QLabel>(inner, "lTitle")->text();
+            QTest::mouseClick(control<QPushButton>(inner, "btnCancel"), Qt::LeftButton);
+        });
+        innerAnswer = op.showMessageDialog(QStringLiteral("Scanner lost"), mkError, mbOkCancel);
+        QVERIFY(outer->isVisible());
+        QCOMPARE(control<QLabel>(outer, "lTitle")->text(), QStringLiteral("Close the program?"));
+        QTest::mouseClick(control<QPushButton>(outer, "btnYes"), Qt::LeftButton);
+    });
+    QCOMPARE(op.showMessageDialog(QStringLiteral("Close the program?"), mkConfirmation, mbYesNo),
+             int(mrYes));
+    QCOMPARE(innerText, QStringLiteral("Scanner lost"));
+    QCOMPARE(innerAnswer, int(mrCancel));
 }
 
 QTEST_MAIN(TestMessageDialog)
