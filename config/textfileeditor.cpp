@@ -1,0 +1,157 @@
+#include "config/textfileeditor.h"
+
+#include "app/operator.h"
+#include "config/systemsettings.h"
+#include "config/textfile.h"
+
+#include <QFileInfo>
+#include <QTextDocument>
+
+namespace {
+
+const QString editorCaption = QStringLiteral("Text File Editor");
+
+QList<QPair<QString, QString>> textFilter()
+{
+    return {{QStringLiteral("Text files (*.txt)"), QStringLiteral("*.txt")}};
+}
+
+} // namespace
+
+TextFileEditor::TextFileEditor(QObject *parent)
+    : QObject(parent)
+    , m_document(new QTextDocument(this))
+    , m_caption(editorCaption)
+{
+}
+
+void TextFileEditor::setTextFile(const QString &name, const QString &path)
+{
+    m_textFileName = name;
+    m_textFilePath = path;
+}
+
+void TextFileEditor::prepareShow()
+{
+    if (m_textFileName.isEmpty())
+        return;
+    m_document->clear();
+    load(m_textFilePath);
+    setCaption(editorCaption + QStringLiteral(" - ") + m_textFileName);
+}
+
+void TextFileEditor::closed()
+{
+    m_textFileName = QFileInfo(m_textFilePath).fileName();
+}
+
+void TextFileEditor::newFile()
+{
+    m_document->clear();
+    m_document->setModified(false);
+    clearTextFileName();
+}
+
+void TextFileEditor::open()
+{
+    FileDialogRequest request;
+    request.folder = SystemSettings().ZIZFiles;
+    request.header = QStringLiteral("Open txtg file");
+    request.filters = textFilter();
+    const FileDialogAnswer answer = Operator::instance().openFile(request);
+    if (!answer.confirmed)
+        return;
+    m_textFilePath = answer.path;
+    m_textFileName = QFileInfo(answer.path).fileName();
+    load(m_textFilePath);
+    setCaption(editorCaption + QStringLiteral(" - ") + m_textFileName);
+}
+
+void TextFileEditor::save()
+{
+    for (;;) {
+        if (m_textFilePath.isEmpty() || m_textFilePath == unsavedPath()) {
+            if (!chooseSavePath())
+                return;
+            continue;
+        }
+        if (QFileInfo::exists(m_textFilePath)) {
+            const QString question
+                = m_textFilePath + QStringLiteral(" already exists, do you want to replace it?");
+            if (ShowMessageDialog(question, mkWarning, mbYesNo) == mrYes) {
+                write();
+                return;
+            }
+            if (!chooseSavePath())
+                return;
+            continue;
+        }
+        if (write()) {
+            m_textFileName = QFileInfo(m_textFilePath).fileName();
+            showTextFileName();
+        }
+        return;
+    }
+}
+
+void TextFileEditor::saveAs()
+{
+    if (chooseSavePath())
+        save();
+}
+
+bool TextFileEditor::chooseSavePath()
+{
+    FileDialogRequest request;
+    request.folder = SystemSettings().ZIZFiles;
+    request.header = QStringLiteral("Save as");
+    request.filters = textFilter();
+    request.defaultExtension = QStringLiteral(".txt");
+    request.proposedPath = m_textFileName;
+    const FileDialogAnswer answer = Operator::instance().saveFile(request);
+    if (!answer.confirmed)
+        return false;
+    m_textFilePath = answer.path;
+    setCaption(editorCaption + QStringLiteral(" - ") + QFileInfo(answer.path).fileName());
+    return true;
+}
+
+bool TextFileEditor::load(const QString &path)
+{
+    if (const QString problem = TextFile::load(path, *m_document); !problem.isEmpty()) {
+        ShowMessageDialog(problem, mkError, mbOk);
+        return false;
+    }
+    emit loaded();
+    return true;
+}
+
+bool TextFileEditor::write()
+{
+    if (const QString problem = TextFile::save(m_textFilePath, *m_document); !problem.isEmpty()) {
+        ShowMessageDialog(problem, mkError, mbOk);
+        return false;
+    }
+    m_document->setModified(false);
+    return true;
+}
+
+void TextFileEditor::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    emit captionChanged(caption);
+}
+
+void TextFileEditor::showTextFileName()
+{
+    setCaption(editorCaption + QStringLiteral(" - ") + m_textFileName);
+    emit textFileLabelChanged(QFileInfo(m_textFileName).completeBaseName());
+}
+
+void TextFileEditor::clearTextFileName()
+{
+    m_textFileName.clear();
+    m_textFilePath.clear();
+    setCaption(editorCaption);
+    emit textFileLabelChanged(QStringLiteral("None"));
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QTextDocument;
+
+// The text file editor's content and file handling, free of widgets: the companion text
+// file's name and path, New, Open, Save and Save as with their questions.
+class TextFileEditor final : public QObject
+{
+    Q_OBJECT
+public:
+    // The path of a text that has never been saved.
+    static QString unsavedPath() { return QStringLiteral("Text.txt"); }
+
+    explicit TextFileEditor(QObject *parent = nullptr);
+
+    QTextDocument *document() const { return m_document; }
+    QString textFileName() const { return m_textFileName; }
+    QString textFilePath() const { return m_textFilePath; }
+    // Set by the test program when it opens or names a test file.
+    void setTextFile(const QString &name, const QString &path);
+
+    // "Text File Editor - " + name, or "Text File Editor".
+    QString caption() const { return m_caption; }
+
+    // Showing the window: with a name set, the file is loaded afresh.
+    void prepareShow();
+    // Leaving the window: the name follows the path.
+    void closed();
+
+    void newFile();
+    void open();
+    void save();
+    void saveAs();
+
+signals:
+    void captionChanged(const QString &caption);
+    // The text file label of the main window and the file information window: the name
+    // without extension, or "None".
+    void textFileLabelChanged(const QString &label);
+    // A file was loaded; the caret goes to the start.
+    void loaded();
+
+private:
+    void setCaption(const QString &caption);
+    void showTextFileName();
+    void clearTextFileName();
+    bool load(const QString &path);
+    bool write();
+    bool chooseSavePath();
+
+    QTextDocument *m_document = nullptr;
+    QString m_textFileName;
+    QString m_textFilePath;
+    QString m_caption;
+};

@@ -1,0 +1,322 @@
+#include "config/editorwindow.h"
+
+#include "app/stationstyle.h"
+#include "config/systemsettings.h"
+#include "config/textfile.h"
+#include "config/textfileeditor.h"
+#include "tests/support/teststation.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray fileContent(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+Qt::Alignment horizontalAlignment(const QTextBlock &block)
+{
+    return block.blockFormat().alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute;
+}
+
+FileDialogAnswer chosen(const QString &path)
+{
+    return FileDialogAnswer{true, path, 0};
+}
+
+// Runs `handle` on the next modal window that opens.
+void onNextModal(const std::function<void(QWidget *)> &handle)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, handle] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            handle(modal);
+        }
+    });
+    timer->start(0);
+}
+
+} // namespace
+
+class tst_EditorWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_station.emplace();
+        QVERIFY(m_station->isValid());
+        SystemSettings() = TSystemSettings{};
+        SystemSettings().ZIZFiles = m_station->path("Ziz");
+        m_window.emplace();
+        m_editor = m_window->editor();
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_station.reset();
+    }
+
+    void filesReadBackWithTheirFormatting()
+    {
+        QTextDocument written;
+        written.setPlainText("Winding A\nWinding B");
+        QTextCursor cursor(written.findBlockByNumber(1));
+        QTextBlockFormat centred;
+        centred.setAlignment(Qt::AlignHCenter);
+        cursor.mergeBlockFormat(centred);
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        cursor.mergeCharFormat(bold);
+        const QString path = m_station->path("Ziz/rich.txt");
+        QCOMPARE(TextFile::save(path, written), QString());
+        QCOMPARE(TextFile::detect(fileContent(path)), TextFile::Format::Html);
+
+        QTextDocument read;
+        QCOMPARE(TextFile::load(path, read), QString());
+        QCOMPARE(read.toPlainText(), QStringLiteral("Winding A\nWinding B"));
+        const QTextBlock second = read.findBlockByNumber(1);
+        QCOMPARE(horizontalAlignment(second), Qt::AlignHCenter);
+        QCOMPARE(second.begin().fragment().charFormat().fontWeight(), int(QFont::Bold));
+        QVERIFY(!read.findBlockByNumber(0).begin().fragment().charFormat().font().bold());
+    }
+
+    void plainTextStaysPlain_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("plainFile");
+        QTest::newRow("two lines") << "Check the core gap.\nUse fixture B." << true;
+        QTest::newRow("umlauts") << "Prüfspannung 1 V" << true;
+        QTest::newRow("looks like HTML") << "<html> is not a note" << false;
+        QTest::newRow("looks like RTF") << "{\\rtf1 is text too" << false;
+    }
+
+    void plainTextStaysPlain()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, plainFile);
+        QTextDocument written;
+        written.setPlainText(text);
+        const QString path = m_station->path("Ziz/plain.txt");
+        QCOMPARE(TextFile::save(path, written), QString());
+        const QByteArray bytes = fileContent(path);
+        if (plainFile)
+            QCOMPARE(bytes, text.replace("\n", "\r\n").toUtf8());
+        QTextDocument read;
+        QCOMPARE(TextFile::load(path, read), QString());
+        QCOMPARE(read.toPlainText(), QString(text).replace("\r\n", "\n"));
+    }
+
+    void existingFilesShowAsReadableText_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("single-byte text") << QByteArray("Ger\xe4t 3\r\nOK") << "Gerät 3\nOK";
+        QTest::newRow("UTF-8 with mark") << QByteArray("\xef\xbb\xbfL = 1 mH") << "L = 1 mH";
+        QTest::newRow("rich text of the old station")
+            << QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Tahoma;}}"
+                          "{\\colortbl ;\\red255\\green0\\blue0;}"
+                          "{\\*\\generator Riched20 5.50;}\\viewkind4\\uc1\\pard\\f0\\fs20 "
+                          "Step 1:\\tab \\b L\\b0  = 1 mH\\par\n"
+                          "\\qc Ger\\'e4t \\{A\\}\\par\n"
+                          "\\u8364?10\\par\n}")
+            << "Step 1:\tL = 1 mH\nGerät {A}\n€10\n";
+        QTest::newRow("empty file") << QByteArray() << "";
+    }
+
+    void existingFilesShowAsReadableText()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, text);
+        const QString path = m_station->path("Ziz/old.txt");
+        writeFile(path, content);
+        QTextDocument read;
+        QCOMPARE(TextFile::load(path, read), QString());
+        QCOMPARE(read.toPlainText(), text);
+    }
+
+    void neverSavedTextGoesThroughSaveAs()
+    {
+        QSignalSpy label(m_editor, &TextFileEditor::textFileLabelChanged);
+        m_editor->setTextFile(QString(), TextFileEditor::unsavedPath());
+        m_editor->document()->setPlainText("note");
+        const QString path = m_station->path("Ziz/coil.txt");
+        m_station->op.fileAnswers = {chosen(path)};
+        m_editor->save();
+
+        QCOMPARE(m_station->op.asked.size(), 1);
+        QCOMPARE(m_station->op.asked.first().what, QStringLiteral("save"));
+        QCOMPARE(m_station->op.asked.first().text, QStringLiteral("Save as"));
+        QCOMPARE(fileContent(path), QByteArray("note"));
+        QVERIFY(!m_editor->document()->isModified());
+        QCOMPARE(m_editor->textFileName(), QStringLiteral("coil.txt"));
+        QCOMPARE(m_editor->caption(), QStringLiteral("Text File Editor - coil.txt"));
+        QCOMPARE(label.count(), 1);
+        QCOMPARE(label.first().first().toString(), QStringLiteral("coil"));
+    }
+
+    void saveAsOntoAnExistingFileAsksFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Yes replaces") << int(mrYes);
+        QTest::newRow("No opens Save as again") << int(mrNo);
+    }
+
+    void saveAsOntoAnExistingFileAsksFirst()
+    {
+        QFETCH(int, answer);
+        const QString existing = m_station->path("Ziz/old.txt");
+        writeFile(existing, "old");
+        m_editor->setTextFile("coil.txt", m_station->path("Ziz/coil.txt"));
+        m_editor->document()->setPlainText("new");
+        m_station->op.fileAnswers = {chosen(existing)};
+        m_station->op.messageAnswers = {answer};
+        m_editor->saveAs();
+
+        const QString question = existing + " already exists, do you want to replace it?";
+        QCOMPARE(m_station->op.asked.at(1).text, question);
+        QCOMPARE(m_station->op.asked.at(1).kind, int(mkWarning));
+        QCOMPARE(m_station->op.asked.at(1).buttons, int(mbYesNo));
+        if (answer == mrYes) {
+            QCOMPARE(m_station->op.asked.size(), 2);
+            QCOMPARE(fileContent(existing), QByteArray("new"));
+        } else {
+            // The second Save as is cancelled (no scripted answer left).
+            QCOMPARE(m_station->op.asked.size(), 3);
+            QCOMPARE(m_station->op.asked.at(2).what, QStringLiteral("save"));
+            QCOMPARE(fileContent(existing), QByteArray("old"));
+            QVERIFY(m_editor->document()->isModified());
+        }
+    }
+
+    void failedWriteKeepsTheTextModified()
+    {
+        const QString blocked = m_station->path("Ziz/blocked.txt");
+        QVERIFY(QDir().mkpath(blocked + "/inside"));
+        m_editor->setTextFile(QString(), TextFileEditor::unsavedPath());
+        m_editor->document()->setPlainText("text");
+        m_station->op.fileAnswers = {chosen(blocked)};
+        m_station->op.messageAnswers = {mrYes};
+        m_editor->save();
+        QCOMPARE(m_station->op.asked.size(), 3);
+        QCOMPARE(m_station->op.asked.at(2).kind, int(mkError));
+        QVERIFY(m_station->op.asked.at(2).text.contains(blocked));
+        QVERIFY(m_editor->document()->isModified());
+    }
+
+    void openLoadsTheChosenFile()
+    {
+        const QString path = m_station->path("Ziz/probe.txt");
+        writeFile(path, "first line\r\nsecond");
+        m_station->op.fileAnswers = {chosen(path)};
+        m_editor->open();
+        QCOMPARE(m_station->op.asked.first().what, QStringLiteral("open"));
+        QCOMPARE(m_station->op.asked.first().text, QStringLiteral("Open txtg file"));
+        QCOMPARE(m_editor->document()->toPlainText(), QStringLiteral("first line\nsecond"));
+        QCOMPARE(m_editor->textFilePath(), path);
+        QCOMPARE(m_editor->caption(), QStringLiteral("Text File Editor - probe.txt"));
+    }
+
+    void newEmptiesAndClearsTheName()
+    {
+        QSignalSpy label(m_editor, &TextFileEditor::textFileLabelChanged);
+        m_editor->setTextFile("coil.txt", m_station->path("Ziz/coil.txt"));
+        m_editor->document()->setPlainText("text");
+        m_editor->newFile();
+        QVERIFY(m_editor->document()->isEmpty());
+        QCOMPARE(m_editor->textFileName(), QString());
+        QCOMPARE(m_editor->caption(), QStringLiteral("Text File Editor"));
+        QCOMPARE(label.first().first().toString(), QStringLiteral("None"));
+    }
+
+    void viewerUseIsReadOnlyAndResetsOnClose()
+    {
+        const QString path = m_station->path("Ziz/coil.txt");
+        writeFile(path, "read me");
+        m_editor->setTextFile("coil.txt", path);
+        bool readOnly = false;
+        bool toolBarOn = true;
+        bool closeShown = false;
+        bool actionsOn = true;
+        QString shown;
+        onNextModal([&](QWidget *modal) {
+            readOnly = modal->findChild<QTextEdit *>("RichEdit1")->isReadOnly();
+            toolBarOn = modal->findChild<QToolBar *>("ToolBar1")->isEnabled();
+            actionsOn = modal->findChild<QAction *>("Save1")->isEnabled();
+            shown = modal->findChild<QTextEdit *>("RichEdit1")->toPlainText();
+            QWidget *close = modal->findChild<QWidget *>("btclose");
+            closeShown = close->isVisible();
+            QTest::mouseClick(close, Qt::LeftButton);
+        });
+        m_window->showViewer();
+        QVERIFY(readOnly);
+        QVERIFY(!toolBarOn);
+        QVERIFY(!actionsOn);
+        QVERIFY(closeShown);
+        QCOMPARE(shown, QStringLiteral("read me"));
+
+        QVERIFY(!m_window->isViewer());
+        QVERIFY(!m_window->findChild<QTextEdit *>("RichEdit1")->isReadOnly());
+        QVERIFY(m_window->findChild<QToolBar *>("ToolBar1")->isEnabled());
+        QVERIFY(m_window->findChild<QAction *>("Save1")->isEnabled());
+        QVERIFY(m_window->findChild<QWidget *>("btclose")->isHidden());
+    }
+
+    void editorUseAlignsAndSavesFormatting()
+    {
+        const QString path = m_station->path("Ziz/coil.txt");
+        writeFile(path, "align me");
+        m_editor->setTextFile("coil.txt", path);
+        m_station->op.messageAnswers = {mrYes};
+        onNextModal([](QWidget *modal) {
+            modal->findChild<QAction *>("AlignRight1")->trigger();
+            modal->findChild<QAction *>("Save1")->trigger();
+            modal->findChild<QAction *>("Exit1")->trigger();
+        });
+        m_window->showEditor();
+        QCOMPARE(m_station->op.asked.size(), 1);
+        QCOMPARE(TextFile::detect(fileContent(path)), TextFile::Format::Html);
+        QTextDocument read;
+        QCOMPARE(TextFile::load(path, read), QString());
+        QCOMPARE(read.toPlainText(), QStringLiteral("align me"));
+        QCOMPARE(horizontalAlignment(read.firstBlock()), Qt::AlignRight);
+        QVERIFY(m_window->findChild<QAction *>("AlignRight1")->isChecked());
+        QVERIFY(!m_window->findChild<QAction *>("AlignLeft1")->isChecked());
+    }
+
+private:
+    std::optional<TestStation> m_station;
+    std::optional<EditorWindow> m_window;
+    TextFileEditor *m_editor = nullptr;
+};
+
+QTEST_MAIN(tst_EditorWindow)
+#include "tst_editorwindow.moc"
