@@ -38,18 +38,14 @@ ChangePasswordWindow::ChangePasswordWindow(QWidget *parent)
     setObjectName(QStringLiteral("ChangePasswordForm"));
     setWindowTitle(QStringLiteral("Change Password"));
     auto *layout = new QGridLayout(this);
-    layout->addWidget(label(QStringLiteral("Change password for Setup :"), "LabelTitle", this),
-                      0,
-                      0,
-                      1,
-                      2);
+    layout->addWidget(
+        label(QStringLiteral("Change password for Setup :"), "LabelTitle", this), 0, 0, 1, 2);
     m_new = maskedField("EditNewPassword", this);
     m_confirm = maskedField("EditConfirmPassword", this);
     layout->addWidget(label(QStringLiteral("New password :"), "LabelNewPassword", this), 1, 0);
     layout->addWidget(m_new, 1, 1);
-    layout->addWidget(label(QStringLiteral("Confirm new password :"), "LabelConfirmPassword", this),
-                      2,
-                      0);
+    layout->addWidget(
+        label(QStringLiteral("Confirm new password :"), "LabelConfirmPassword", this), 2, 0);
     layout->addWidget(m_confirm, 2, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

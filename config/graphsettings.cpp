@@ -30,12 +30,9 @@ QString key(int record)
 SettingsFileError badRecord(const QString &file, int record, const QString &value)
 {
     SettingsFileError error{file, record, key(record), value, {}};
-    error.message = MessageText(tlMain, 74) + QLatin1Char('\n')
-                    + DescribeBadRecord(file,
-                                        record,
-                                        key(record),
-                                        value,
-                                        QStringLiteral("a whole number"));
+    error.message
+        = MessageText(tlMain, 74) + QLatin1Char('\n')
+          + DescribeBadRecord(file, record, key(record), value, QStringLiteral("a whole number"));
     return error;
 }
 
@@ -119,9 +116,8 @@ QString GraphSettingsFilePath()
     return StationFolder::filePath(QStringLiteral("graphic.dsf"));
 }
 
-std::optional<SettingsFileError> ParseGraphSettings(const QString &text,
-                                                    const QString &file,
-                                                    TGraphSettings &settings)
+std::optional<SettingsFileError>
+ParseGraphSettings(const QString &text, const QString &file, TGraphSettings &settings)
 {
     const QList<QStringList> records = ParseSettingsRecords(text, RecordCount, 2);
     const auto value = [&](int record) { return SettingsValue(records, record); };

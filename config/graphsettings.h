@@ -25,16 +25,8 @@ struct TGraphSettings
     // name).
     QString GradientDirectionName = QStringLiteral("Right Left");
     int GradientDirection = 3;
-    std::array<int, LineCount> LineColors = {255,
-                                             32768,
-                                             16711680,
-                                             33023,
-                                             16711935,
-                                             8421376,
-                                             8388736,
-                                             128,
-                                             8421504,
-                                             32896};
+    std::array<int, LineCount> LineColors
+        = {255, 32768, 16711680, 33023, 16711935, 8421376, 8388736, 128, 8421504, 32896};
     std::array<int, LineCount> LineWidths = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     int LogLeftAxis = 0;
     int LogBottomAxis = 0;
@@ -64,9 +56,8 @@ QString GraphSettingsFilePath();
 // defaults (TGraphSettings{}) in `settings`.
 std::optional<SettingsFileError> ReadGraphSettings(TGraphSettings &settings = GraphSettings());
 
-std::optional<SettingsFileError> ParseGraphSettings(const QString &text,
-                                                    const QString &file,
-                                                    TGraphSettings &settings);
+std::optional<SettingsFileError>
+ParseGraphSettings(const QString &text, const QString &file, TGraphSettings &settings);
 
 QByteArray GraphSettingsFileText(const TGraphSettings &settings);
 

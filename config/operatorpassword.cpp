@@ -97,9 +97,8 @@ bool verify(const QString &typed)
     if (readHash(hash, nullptr) != State::Set)
         return false;
     const QByteArray password = typed.toUtf8();
-    return crypto_pwhash_str_verify(hash.constData(),
-                                    password.constData(),
-                                    quint64(password.size()))
+    return crypto_pwhash_str_verify(
+               hash.constData(), password.constData(), quint64(password.size()))
            == 0;
 }
 

@@ -180,9 +180,8 @@ void SetupDialog::showValues(const SetupValues &v)
     m_storeOption->setIndex(v.storeflag);
     m_autoOpen->setIndex(v.AutoOpenDatafileFlag);
     m_inputNumber->setIndex(v.InputNumberFlag);
-    m_nextNumber->setValue(int(std::clamp<qint64>(m_pieceNumber + 1,
-                                                  m_nextNumber->minimum(),
-                                                  m_nextNumber->maximum())));
+    m_nextNumber->setValue(int(
+        std::clamp<qint64>(m_pieceNumber + 1, m_nextNumber->minimum(), m_nextNumber->maximum())));
     setComboText(m_decimalSymbol, v.decimalSymbol);
     setComboText(m_characterSet, v.characterSet);
     for (int i = 0; i < SetupValues::FolderCount; ++i)
@@ -240,9 +239,8 @@ void SetupDialog::showGraphValues()
     m_loading = true;
     const TGraphSettings &graph = m_model->graph();
     m_gradientVisible->setChecked(graph.GradientVisible == 1);
-    const std::array<int, 3> colors = {graph.GradientStartColor,
-                                       graph.GradientEndColor,
-                                       graph.AxisTextColor};
+    const std::array<int, 3> colors
+        = {graph.GradientStartColor, graph.GradientEndColor, graph.AxisTextColor};
     for (int i = 0; i < 3; ++i) {
         m_colorPanels[i]->setStyleSheet(
             QStringLiteral("background-color: %1;").arg(ColorFromNumber(colors[i]).name()));
@@ -291,9 +289,8 @@ void SetupDialog::browse(int target)
 void SetupDialog::chooseColor(int which)
 {
     TGraphSettings &graph = m_model->graph();
-    const std::array<int *, 3> targets = {&graph.GradientStartColor,
-                                          &graph.GradientEndColor,
-                                          &graph.AxisTextColor};
+    const std::array<int *, 3> targets
+        = {&graph.GradientStartColor, &graph.GradientEndColor, &graph.AxisTextColor};
     const QColor color = QColorDialog::getColor(ColorFromNumber(*targets[which]), this);
     if (!color.isValid())
         return;

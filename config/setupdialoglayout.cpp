@@ -125,14 +125,10 @@ QWidget *SetupDialog::buildDataStorePage()
     layout->addWidget(m_nextNumberLabel, 2, 1);
     layout->addWidget(m_nextNumber, 2, 2);
 
-    m_decimalSymbol = comboBox({QStringLiteral("."), QStringLiteral(",")},
-                               false,
-                               "ComboDecimalSymbol",
-                               page);
-    m_characterSet = comboBox({QStringLiteral("UK"), QStringLiteral("CN")},
-                              false,
-                              "ComboCharacterSet",
-                              page);
+    m_decimalSymbol
+        = comboBox({QStringLiteral("."), QStringLiteral(",")}, false, "ComboDecimalSymbol", page);
+    m_characterSet
+        = comboBox({QStringLiteral("UK"), QStringLiteral("CN")}, false, "ComboCharacterSet", page);
     layout->addWidget(label(QStringLiteral("Decimal symbol:"), "LabelDecimalSymbol", page), 3, 0);
     layout->addWidget(m_decimalSymbol, 3, 1);
     layout->addWidget(label(QStringLiteral("Character set:"), "LabelCharacterSet", page), 4, 0);
@@ -171,7 +167,8 @@ QWidget *SetupDialog::buildDirectoryPage()
                           2);
         m_folders[i] = valueField(fields[i].second, page);
         layout->addWidget(m_folders[i], 2 * i + 1, 0);
-        auto *browse = named(new QPushButton(QStringLiteral("Browse"), page), browseName.constData());
+        auto *browse
+            = named(new QPushButton(QStringLiteral("Browse"), page), browseName.constData());
         browse->setAutoDefault(false);
         connect(browse, &QPushButton::clicked, this, [this, i] { this->browse(i + 1); });
         layout->addWidget(browse, 2 * i + 1, 1);
@@ -189,12 +186,11 @@ QWidget *SetupDialog::buildSystemPage()
     m_address = comboBox({}, true, "ComboAddress", page);
     left->addRow(label(QStringLiteral("GPIB Address Corvane :"), "LabelAddress", page), m_address);
     m_automodeTime = numberField("EditAutomodeTime", page);
-    m_automodeUnit = comboBox({QStringLiteral("mSec."),
-                               QStringLiteral("Seconds"),
-                               QStringLiteral("Minutes")},
-                              false,
-                              "ComboAutomodeUnit",
-                              page);
+    m_automodeUnit
+        = comboBox({QStringLiteral("mSec."), QStringLiteral("Seconds"), QStringLiteral("Minutes")},
+                   false,
+                   "ComboAutomodeUnit",
+                   page);
     auto *automode = new QHBoxLayout;
     automode->addWidget(m_automodeTime, 1);
     automode->addWidget(m_automodeUnit);
@@ -216,10 +212,10 @@ QWidget *SetupDialog::buildSystemPage()
     m_port->setText(QStringLiteral("2000"));
     m_port->setValidator(new QIntValidator(0, 65535, m_port));
     left->addRow(label(QStringLiteral("Port :"), "LabelPort", page), m_port);
-    m_passwordProtect = named(new QCheckBox(QStringLiteral("Password protected"), page),
-                              "CheckPasswordProtect");
-    m_changePassword = named(new QPushButton(QStringLiteral("Change..."), page),
-                             "BtnChangePassword");
+    m_passwordProtect
+        = named(new QCheckBox(QStringLiteral("Password protected"), page), "CheckPasswordProtect");
+    m_changePassword
+        = named(new QPushButton(QStringLiteral("Change..."), page), "BtnChangePassword");
     m_changePassword->setAutoDefault(false);
     auto *password = new QHBoxLayout;
     password->addWidget(m_passwordProtect);
@@ -233,11 +229,10 @@ QWidget *SetupDialog::buildSystemPage()
                                      1,
                                      page),
                       "RadioDisplay");
-    m_alc = named(new RadioGroup(QStringLiteral("ALC Function"),
-                                 {QStringLiteral("On"), QStringLiteral("Off")},
-                                 1,
-                                 page),
-                  "RadioALC");
+    m_alc = named(
+        new RadioGroup(
+            QStringLiteral("ALC Function"), {QStringLiteral("On"), QStringLiteral("Off")}, 1, page),
+        "RadioALC");
     m_terminal = named(new RadioGroup(QStringLiteral("Terminal"),
                                       {QStringLiteral("4 Terminal"), QStringLiteral("2 Terminal")},
                                       1,
@@ -256,8 +251,8 @@ QWidget *SetupDialog::buildGraphicPage()
     auto *outer = new QVBoxLayout(page);
     auto *group = named(new QGroupBox(QStringLiteral("Gradient"), page), "GroupGradient");
     auto *layout = new QGridLayout(group);
-    m_gradientVisible = named(new QCheckBox(QStringLiteral("Visible"), group),
-                              "CheckGradientVisible");
+    m_gradientVisible
+        = named(new QCheckBox(QStringLiteral("Visible"), group), "CheckGradientVisible");
     layout->addWidget(m_gradientVisible, 0, 0, 1, 2);
     const std::array<std::pair<const char *, const char *>, 3> colors = {{
         {"Start Color...", "BtnStartColor"},
@@ -265,8 +260,8 @@ QWidget *SetupDialog::buildGraphicPage()
         {"Axis Color", "BtnAxisColor"},
     }};
     for (int i = 0; i < 3; ++i) {
-        m_colorButtons[i] = named(new QPushButton(QString::fromLatin1(colors[i].first), group),
-                                  colors[i].second);
+        m_colorButtons[i]
+            = named(new QPushButton(QString::fromLatin1(colors[i].first), group), colors[i].second);
         m_colorButtons[i]->setAutoDefault(false);
         connect(m_colorButtons[i], &QPushButton::clicked, this, [this, i] { chooseColor(i); });
         m_colorPanels[i] = new QFrame(group);

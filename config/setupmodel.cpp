@@ -138,7 +138,8 @@ SetupModel::SetupModel(TSystemSettings &settings, TGraphSettings &graph, QObject
     : QObject(parent)
     , m_settings(settings)
     , m_graph(graph)
-{}
+{
+}
 
 void SetupModel::setPending(bool pending)
 {

@@ -17,12 +17,18 @@ constexpr int MaxFields = 20;
 const QString shippedSettings = QStringLiteral(":/station/ravik.dsf");
 
 const std::array<const char *, 25> keys = {
-    "automodetime=",  "automodetimeUnit=", "storeflag=",        "AutoOpenDatafileFlag=",
-    "InputNumberFlag=", "chrDecimalSymbol=", "ZIZFiles=",        "DataFiles=",
-    "AdapterFiles=",  "IEEE=",             "cvdisplay=",        "ALCflag=",
-    "PASSBeep=",      "FAILBeep=",         "Passwordprotect=",  "Terminalflag=",
-    "PCI-Address=",   "DCFixtureAdjust=",  "GraphicFile=",      "GraphicBitmap=",
-    "Lan-IPAdresse=", "LAN-Port=",         "Interface=",        "Control=",
+    "automodetime=",     "automodetimeUnit=",
+    "storeflag=",        "AutoOpenDatafileFlag=",
+    "InputNumberFlag=",  "chrDecimalSymbol=",
+    "ZIZFiles=",         "DataFiles=",
+    "AdapterFiles=",     "IEEE=",
+    "cvdisplay=",        "ALCflag=",
+    "PASSBeep=",         "FAILBeep=",
+    "Passwordprotect=",  "Terminalflag=",
+    "PCI-Address=",      "DCFixtureAdjust=",
+    "GraphicFile=",      "GraphicBitmap=",
+    "Lan-IPAdresse=",    "LAN-Port=",
+    "Interface=",        "Control=",
     "ControllerSerial=",
 };
 
@@ -38,7 +44,8 @@ public:
     RecordReader(const QList<QStringList> &records, const QString &file)
         : m_records(records)
         , m_file(file)
-    {}
+    {
+    }
 
     QString text(int record) const { return SettingsValue(m_records, record); }
 
@@ -128,9 +135,8 @@ QString SettingsFilePath()
     return StationFolder::filePath(QStringLiteral("ravik.dsf"));
 }
 
-std::optional<SettingsFileError> ParseSettings(const QString &text,
-                                               const QString &file,
-                                               TSystemSettings &settings)
+std::optional<SettingsFileError>
+ParseSettings(const QString &text, const QString &file, TSystemSettings &settings)
 {
     const QList<QStringList> records = ParseSettingsRecords(text, MaxRecords, MaxFields);
     RecordReader r(records, file);

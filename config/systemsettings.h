@@ -85,9 +85,8 @@ QString SettingsFilePath();
 std::optional<SettingsFileError> ReadSettings(TSystemSettings &settings = SystemSettings());
 
 // Fills `settings` from the text of a settings file; `file` names it in an error.
-std::optional<SettingsFileError> ParseSettings(const QString &text,
-                                               const QString &file,
-                                               TSystemSettings &settings);
+std::optional<SettingsFileError>
+ParseSettings(const QString &text, const QString &file, TSystemSettings &settings);
 
 // The file text of `settings`: one "key=value;" line per record, CR LF line ends.
 QByteArray SettingsFileText(const TSystemSettings &settings);

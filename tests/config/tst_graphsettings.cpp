@@ -103,9 +103,8 @@ private slots:
     void partsBeyondTheTenthAreIgnored()
     {
         TGraphSettings g;
-        QVERIFY(!ParseGraphSettings(withValue(5, "1,2,3,4,5,6,7,8,9,10,11,x") + "graExtra=1;",
-                                    "sample",
-                                    g));
+        QVERIFY(!ParseGraphSettings(
+            withValue(5, "1,2,3,4,5,6,7,8,9,10,11,x") + "graExtra=1;", "sample", g));
         verifySample(g);
     }
 
@@ -115,10 +114,10 @@ private slots:
         QTest::addColumn<int>("record");
         QTest::addColumn<QString>("value");
         QTest::newRow("visible not a number") << withValue(1, "yes") << 1 << "yes";
-        QTest::newRow("nine colours") << withValue(5, "1,2,3,4,5,6,7,8,9") << 5
-                                      << "1,2,3,4,5,6,7,8,9";
-        QTest::newRow("width with a letter") << withValue(6, "1,1,1,1,1,1,1,1,1,x") << 6
-                                             << "1,1,1,1,1,1,1,1,1,x";
+        QTest::newRow("nine colours")
+            << withValue(5, "1,2,3,4,5,6,7,8,9") << 5 << "1,2,3,4,5,6,7,8,9";
+        QTest::newRow("width with a letter")
+            << withValue(6, "1,1,1,1,1,1,1,1,1,x") << 6 << "1,1,1,1,1,1,1,1,1,x";
         QTest::newRow("one log switch") << withValue(7, "1") << 7 << "1";
         QTest::newRow("empty title colour") << withValue(8, "") << 8 << "";
         QTest::newRow("truncated") << sample.left(sample.indexOf("graColor=") + 14) << 5 << "";

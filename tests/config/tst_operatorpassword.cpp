@@ -52,9 +52,15 @@ private slots:
         QTest::addColumn<QString>("entered");
         QTest::addColumn<QString>("accepted");
         QTest::addColumn<QString>("refused");
-        QTest::newRow("blanks") << "  open sesame " << "open sesame" << "  open sesame ";
-        QTest::newRow("tab and line break") << "\tkey\r\n" << "key" << "\tkey";
-        QTest::newRow("only inner blank") << "a b" << "a b" << "ab";
+        QTest::newRow("blanks") << "  open sesame "
+                                << "open sesame"
+                                << "  open sesame ";
+        QTest::newRow("tab and line break") << "\tkey\r\n"
+                                            << "key"
+                                            << "\tkey";
+        QTest::newRow("only inner blank") << "a b"
+                                          << "a b"
+                                          << "ab";
     }
 
     void blanksAtTheEndsAreNotStored()

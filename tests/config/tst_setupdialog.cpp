@@ -133,7 +133,8 @@ private slots:
         QVERIFY(child<RadioGroup>(&*m_dialog, "RadioTerminal")->button(0)->isChecked());
         QCOMPARE(child<RadioGroup>(&*m_dialog, "RadioStoreOption")->index(), 2);
         QCOMPARE(child<QComboBox>(&*m_dialog, "ComboAddress")->currentText(), QStringLiteral("9"));
-        QCOMPARE(child<QLineEdit>(&*m_dialog, "EditAdapterFiles")->text(), QStringLiteral("/srv/ada"));
+        QCOMPARE(child<QLineEdit>(&*m_dialog, "EditAdapterFiles")->text(),
+                 QStringLiteral("/srv/ada"));
         QCOMPARE(child<QComboBox>(&*m_dialog, "ComboDecimalSymbol")->currentText(),
                  QStringLiteral(","));
         QVERIFY(child<QCheckBox>(&*m_dialog, "CheckPasswordProtect")->isChecked());
@@ -149,8 +150,7 @@ private slots:
         QStringList items;
         for (int i = 0; i < interfaces->count(); ++i)
             items << interfaces->itemText(i);
-        QCOMPARE(items,
-                 QStringList({"SIMULATOR", "GPIB", "LAN", "/dev/ttyUSB0"}));
+        QCOMPARE(items, QStringList({"SIMULATOR", "GPIB", "LAN", "/dev/ttyUSB0"}));
         QVERIFY(m_station->op.asked.isEmpty());
     }
 
@@ -251,10 +251,18 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("named");
-        QTest::newRow("address with a letter") << "ComboAddress" << "6a" << "GPIB address";
-        QTest::newRow("empty address") << "ComboAddress" << "" << "GPIB address";
-        QTest::newRow("record end in a folder") << "EditGraphicBitmap" << "/a;b" << "Bitmap";
-        QTest::newRow("field end in the interface") << "ComboInterface" << "x=y" << "Interface";
+        QTest::newRow("address with a letter") << "ComboAddress"
+                                               << "6a"
+                                               << "GPIB address";
+        QTest::newRow("empty address") << "ComboAddress"
+                                       << ""
+                                       << "GPIB address";
+        QTest::newRow("record end in a folder") << "EditGraphicBitmap"
+                                                << "/a;b"
+                                                << "Bitmap";
+        QTest::newRow("field end in the interface") << "ComboInterface"
+                                                    << "x=y"
+                                                    << "Interface";
     }
 
     void unusableValueCopiesNothing()

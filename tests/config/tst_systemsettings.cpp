@@ -17,18 +17,30 @@ namespace {
 QList<QPair<QString, QString>> sampleRecords()
 {
     return {
-        {"automodetime=", "2500"},       {"automodetimeUnit=", "Seconds"},
-        {"storeflag=", "2"},             {"AutoOpenDatafileFlag=", "1"},
-        {"InputNumberFlag=", "1"},       {"chrDecimalSymbol=", ",,CN"},
-        {"ZIZFiles=", "/srv/ziz"},       {"DataFiles=", "/srv/data"},
-        {"AdapterFiles=", "/srv/ada"},   {"IEEE=", "17"},
-        {"cvdisplay=", "1"},             {"ALCflag=", "0"},
-        {"PASSBeep=", "2"},              {"FAILBeep=", "3"},
-        {"Passwordprotect=", "1"},       {"Terminalflag=", "1"},
-        {"PCI-Address=", "956"},         {"DCFixtureAdjust=", "-1.25"},
-        {"GraphicFile=", "/srv/gdata"},  {"GraphicBitmap=", "/srv/gbmp"},
-        {"Lan-IPAdresse=", "10.0.0.7"},  {"LAN-Port=", "1234"},
-        {"Interface=", "LAN"},           {"Control=", "15"},
+        {"automodetime=", "2500"},
+        {"automodetimeUnit=", "Seconds"},
+        {"storeflag=", "2"},
+        {"AutoOpenDatafileFlag=", "1"},
+        {"InputNumberFlag=", "1"},
+        {"chrDecimalSymbol=", ",,CN"},
+        {"ZIZFiles=", "/srv/ziz"},
+        {"DataFiles=", "/srv/data"},
+        {"AdapterFiles=", "/srv/ada"},
+        {"IEEE=", "17"},
+        {"cvdisplay=", "1"},
+        {"ALCflag=", "0"},
+        {"PASSBeep=", "2"},
+        {"FAILBeep=", "3"},
+        {"Passwordprotect=", "1"},
+        {"Terminalflag=", "1"},
+        {"PCI-Address=", "956"},
+        {"DCFixtureAdjust=", "-1.25"},
+        {"GraphicFile=", "/srv/gdata"},
+        {"GraphicBitmap=", "/srv/gbmp"},
+        {"Lan-IPAdresse=", "10.0.0.7"},
+        {"LAN-Port=", "1234"},
+        {"Interface=", "LAN"},
+        {"Control=", "15"},
         {"ControllerSerial=", "PX4U2A1"},
     };
 }
@@ -240,7 +252,8 @@ private slots:
         QCOMPARE(error->value, value);
         QCOMPARE(error->file, station.path("ravik.dsf"));
         QVERIFY(error->message.startsWith(MessageText(tlMain, 73) + "\n"));
-        QVERIFY(error->message.contains(QStringLiteral("record %1 (%2)").arg(record).arg(error->key)));
+        QVERIFY(
+            error->message.contains(QStringLiteral("record %1 (%2)").arg(record).arg(error->key)));
         QVERIFY(error->message.contains(QDir::toNativeSeparators(station.path("ravik.dsf"))));
     }
 
