@@ -102,8 +102,3 @@ void TTestProgram::SetTemplateField(int field, const QString &text)
         StepTemplate.resize(TemplateSize);
     StepTemplate[index] = text;
 }
-
-bool TTestProgram::IsTemplateField(int field)
-{
-    return templateIndex(field) >= 0;
-}

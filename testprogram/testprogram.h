@@ -41,7 +41,6 @@ public:
     // The template keeps fields 3 to 21 and 23 of the Normal step stored last.
     QString TemplateField(int field) const;
     void SetTemplateField(int field, const QString &text);
-    static bool IsTemplateField(int field);
 
     int StepCount = 1;
     int CurrentStep = 1;
