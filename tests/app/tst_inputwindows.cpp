@@ -3,6 +3,7 @@
 #include "app/inputnumberwindow.h"
 #include "app/selectdirectorydialog.h"
 #include "app/widgetoperator.h"
+#include "config/controltexts.h"
 #include "config/translations.h"
 #include "tests/app/modaldriver.h"
 #include "tests/support/teststation.h"
@@ -44,6 +45,7 @@ private slots:
     void directoryClickOpensFolder();
     void directoryCancelAndXWriteNothing();
     void directoryDriveBoxShowsDrive();
+    void windowsHaveShippedControlTexts();
 
 private:
     void writeControlTexts(const QStringList &lstLines, const QStringList &dtKeys);
@@ -448,6 +450,23 @@ void TestInputWindows::directoryDriveBoxShowsDrive()
         QCOMPARE(tree->topLevelItem(0), tree->itemOf(QDir::rootPath()));
     });
     dialog.exec();
+}
+
+void TestInputWindows::windowsHaveShippedControlTexts()
+{
+    TInputBoxForm box;
+    TInputNumberForm number;
+    TSelectDirectoryForm directory;
+    QCOMPARE(MissingControlTexts(&box, QStringLiteral("InputBox")), QStringList());
+    QCOMPARE(MissingControlTexts(&number, QStringLiteral("InputNumber")), QStringList());
+    QCOMPARE(MissingControlTexts(&directory, QStringLiteral("SelectDirectory")), QStringList());
+    // Fields that hold the operator's data take no caption from the translations.
+    for (const QWidget *window : {static_cast<QWidget *>(&box),
+                                  static_cast<QWidget *>(&number),
+                                  static_cast<QWidget *>(&directory)}) {
+        for (const QLineEdit *edit : window->findChildren<QLineEdit *>())
+            QVERIFY2(ControlKind(edit).isEmpty(), qPrintable(edit->objectName()));
+    }
 }
 
 QTEST_MAIN(TestInputWindows)
