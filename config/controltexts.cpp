@@ -156,6 +156,11 @@ bool isQtHelper(const QObject *object)
 void collectComponents(const QObject *parent, QList<QObject *> &components)
 {
     for (QObject *child : parent->children()) {
+        // Dialogs parented to a window are windows of their own with their own texts;
+        // pop-up menus still belong to the window that owns them.
+        if (child->isWidgetType() && static_cast<QWidget *>(child)->isWindow()
+            && !qobject_cast<QMenu *>(child))
+            continue;
         // A helper's children may still be the window's: the pages of a tab widget sit
         // in its "qt_tabwidget_stackedwidget".
         if (!isQtHelper(child))

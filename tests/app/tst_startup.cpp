@@ -217,7 +217,8 @@ void TestStartup::windowsHaveShippedControlTexts()
             WriteControlTextTemplate(window, name);
             StationFolder::setRoot(station.path());
         }
-        QCOMPARE(MissingControlTexts(window, name), QStringList());
+        QVERIFY2(MissingControlTexts(window, name).isEmpty(),
+                 qPrintable(name + ": " + MissingControlTexts(window, name).join(", ")));
     }
 }
 

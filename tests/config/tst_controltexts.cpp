@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QDialog>
+#include <QMenu>
 #include <QTest>
 #include <QToolBox>
 #include <QToolButton>
@@ -219,6 +221,17 @@ void TestControlTexts::controlsAreListedInComponentOrder()
     QCOMPARE(names,
              (QStringList{"LabelTestFile", "BtnSTART", "Exwert", "statusdate", "RadioGroup1",
                           "GroupFile", "frequency", "GroupFileItems1"}));
+
+    // A dialog parented to the window has texts of its own; a pop-up menu does not.
+    QDialog dialog(&w.window);
+    (new QLabel(QStringLiteral("Please wait..."), &dialog))->setObjectName("LabelWait");
+    QMenu menu(&w.window);
+    menu.addAction(QStringLiteral("Exit Application"))->setObjectName("ExitApplication1");
+    names.clear();
+    for (const QObject *control : TranslatableControls(&w.window))
+        names << control->objectName();
+    QVERIFY(!names.contains("LabelWait"));
+    QVERIFY(names.contains("ExitApplication1"));
 }
 
 void TestControlTexts::appliesCaptionsAndItemsOfTheWindowSection()
