@@ -66,10 +66,12 @@ SetupDialog::SetupDialog(QWidget *parent)
     , m_model(new SetupModel(SystemSettings(), GraphSettings(), this))
 {
     buildLayout();
-    m_changePasswordWindow = new ChangePasswordWindow(this);
-    m_selectDirectory = new TSelectDirectoryForm(this);
+    m_changePasswordWindow = std::make_unique<ChangePasswordWindow>();
+    m_selectDirectory = std::make_unique<TSelectDirectoryForm>();
     connectControls();
 }
+
+SetupDialog::~SetupDialog() = default;
 
 void SetupDialog::connectControls()
 {
@@ -82,7 +84,7 @@ void SetupDialog::connectControls()
     connect(m_model, &SetupModel::pendingChanged, this, [this] {
         m_apply->setText(m_model->applyCaption());
     });
-    connect(m_selectDirectory,
+    connect(m_selectDirectory.get(),
             &TSelectDirectoryForm::directoryChosen,
             this,
             [this](int target, const QString &folder) {
@@ -112,7 +114,7 @@ void SetupDialog::connectControls()
         m_changePassword->setEnabled(on);
         changed();
     });
-    connect(m_changePassword, &QPushButton::clicked, m_changePasswordWindow, &QDialog::exec);
+    connect(m_changePassword, &QPushButton::clicked, m_changePasswordWindow.get(), &QDialog::exec);
 
     connect(m_gradientVisible, &QCheckBox::toggled, this, [this](bool on) {
         m_model->graph().GradientVisible = on ? 1 : 0;

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <array>
+#include <memory>
 
 class ChangePasswordWindow;
 class HeaderBar;
@@ -28,6 +29,7 @@ class SetupDialog final : public QDialog
     Q_OBJECT
 public:
     explicit SetupDialog(QWidget *parent = nullptr);
+    ~SetupDialog() override;
 
     SetupModel *model() const { return m_model; }
     // The data store's current input number; the dialog shows it plus 1.
@@ -78,7 +80,8 @@ private:
     QComboBox *m_characterSet = nullptr;
 
     std::array<QLineEdit *, SetupValues::FolderCount> m_folders{};
-    TSelectDirectoryForm *m_selectDirectory = nullptr;
+    // Windows of their own, not children, so the setup's control texts never reach them.
+    std::unique_ptr<TSelectDirectoryForm> m_selectDirectory;
 
     QComboBox *m_address = nullptr;
     RadioGroup *m_display = nullptr;
@@ -93,7 +96,7 @@ private:
     QLineEdit *m_port = nullptr;
     QCheckBox *m_passwordProtect = nullptr;
     QPushButton *m_changePassword = nullptr;
-    ChangePasswordWindow *m_changePasswordWindow = nullptr;
+    std::unique_ptr<ChangePasswordWindow> m_changePasswordWindow;
 
     QCheckBox *m_gradientVisible = nullptr;
     std::array<QPushButton *, 3> m_colorButtons{};

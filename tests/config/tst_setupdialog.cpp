@@ -375,6 +375,18 @@ private slots:
         QVERIFY(m_station->op.asked.isEmpty());
     }
 
+    void changeOpensTheChangePasswordWindow()
+    {
+        QString opened;
+        onNextModal([&opened](QWidget *modal) {
+            opened = modal->objectName();
+            modal->close();
+        });
+        QTest::mouseClick(child<QPushButton>(&*m_dialog, "BtnChangePassword"), Qt::LeftButton);
+        QCOMPARE(opened, QStringLiteral("ChangePasswordForm"));
+        QVERIFY(m_dialog->isVisible());
+    }
+
     void gradientOffDisablesItsControls()
     {
         auto *visible = child<QCheckBox>(&*m_dialog, "CheckGradientVisible");
