@@ -7,6 +7,18 @@
 #include <QFileInfo>
 #include <QToolButton>
 
+namespace {
+// `name` with its extension replaced by `extension` (added when it has none).
+QString withExtension(const QString &name, const QString &extension)
+{
+    // Only a dot in the last path element starts an extension.
+    const qsizetype lastSeparator = name.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > lastSeparator ? name.left(dot) : name;
+    return base + extension;
+}
+} // namespace
+
 TfSaveDialog::TfSaveDialog(QWidget *parent)
     : TFileDialogBase(QStringLiteral("Save"), parent)
 {
@@ -19,15 +31,6 @@ TfSaveDialog::TfSaveDialog(QWidget *parent)
 void TfSaveDialog::setChosenPath(const QString &path)
 {
     m_state.ChosenPath = path;
-}
-
-QString TfSaveDialog::withExtension(const QString &name, const QString &extension)
-{
-    // Only a dot in the last path element starts an extension.
-    const qsizetype lastSeparator = name.lastIndexOf(QLatin1Char('/'));
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString base = dot > lastSeparator ? name.left(dot) : name;
-    return base + extension;
 }
 
 void TfSaveDialog::acceptClicked()

@@ -13,9 +13,6 @@ public:
     // The caller's proposed path; handed back unchanged unless a name is accepted.
     void setChosenPath(const QString &path);
 
-    // `name` with its extension replaced by `extension` (added when it has none).
-    static QString withExtension(const QString &name, const QString &extension);
-
 protected:
     void acceptClicked() override;
 

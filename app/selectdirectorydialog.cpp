@@ -14,6 +14,20 @@
 #include <QStorageInfo>
 #include <QVBoxLayout>
 
+namespace {
+// `text` without the characters of codes 0 to 32 at both ends.
+QString trimmedText(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 32)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 32)
+        --end;
+    return text.mid(begin, end - begin);
+}
+} // namespace
+
 TSelectDirectoryForm::TSelectDirectoryForm(QWidget *parent)
     : QDialog(parent)
 {
@@ -81,17 +95,6 @@ TSelectDirectoryForm::TSelectDirectoryForm(QWidget *parent)
     m_tree->openFolder(StationFolder::root().isEmpty() ? QDir::homePath() : StationFolder::root());
 }
 
-QString TSelectDirectoryForm::trimmed(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 void TSelectDirectoryForm::fillDrives()
 {
     QStringList roots{QDir::rootPath()};
@@ -119,7 +122,7 @@ void TSelectDirectoryForm::openClicked()
     // A folder highlighted with the keys is opened first, as a click would have.
     if (m_tree->selectedFolder() != m_tree->folder())
         m_tree->openFolder(m_tree->selectedFolder());
-    const QString folder = trimmed(m_name->text());
+    const QString folder = trimmedText(m_name->text());
     if (m_directoryTarget >= ZizFilesFolder && m_directoryTarget <= GraphicBitmapFolder)
         emit directoryChosen(m_directoryTarget, folder);
     accept();

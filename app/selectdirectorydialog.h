@@ -29,9 +29,6 @@ public:
     int directoryTarget() const { return m_directoryTarget; }
     void setDirectoryTarget(int target) { m_directoryTarget = target; }
 
-    // Characters with codes 0 to 32 removed at both ends.
-    static QString trimmed(const QString &text);
-
 signals:
     // The folder text for the setup dialog's field `target` (1 to 5).
     void directoryChosen(int target, const QString &folder);

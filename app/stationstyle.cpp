@@ -71,16 +71,6 @@ void setButtonRole(QAbstractButton *button, ButtonRole role)
     button->style()->polish(button);
 }
 
-ButtonRole buttonRole(const QAbstractButton *button)
-{
-    const QString role = button->property(roleProperty).toString();
-    if (role == QLatin1String("affirmative"))
-        return ButtonRole::Affirmative;
-    if (role == QLatin1String("negative"))
-        return ButtonRole::Negative;
-    return ButtonRole::Plain;
-}
-
 void centreOn(QWidget *window, const QWidget *anchor)
 {
     QRect area;

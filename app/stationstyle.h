@@ -30,7 +30,6 @@ void applyWindowLook(QWidget *window);
 
 // "Yes", "Open", "Save" are affirmative; "No" and the file dialogs' "Cancel" negative.
 void setButtonRole(QAbstractButton *button, ButtonRole role);
-ButtonRole buttonRole(const QAbstractButton *button);
 
 // Places `window` in the middle of `anchor`, or of the screen when `anchor` is null.
 void centreOn(QWidget *window, const QWidget *anchor);

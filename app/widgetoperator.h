@@ -23,7 +23,6 @@ public:
     TfOpenDialog *openDialog() const { return m_open; }
     TfSaveDialog *saveDialog() const { return m_save; }
     TInputNumberForm *inputNumberWindow() const { return m_inputNumber; }
-    TextInputWindow *textInputWindow() const { return m_textInput; }
 
     int showMessageDialog(const QString &text, int kind, int buttons) override;
     void showStandardMessage(const QString &text, int kind) override;
