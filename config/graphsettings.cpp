@@ -155,8 +155,10 @@ ParseGraphSettings(const QString &text, const QString &file, TGraphSettings &set
 std::optional<SettingsFileError> ReadGraphSettings(TGraphSettings &settings)
 {
     const QString path = GraphSettingsFilePath();
-    if (!QFileInfo::exists(path))
+    if (!QFileInfo::exists(path)) {
+        settings = TGraphSettings{};
         return std::nullopt;
+    }
     QByteArray content;
     if (const QString problem = ReadStationFile(path, content); !problem.isEmpty()) {
         SettingsFileError error{path, 0, {}, {}, {}};

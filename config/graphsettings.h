@@ -52,8 +52,8 @@ TGraphSettings &GraphSettings();
 QString GraphSettingsFilePath();
 
 // Fills `settings` from `graphic.dsf`. A value that is not a whole number gives an error
-// naming the record and the value found (main text 74 first). A missing file leaves the
-// defaults (TGraphSettings{}) in `settings`.
+// naming the record and the value found (main text 74 first). A missing file gives the
+// defaults: the setup's default look, the design line colours, width 1, linear axes.
 std::optional<SettingsFileError> ReadGraphSettings(TGraphSettings &settings = GraphSettings());
 
 std::optional<SettingsFileError>

@@ -42,7 +42,7 @@ void TextFileEditor::prepareShow()
 
 void TextFileEditor::closed()
 {
-    m_textFileName = QFileInfo(m_textFilePath).fileName();
+    changeTextFile(QFileInfo(m_textFilePath).fileName(), m_textFilePath);
 }
 
 void TextFileEditor::newFile()
@@ -61,8 +61,7 @@ void TextFileEditor::open()
     const FileDialogAnswer answer = Operator::instance().openFile(request);
     if (!answer.confirmed)
         return;
-    m_textFilePath = answer.path;
-    m_textFileName = QFileInfo(answer.path).fileName();
+    changeTextFile(QFileInfo(answer.path).fileName(), answer.path);
     load(m_textFilePath);
     setCaption(editorCaption + QStringLiteral(" - ") + m_textFileName);
 }
@@ -87,7 +86,7 @@ void TextFileEditor::save()
             continue;
         }
         if (write()) {
-            m_textFileName = QFileInfo(m_textFilePath).fileName();
+            changeTextFile(QFileInfo(m_textFilePath).fileName(), m_textFilePath);
             showTextFileName();
         }
         return;
@@ -111,7 +110,7 @@ bool TextFileEditor::chooseSavePath()
     const FileDialogAnswer answer = Operator::instance().saveFile(request);
     if (!answer.confirmed)
         return false;
-    m_textFilePath = answer.path;
+    changeTextFile(m_textFileName, answer.path);
     setCaption(editorCaption + QStringLiteral(" - ") + QFileInfo(answer.path).fileName());
     return true;
 }
@@ -142,6 +141,15 @@ void TextFileEditor::setCaption(const QString &caption)
     emit captionChanged(caption);
 }
 
+void TextFileEditor::changeTextFile(const QString &name, const QString &path)
+{
+    if (name == m_textFileName && path == m_textFilePath)
+        return;
+    m_textFileName = name;
+    m_textFilePath = path;
+    emit textFileChanged(name, path);
+}
+
 void TextFileEditor::showTextFileName()
 {
     setCaption(editorCaption + QStringLiteral(" - ") + m_textFileName);
@@ -150,8 +158,7 @@ void TextFileEditor::showTextFileName()
 
 void TextFileEditor::clearTextFileName()
 {
-    m_textFileName.clear();
-    m_textFilePath.clear();
+    changeTextFile(QString(), QString());
     setCaption(editorCaption);
     emit textFileLabelChanged(QStringLiteral("None"));
 }

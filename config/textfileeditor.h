@@ -19,7 +19,8 @@ public:
     QTextDocument *document() const { return m_document; }
     QString textFileName() const { return m_textFileName; }
     QString textFilePath() const { return m_textFilePath; }
-    // Set by the test program when it opens or names a test file.
+    // The test program's `TextFileName` and `TextFilePath`, set before the window is shown;
+    // every change the editor makes is reported back through `textFileChanged`.
     void setTextFile(const QString &name, const QString &path);
 
     // "Text File Editor - " + name, or "Text File Editor".
@@ -36,6 +37,8 @@ public:
     void saveAs();
 
 signals:
+    // The editor changed the companion file's name or path (New, Open, Save as, closing).
+    void textFileChanged(const QString &name, const QString &path);
     void captionChanged(const QString &caption);
     // The text file label of the main window and the file information window: the name
     // without extension, or "None".
@@ -45,6 +48,7 @@ signals:
 
 private:
     void setCaption(const QString &caption);
+    void changeTextFile(const QString &name, const QString &path);
     void showTextFileName();
     void clearTextFileName();
     bool load(const QString &path);

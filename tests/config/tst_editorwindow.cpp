@@ -166,6 +166,7 @@ private slots:
     void neverSavedTextGoesThroughSaveAs()
     {
         QSignalSpy label(m_editor, &TextFileEditor::textFileLabelChanged);
+        QSignalSpy names(m_editor, &TextFileEditor::textFileChanged);
         m_editor->setTextFile(QString(), TextFileEditor::unsavedPath());
         m_editor->document()->setPlainText("note");
         const QString path = m_station->path("Ziz/coil.txt");
@@ -181,6 +182,7 @@ private slots:
         QCOMPARE(m_editor->caption(), QStringLiteral("Text File Editor - coil.txt"));
         QCOMPARE(label.count(), 1);
         QCOMPARE(label.first().first().toString(), QStringLiteral("coil"));
+        QCOMPARE(names.last(), QVariantList({"coil.txt", path}));
     }
 
     void saveAsOntoAnExistingFileAsksFirst_data()
@@ -283,6 +285,7 @@ private slots:
         QVERIFY(closeShown);
         QCOMPARE(shown, QStringLiteral("read me"));
 
+        QCOMPARE(m_editor->textFileName(), QStringLiteral("coil.txt"));
         QVERIFY(!m_window->isViewer());
         QVERIFY(!m_window->findChild<QTextEdit *>("RichEdit1")->isReadOnly());
         QVERIFY(m_window->findChild<QToolBar *>("ToolBar1")->isEnabled());

@@ -145,11 +145,11 @@ private slots:
     {
         QVERIFY(QFile::remove(m_station->path("graphic.dsf")));
         TGraphSettings g;
-        g.LogLeftAxis = 1;
-        TGraphSettings expected;
-        expected.LogLeftAxis = 1;
+        QVERIFY(!ParseGraphSettings(sample, "sample", g));
         QVERIFY(!ReadGraphSettings(g));
-        QCOMPARE(GraphSettingsFileText(g), GraphSettingsFileText(expected));
+        QCOMPARE(GraphSettingsFileText(g), GraphSettingsFileText(TGraphSettings{}));
+        QCOMPARE(g.LogLeftAxis, 0);
+        QCOMPARE(g.LineWidths[7], 1);
         QVERIFY(m_station->op.asked.isEmpty());
     }
 
