@@ -38,9 +38,10 @@ QByteArray SimSignificant(double value)
 {
     if (overRange(value))
         return SimOverRange;
-    const double magnitude = std::abs(value);
-    const int before = magnitude < 1 ? 1 : int(std::floor(std::log10(magnitude))) + 1;
-    return QByteArray::number(value, 'f', qMax(6 - before, 0));
+    if (value == 0)
+        return "0.00000";
+    const int before = int(std::floor(std::log10(std::abs(value)))) + 1;
+    return QByteArray::number(value, 'f', qBound(0, 6 - before, 15));
 }
 
 QByteArray SimFixed(double value, int decimals)

@@ -17,6 +17,16 @@ SimServer::SimServer(const SimConfig &config, QObject *parent)
     connect(&m_delivery, &ServiceTimer::timeout, this, &SimServer::deliver);
 }
 
+SimServer::~SimServer()
+{
+    // The client socket is the server's child: let it go before the members it signals.
+    if (m_client) {
+        m_client->disconnect(this);
+        delete m_client;
+    }
+    m_server.close();
+}
+
 bool SimServer::listen(const QHostAddress &address, quint16 port, QString *error)
 {
     if (m_server.listen(address, port))

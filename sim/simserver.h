@@ -18,6 +18,7 @@ class SimServer final : public QObject
     Q_OBJECT
 public:
     explicit SimServer(const SimConfig &config, QObject *parent = nullptr);
+    ~SimServer() override;
 
     // False with a message naming address, port and the reason.
     bool listen(const QHostAddress &address, quint16 port, QString *error);

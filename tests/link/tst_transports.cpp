@@ -1,0 +1,162 @@
+#include "sim/simserver.h"
+#include "tests/link/linktestsupport.h"
+
+#include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+// The same link code over every line transport: the built-in simulator in-process, the
+// controller's serial port (a pseudo terminal whose other end is the simulator) and the
+// network controller (the simulator server on TCP loopback, served in this process).
+class TestTransports : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sameExchangesOnEveryTransport_data();
+    void sameExchangesOnEveryTransport();
+};
+
+namespace {
+const QByteArray faults = R"([{ "command": "IMP:LEV?", "occurrence": 1, "kind": "split",
+                                "gapMs": 15 }])";
+
+// The far end of a pseudo terminal, served by a simulated station on the wait service's
+// clock every millisecond.
+class PtyController
+{
+public:
+    explicit PtyController(const QByteArray &fixture)
+    {
+        SimConfig config;
+        QString error;
+        if (!SimConfig::parse(fixture, QStringLiteral("pty fixture"), &config, &error))
+            return;
+        m_station = std::make_unique<SimStation>(config);
+        m_master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
+            return;
+        fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
+        m_path = QString::fromLocal8Bit(ptsname(m_master));
+        QObject::connect(&m_pump, &ServiceTimer::timeout, [this] { pump(); });
+        m_pump.start(1);
+    }
+    ~PtyController()
+    {
+        m_pump.stop();
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+
+    QString path() const { return m_path; }
+    SimStation &station() { return *m_station; }
+
+private:
+    void pump()
+    {
+        char buffer[512];
+        for (ssize_t n; (n = ::read(m_master, buffer, sizeof buffer)) > 0;)
+            m_station->receive(QByteArray(buffer, n), TickCount());
+        const QByteArray out = m_station->takeOutput(TickCount());
+        if (!out.isEmpty() && ::write(m_master, out.constData(), size_t(out.size())) != out.size())
+            qWarning("pseudo terminal write failed");
+    }
+
+    std::unique_ptr<SimStation> m_station;
+    int m_master = -1;
+    QString m_path;
+    ServiceTimer m_pump;
+};
+
+QStringList withoutTimes(const QStringList &lines)
+{
+    QStringList texts;
+    for (const QString &line : lines)
+        texts.append(line.mid(11));
+    return texts;
+}
+} // namespace
+
+void TestTransports::sameExchangesOnEveryTransport_data()
+{
+    QTest::addColumn<QString>("transport");
+    QTest::newRow("built-in simulator, virtual time") << "SIMULATOR";
+    QTest::newRow("serial device, virtual time") << "serial";
+    // Real time: the controller's 5 s restart makes this row last about 6.5 s.
+    QTest::newRow("TCP loopback, real time") << "LAN";
+}
+
+void TestTransports::sameExchangesOnEveryTransport()
+{
+    QFETCH(QString, transport);
+    const QByteArray fixture = LinkTestStation::fixture(faults);
+    LinkTestStation t(fixture);
+    QVERIFY(t.isReady());
+
+    LinkSettings settings;
+    std::unique_ptr<PtyController> pty;
+    std::unique_ptr<SimServer> server;
+    SimStation *station = nullptr;
+    if (transport == QLatin1String("serial")) {
+        pty = std::make_unique<PtyController>(fixture);
+        QVERIFY(!pty->path().isEmpty());
+        settings.interfaceName = pty->path();
+        station = &pty->station();
+    } else if (transport == QLatin1String("LAN")) {
+        WaitService::install(nullptr);
+        SimConfig config;
+        QString error;
+        QVERIFY2(SimConfig::parse(fixture, QStringLiteral("server fixture"), &config, &error),
+                 qPrintable(error));
+        server = std::make_unique<SimServer>(config);
+        QVERIFY2(server->listen(QHostAddress::LocalHost, 0, &error), qPrintable(error));
+        settings.interfaceName = QStringLiteral("LAN");
+        settings.lanAddress = QStringLiteral("127.0.0.1");
+        settings.lanPort = server->port();
+        station = &server->station();
+    }
+    t.link.setSettings(settings);
+
+    QVERIFY(t.link.OpenGpibUsbController());
+    if (!station)
+        station = &t.sim();
+    QCOMPARE(t.query("IMP:FREQ?;"), QStringLiteral("1.00000E+3\n\n"));
+    t.link.SendCommand(QStringLiteral("IMP:FREQ 10KHz;"));
+    QCOMPARE(t.query("IMP:FREQ?;"), QStringLiteral("10.0000E+3\n\n"));
+    QCOMPARE(t.query("IMP:TRIG;"), QStringLiteral("1.00000E-3, 31.4159\n\n"));
+    // This answer comes in two parts.
+    QCOMPARE(t.query("IMP:LEV?;"), QStringLiteral("1.00000\n\n"));
+    QCOMPARE(t.query("IMP:FREQ?;"), QStringLiteral("10.0000E+3\n\n"));
+
+    QVERIFY2(t.station.op.asked.isEmpty(), qPrintable(t.station.op.texts().join(", ")));
+    QCOMPARE(station->controller().resets(), 1);
+    QCOMPARE(station->controller().address(), 6);
+    // The serial poll shows "message available" (16) unless a measurement is still running.
+    const auto exchange = [](const QString &command,
+                             const QString &answer,
+                             const QString &status = QStringLiteral("16")) {
+        return QStringList{"> Prologix " + command,
+                           "> Prologix ++spoll 6",
+                           "< Prologix " + status,
+                           "> Prologix ++read eoi",
+                           "< Prologix " + answer};
+    };
+    const QStringList expected
+        = QStringList{"> Prologix ++rst",
+                      "> Prologix ++clr",
+                      "> Prologix ++addr 6",
+                      "> Prologix ++mode 1",
+                      "> Prologix ++eos 2",
+                      "> Prologix ++eoi 1",
+                      "> Prologix ++eot_char 10",
+                      "> Prologix ++eot_enable 1",
+                      "> Prologix ++auto 0",
+                      "> Prologix ++read_tmo_ms 3000"}
+          + exchange("IMP:FREQ?", "1.00000E+3") + QStringList{"> Prologix IMP:FREQ 10KHz"}
+          + exchange("IMP:FREQ?", "10.0000E+3") + exchange("IMP:TRIG", "1.00000E-3, 31.4159", "0")
+          + exchange("IMP:LEV?", "1.00000") + exchange("IMP:FREQ?", "10.0000E+3");
+    QCOMPARE(withoutTimes(t.traffic()), expected);
+}
+
+QTEST_GUILESS_MAIN(TestTransports)
+#include "tst_transports.moc"
