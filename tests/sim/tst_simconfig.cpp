@@ -50,10 +50,9 @@ void TestSimConfig::badFilesNameTheFileAndTheProblem_data()
     QTest::newRow("not an object") << QByteArray("[1, 2]") << "holds no JSON object";
     QTest::newRow("unknown part") << QByteArray(R"({"components": [{"type": "diode"}]})")
                                   << "component 1 has the unknown type \"diode\"";
-    QTest::newRow("one channel") << QByteArray(
-        R"({"components": [{"type": "resistor", "name": "R7", "channels": [3], "resistance": 1}]})")
-                                 << "component 1 (\"R7\") needs \"channels\" as two channel "
-                                    "numbers";
+    QTest::newRow("one channel")
+        << QByteArray(R"({"components": [{"type": "resistor", "name": "R7", "channels": [3]}]})")
+        << "component 1 (\"R7\") needs \"channels\" as two channel numbers";
     QTest::newRow("inductor without inductance")
         << QByteArray(R"({"components": [{"type": "inductor", "channels": [1, 2]}]})")
         << "needs \"inductance\"";
