@@ -24,24 +24,21 @@
 
 namespace {
 constexpr int SystemTimerInterval = 500;
-const QString NewProgramTitle = QStringLiteral("Ravik View Pro All Mode ");
 
 // Commands whose work is not part of the station yet stay visible but disabled.
 const QStringList unbuiltCommands{
-    "GroupFileItems0", "GroupFileItems1", "GroupFileItems2", "GroupFileItems3",
     "GroupFileItems5", "GroupFileItems6", "GroupFileItems7", "GroupDataItems0",
     "GroupGaussGraphItems0", "GroupGaussGraphItems1", "GroupGaussGraphItems2",
     "GroupGaussGraphItems3", "GroupOptionsItems1", "btnTest", "BtnSTART", "checkautomode",
-    "BtnShowBreak", "BtnDeletebreak", "BtnFirstStep", "BtnPrevStep", "BtnNextStep",
-    "BtnLastStep", "BtnChangeStep", "BtnDeleteStep", "BtnInsertStep", "BtnStepx",
-    "btntransformer", "BtnNormal", "BtnTrim", "RzHome"};
+    "BtnStepx", "BtnTrim", "RzHome"};
 // Shown disabled for good: no command enables them.
 const QStringList neverEnabled{"GroupAdapterItems0", "GroupAdapterItems1", "GroupOptionsItems2"};
 } // namespace
 
-MainWindow::MainWindow(MainState &state, QWidget *parent)
+MainWindow::MainWindow(StationCore &core, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
-    , m_state(state)
+    , m_core(core)
+    , m_state(core.state)
 {
     setObjectName(QStringLiteral("MainForm"));
     StationStyle::applyWindowLook(this);
@@ -53,7 +50,7 @@ MainWindow::MainWindow(MainState &state, QWidget *parent)
         if (QWidget *w = findChild<QWidget *>(name))
             w->setEnabled(false);
     connectCommands();
-    setTitleText(NewProgramTitle);
+    connectTestProgram();
     m_systemTimer = new ServiceTimer(this);
     m_systemTimer->setInterval(SystemTimerInterval);
     connect(m_systemTimer, &ServiceTimer::timeout, this, [this] {
@@ -94,10 +91,18 @@ void MainWindow::connectCommands()
     connect(m_btRestore, &QToolButton::clicked, this, &MainWindow::restoreWindow);
     connect(m_header, &HeaderBar::closeClicked, this, &QWidget::close);
 
-    connect(m_groups.value(QStringLiteral("GroupFile")), &GroupBarGroup::itemClicked, this, [this](int i) {
-        if (i == 8)
-            close();
-    });
+    TTestFileCommands &files = m_core.fileCommands;
+    connect(m_groups.value(QStringLiteral("GroupFile")), &GroupBarGroup::itemClicked, this,
+            [this, &files](int i) {
+                switch (i) {
+                case 0: files.newCommand(); break;
+                case 1: files.openCommand(); break;
+                case 2: files.saveCommand(); break;
+                case 3: files.saveAsCommand(); break;
+                case 8: close(); break;
+                default: break;
+                }
+            });
     connect(m_groups.value(QStringLiteral("GroupOptions")), &GroupBarGroup::itemClicked, this, [this](int i) {
         if (i == 0) {
             Operator::instance().inputNumber(false, QString(), MessageText(tlMain, 55),
@@ -111,6 +116,71 @@ void MainWindow::connectCommands()
         else if (i == 1 && showAbout)
             showAbout();
     });
+}
+
+void MainWindow::connectTestProgram()
+{
+    TStepEditor &editor = m_core.editor;
+    TTestFileCommands &files = m_core.fileCommands;
+    const auto gate = [this] { return passwordGate(); };
+    editor.setPasswordCheck(gate);
+    files.setPasswordCheck(gate);
+
+    const QList<QPair<const char *, void (TStepEditor::*)()>> buttons{
+        {"BtnFirstStep", &TStepEditor::firstStep},
+        {"BtnPrevStep", &TStepEditor::previousStep},
+        {"BtnNextStep", &TStepEditor::nextStep},
+        {"BtnLastStep", &TStepEditor::lastStep},
+        {"BtnChangeStep", &TStepEditor::changeStep},
+        {"BtnInsertStep", &TStepEditor::insertStep},
+        {"BtnDeleteStep", &TStepEditor::deleteStep},
+        {"BtnShowBreak", &TStepEditor::showAndEditBreakText},
+        {"BtnDeletebreak", &TStepEditor::deleteBreakText},
+    };
+    for (const auto &[name, command] : buttons)
+        connect(button(QString::fromLatin1(name)), &QPushButton::clicked, &editor, command);
+    connect(button(QStringLiteral("BtnNormal")), &QPushButton::clicked, &editor,
+            [&editor] { editor.selectMode(NormalMode); });
+    connect(button(QStringLiteral("btntransformer")), &QPushButton::clicked, &editor,
+            [&editor] { editor.selectMode(TransformerMode); });
+
+    connect(&editor, &TStepEditor::modeSelected, this, &MainWindow::showModePage);
+    connect(&editor, &TStepEditor::stepShown, this,
+            [this] { showModePage(m_core.program.CurrentMode); });
+    connect(&editor, &TStepEditor::stepLabelsChanged, this, [this](int current, int count) {
+        setLabel(QStringLiteral("LabStepNumberPosition"), QString::number(current));
+        setLabel(QStringLiteral("LabLastStepNumber"), QString::number(count));
+    });
+    connect(&editor, &TStepEditor::deleteBreakTextVisibleChanged,
+            button(QStringLiteral("BtnDeletebreak")), &QWidget::setVisible);
+    connect(&editor, &TStepEditor::newProgramMade, this, [this] {
+        setLabel(QStringLiteral("LabelTestFile"), MessageText(tlMain, 45));
+        setLabel(QStringLiteral("LabelDatafileName"), MessageText(tlMain, 46));
+        setLabel(QStringLiteral("StoreStatus"), StoreStatusText(SystemSettings().storeflag));
+    });
+
+    connect(&files, &TTestFileCommands::titleChanged, this, &MainWindow::setTitleText);
+    const QList<QPair<void (TTestFileCommands::*)(const QString &), const char *>> labels{
+        {&TTestFileCommands::testFileLabelChanged, "LabelTestFile"},
+        {&TTestFileCommands::adapterLabelChanged, "LabelAdapterfile"},
+        {&TTestFileCommands::textFileLabelChanged, "LabelTextfile"},
+        {&TTestFileCommands::dataFileLabelChanged, "LabelDatafileName"},
+    };
+    for (const auto &[signal, name] : labels) {
+        const QString label = QString::fromLatin1(name);
+        connect(&files, signal, this, [this, label](const QString &text) { setLabel(label, text); });
+    }
+}
+
+void MainWindow::showModePage(const QString &mode)
+{
+    m_pages->setCurrentIndex(mode == TransformerMode ? 1 : 0);
+}
+
+void MainWindow::setLabel(const QString &name, const QString &text)
+{
+    if (auto *label = findChild<QLabel *>(name))
+        label->setText(text);
 }
 
 void MainWindow::buildTrayIcon()
@@ -155,8 +225,7 @@ void MainWindow::startUpInitialisation()
         m_startUpFailed = true;
         return;
     }
-    m_state.modelId = QStringLiteral("fd7180");
-    m_pages->setCurrentIndex(0);
+    m_core.initialise();
     m_state.automodeRunning = false;
     m_state.startTriggerState = stBusy;
     m_systemTimer->start();
@@ -247,10 +316,11 @@ void MainWindow::mousePressEvent(QMouseEvent *event)
 bool MainWindow::closeQuery()
 {
     if (m_state.testProgramModified) {
-        const QString question = MessageText(tlMain, 56) + QStringLiteral(" ") + testFileName
+        const QString question = MessageText(tlMain, 56) + QStringLiteral(" ")
+                                 + m_core.program.TestFileName
                                  + QStringLiteral(" ") + MessageText(tlMain, 57);
-        if (ShowMessageDialog(question, mkWarning, mbYesNo) == mrYes && saveTestProgram)
-            saveTestProgram();
+        if (ShowMessageDialog(question, mkWarning, mbYesNo) == mrYes)
+            m_core.fileCommands.save();
         return true;
     }
     return ShowMessageDialog(MessageText(tlMain, 58), mkConfirmation, mbYesNo) == mrYes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/mainstate.h"
+#include "app/stationcore.h"
 
 #include <QHash>
 #include <QWidget>
@@ -25,10 +26,11 @@ class MainWindow final : public QWidget
 {
     Q_OBJECT
 public:
-    explicit MainWindow(MainState &state, QWidget *parent = nullptr);
+    explicit MainWindow(StationCore &core, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    MainState &state() { return m_state; }
+    MainState &state() { return m_core.state; }
+    StationCore &core() { return m_core; }
     void setTitleText(const QString &text);
     QString titleText() const;
 
@@ -39,9 +41,6 @@ public:
     // Shows the password window; true when the typed password matches.
     std::function<bool()> askPassword;
     std::function<bool()> passwordProtectionOn;
-    // Saves the test program as File "Save" does, without the password gate.
-    std::function<void()> saveTestProgram;
-    QString testFileName;
 
     bool passwordGate();
     // The start-up initialisation found an unreadable settings file; the program ends.
@@ -65,12 +64,16 @@ private:
     void buildGroupBar();
     void buildTrayIcon();
     void connectCommands();
+    void connectTestProgram();
+    void showModePage(const QString &mode);
+    void setLabel(const QString &name, const QString &text);
     void startUpInitialisation();
     void escapePressed();
     void f8Pressed();
     bool closeQuery();
     QPushButton *button(const QString &name) const;
 
+    StationCore &m_core;
     MainState &m_state;
     HeaderBar *m_header = nullptr;
     QToolButton *m_btRestore = nullptr;

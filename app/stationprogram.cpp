@@ -6,10 +6,12 @@
 #include "app/mainwindow.h"
 #include "app/messagedialog.h"
 #include "app/operator.h"
+#include "app/passwordprompt.h"
 #include "app/progresswindow.h"
 #include "app/singleinstance.h"
 #include "app/splashwindow.h"
 #include "app/stationfolder.h"
+#include "config/systemsettings.h"
 #include "config/translations.h"
 #include "link/waitservice.h"
 
@@ -47,7 +49,7 @@ int StationProgram::start()
     SplashWindow splash;
     splash.show();
     splash.setVersion(VersionText);
-    m_state.versionText = VersionText;
+    m_core.state.versionText = VersionText;
     splash.repaint();
 
     createWindows(splash);
@@ -75,7 +77,7 @@ void StationProgram::createWindows(SplashWindow &splash)
         m_gaugeSteps.append(position);
     };
     gauge(1);
-    m_main = std::make_unique<MainWindow>(m_state);
+    m_main = std::make_unique<MainWindow>(m_core);
     m_main->setEnabled(false);
     QWidget *main = m_main.get();
     gauge(2);
@@ -87,7 +89,11 @@ void StationProgram::createWindows(SplashWindow &splash)
     for (int position : {13, 14})
         gauge(position);
     m_help = new HelpWindow(main);
-    for (int position : {15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 26})
+    for (int position : {15, 16, 17})
+        gauge(position);
+    gauge(18);
+    m_passwordPrompt = new PasswordPrompt(main);
+    for (int position : {19, 20, 21, 22, 23, 24, 25, 26, 26})
         gauge(position);
     wireMainWindow();
 }
@@ -97,6 +103,8 @@ void StationProgram::wireMainWindow()
     m_main->showAbout = [this] { showAbout(); };
     m_main->showHelp = [this] { m_help->showContents(); };
     m_main->closeHelp = [this] { m_help->close(); };
+    m_main->passwordProtectionOn = [] { return SystemSettings().Passwordprotect == 1; };
+    m_main->askPassword = [this] { return m_passwordPrompt->ask(); };
 }
 
 void StationProgram::showAbout()
@@ -104,6 +112,6 @@ void StationProgram::showAbout()
     m_about->setCaption(QStringLiteral("About Ravik View Pro All Mode"));
     m_about->setEdition(QStringLiteral("Professional for Corvane All Mode"));
     m_about->setPlatform(QStringLiteral("QXPro All Mode for Windows 10"));
-    m_about->setVersion(m_state.versionText);
+    m_about->setVersion(m_core.state.versionText);
     m_about->exec();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/mainstate.h"
+#include "app/stationcore.h"
 
 #include <QString>
 
@@ -9,6 +9,7 @@
 class AboutWindow;
 class HelpWindow;
 class MainWindow;
+class PasswordPrompt;
 class ProgressWindow;
 class SingleInstance;
 class SplashWindow;
@@ -29,11 +30,13 @@ public:
     // otherwise the exit status the process ends with.
     int start();
 
-    MainState &state() { return m_state; }
+    StationCore &core() { return m_core; }
+    MainState &state() { return m_core.state; }
     MainWindow *mainWindow() const { return m_main.get(); }
     AboutWindow *aboutWindow() const { return m_about; }
     HelpWindow *helpWindow() const { return m_help; }
     ProgressWindow *progressWindow() const { return m_progress; }
+    PasswordPrompt *passwordPrompt() const { return m_passwordPrompt; }
     // The gauge positions the splash showed, in order; the start-up's own record.
     const QList<int> &gaugeSteps() const { return m_gaugeSteps; }
 
@@ -44,10 +47,11 @@ private:
 
     QString m_stationDir;
     std::unique_ptr<SingleInstance> m_instance;
-    MainState m_state;
+    StationCore m_core;
     std::unique_ptr<MainWindow> m_main;
     AboutWindow *m_about = nullptr;
     HelpWindow *m_help = nullptr;
     ProgressWindow *m_progress = nullptr;
+    PasswordPrompt *m_passwordPrompt = nullptr;
     QList<int> m_gaugeSteps;
 };

@@ -1,0 +1,140 @@
+#include "app/mainwindow.h"
+#include "app/stationprogram.h"
+#include "config/operatorpassword.h"
+#include "config/systemsettings.h"
+#include "config/translations.h"
+#include "tests/app/modaldriver.h"
+#include "tests/support/teststation.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+// The main window's commands on the test program, driven through its real buttons.
+class TestMainWindowCommands : public QObject
+{
+    Q_OBJECT
+private slots:
+    void passwordGateGuardsStepCommands();
+    void missingPasswordIsOfferedToBeSet();
+    void openShowsTheFileInTitleAndLabels();
+    void navigatorMovesThroughSteps();
+
+private:
+    static QString label(MainWindow *main, const char *name)
+    {
+        return main->findChild<QLabel *>(QString::fromLatin1(name))->text();
+    }
+    static void click(MainWindow *main, const char *name)
+    {
+        main->findChild<QPushButton *>(QString::fromLatin1(name))->click();
+    }
+    static void typePassword(const QString &text)
+    {
+        whenModal([text](QWidget *window) {
+            auto *edit = control<QLineEdit>(window, "EditPassword");
+            QVERIFY(edit);
+            QTest::keyClicks(edit, text);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+    }
+};
+
+void TestMainWindowCommands::passwordGateGuardsStepCommands()
+{
+    TestStation station;
+    StationProgram program(station.path());
+    QCOMPARE(program.start(), 0);
+    MainWindow *main = program.mainWindow();
+    SystemSettings().Passwordprotect = 1;
+    QCOMPARE(OperatorPassword::set("secret"), QString());
+    const TTestProgram &steps = program.core().program;
+
+    typePassword("wrong");
+    click(main, "BtnInsertStep");
+    QCOMPARE(steps.StepCount, 1);
+    QCOMPARE(station.op.texts(), QStringList{"No Password"});
+
+    typePassword("secret");
+    click(main, "BtnInsertStep");
+    QCOMPARE(steps.StepCount, 2);
+    QCOMPARE(label(main, "LabLastStepNumber"), QString("2"));
+
+    // Within 50 s the accepted password stands: Delete asks only its own question.
+    station.op.clear();
+    station.op.messageAnswers = {mrYes};
+    click(main, "BtnDeleteStep");
+    QCOMPARE(steps.StepCount, 1);
+    QCOMPARE(station.op.asked.size(), 1);
+    QVERIFY(station.op.asked[0].text.startsWith(MessageText(tlMain, 66)));
+
+    // After 100 ticks of the system timer the password is asked again.
+    WaitMs(50000);
+    station.op.clear();
+    program.state().testProgramModified = false;
+    typePassword("wrong");
+    click(main, "BtnChangeStep");
+    QCOMPARE(station.op.texts(), QStringList{"No Password"});
+    QVERIFY(!program.state().testProgramModified);
+}
+
+void TestMainWindowCommands::missingPasswordIsOfferedToBeSet()
+{
+    TestStation station;
+    StationProgram program(station.path());
+    QCOMPARE(program.start(), 0);
+    SystemSettings().Passwordprotect = 1;
+    QCOMPARE(OperatorPassword::state(), OperatorPassword::State::Missing);
+    station.op.messageAnswers = {mrNo};
+    click(program.mainWindow(), "BtnChangeStep");
+    QCOMPARE(station.op.asked.size(), 2);
+    QVERIFY(station.op.asked[0].text.contains("No operator password is set"));
+    QCOMPARE(station.op.asked[1].text, QString("No Password"));
+    QVERIFY(!program.state().testProgramModified);
+}
+
+void TestMainWindowCommands::openShowsTheFileInTitleAndLabels()
+{
+    TestStation station;
+    StationProgram program(station.path());
+    QCOMPARE(program.start(), 0);
+    MainWindow *main = program.mainWindow();
+    QCOMPARE(main->titleText(), QString("Ravik View Pro All Mode "));
+    QCOMPARE(label(main, "LabelTestFile"), MessageText(tlMain, 45));
+
+    station.op.fileAnswers = {{true, station.path("Ziz/Inductor.ziz"), 1}};
+    main->findChild<QPushButton *>("GroupFileItems1")->click();
+    QCOMPARE(main->titleText(),
+             MessageText(tlMain, 13) + "3.81 01.11.2024 - Inductor.ziz");
+    QCOMPARE(label(main, "LabelTestFile"), QString("Inductor"));
+    QCOMPARE(label(main, "LabLastStepNumber"),
+             QString::number(program.core().program.StepCount));
+    QVERIFY(program.core().program.StepCount > 1);
+}
+
+void TestMainWindowCommands::navigatorMovesThroughSteps()
+{
+    TestStation station;
+    StationProgram program(station.path());
+    QCOMPARE(program.start(), 0);
+    MainWindow *main = program.mainWindow();
+    station.op.fileAnswers = {{true, station.path("Ziz/Transformer.ziz"), 1}};
+    click(main, "GroupFileItems1");
+    const int count = program.core().program.StepCount;
+    click(main, "BtnLastStep");
+    QCOMPARE(label(main, "LabStepNumberPosition"), QString::number(count));
+    click(main, "BtnPrevStep");
+    QCOMPARE(label(main, "LabStepNumberPosition"), QString::number(count - 1));
+    click(main, "BtnFirstStep");
+    QCOMPARE(label(main, "LabStepNumberPosition"), QString("1"));
+    // The page follows the mode of the step shown.
+    const auto *pages = main->findChild<QStackedWidget *>("PageControl");
+    const bool transformer = program.core().program.CurrentMode == "Transformer";
+    QCOMPARE(pages->currentWidget()->objectName(),
+             transformer ? QString("sheettransformer") : QString("sheetnormal"));
+}
+
+QTEST_MAIN(TestMainWindowCommands)
+#include "tst_mainwindowcommands.moc"
