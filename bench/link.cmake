@@ -1,0 +1,5 @@
+find_package(benchmark QUIET)
+if(benchmark_FOUND)
+    add_executable(bench_link ${CMAKE_CURRENT_LIST_DIR}/bench_link.cpp)
+    target_link_libraries(bench_link PRIVATE ravik_core benchmark::benchmark)
+endif()
