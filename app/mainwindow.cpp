@@ -27,9 +27,9 @@ constexpr int SystemTimerInterval = 500;
 
 // Commands whose work is not part of the station yet stay visible but disabled.
 const QStringList unbuiltCommands{
-    "GroupFileItems5", "GroupFileItems6", "GroupFileItems7", "GroupDataItems0",
+    "GroupFileItems6", "GroupFileItems7", "GroupDataItems0",
     "GroupGaussGraphItems0", "GroupGaussGraphItems1", "GroupGaussGraphItems2",
-    "GroupGaussGraphItems3", "GroupOptionsItems1", "btnTest", "BtnSTART", "checkautomode",
+    "GroupGaussGraphItems3", "btnTest", "BtnSTART", "checkautomode",
     "BtnStepx", "BtnTrim", "RzHome"};
 // Shown disabled for good: no command enables them.
 const QStringList neverEnabled{"GroupAdapterItems0", "GroupAdapterItems1", "GroupOptionsItems2"};
@@ -99,6 +99,7 @@ void MainWindow::connectCommands()
                 case 1: files.openCommand(); break;
                 case 2: files.saveCommand(); break;
                 case 3: files.saveAsCommand(); break;
+                case 5: emit textFileEditorRequested(); break;
                 case 8: close(); break;
                 default: break;
                 }
@@ -108,13 +109,15 @@ void MainWindow::connectCommands()
             Operator::instance().inputNumber(false, QString(), MessageText(tlMain, 55),
                                              m_state.pieceNumber);
             m_state.askInputNumber = false;
+        } else if (i == 1 && passwordGate()) {
+            emit setupRequested();
         }
     });
     connect(m_groups.value(QStringLiteral("GroupHelp")), &GroupBarGroup::itemClicked, this, [this](int i) {
-        if (i == 0 && showHelp)
-            showHelp();
-        else if (i == 1 && showAbout)
-            showAbout();
+        if (i == 0)
+            emit helpRequested();
+        else if (i == 1)
+            emit aboutRequested();
     });
 }
 
@@ -308,8 +311,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 void MainWindow::mousePressEvent(QMouseEvent *event)
 {
     // A click on the bare window area, not on a control, opens the About window.
-    if (!childAt(event->position().toPoint()) && showAbout)
-        showAbout();
+    if (!childAt(event->position().toPoint()))
+        emit aboutRequested();
     QWidget::mousePressEvent(event);
 }
 
@@ -333,8 +336,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     m_shuttingDown = true;
-    if (closeHelp)
-        closeHelp();
+    emit shuttingDown();
     if (m_tray)
         m_tray->hide();
     event->accept();

@@ -32,12 +32,10 @@ public:
     MainState &state() { return m_core.state; }
     StationCore &core() { return m_core; }
     void setTitleText(const QString &text);
+    // Writes a status label of the controller column, e.g. "LabelTextfile".
+    void setLabel(const QString &name, const QString &text);
     QString titleText() const;
 
-    // The other windows the main window opens; set once by the start-up.
-    std::function<void()> showAbout;
-    std::function<void()> showHelp;
-    std::function<void()> closeHelp;
     // Shows the password window; true when the typed password matches.
     std::function<bool()> askPassword;
     std::function<bool()> passwordProtectionOn;
@@ -48,6 +46,14 @@ public:
     void maximizeWindow();
     void restoreWindow();
     void showApplication();
+
+signals:
+    // Commands whose windows the start-up created beside the main window.
+    void aboutRequested();
+    void helpRequested();
+    void textFileEditorRequested();
+    void setupRequested();
+    void shuttingDown();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -66,7 +72,6 @@ private:
     void connectCommands();
     void connectTestProgram();
     void showModePage(const QString &mode);
-    void setLabel(const QString &name, const QString &text);
     void startUpInitialisation();
     void escapePressed();
     void f8Pressed();

@@ -11,7 +11,11 @@
 #include "app/singleinstance.h"
 #include "app/splashwindow.h"
 #include "app/stationfolder.h"
+#include "config/editorwindow.h"
+#include "config/setupdialog.h"
+#include "config/setupmodel.h"
 #include "config/systemsettings.h"
+#include "config/textfileeditor.h"
 #include "config/translations.h"
 #include "link/waitservice.h"
 
@@ -86,11 +90,14 @@ void StationProgram::createWindows(SplashWindow &splash)
         gauge(position);
     gauge(12);
     m_progress = new ProgressWindow(main);
-    for (int position : {13, 14})
-        gauge(position);
+    gauge(13);
+    gauge(14);
+    m_editor = new EditorWindow(main);
     m_help = new HelpWindow(main);
-    for (int position : {15, 16, 17})
-        gauge(position);
+    gauge(15);
+    gauge(16);
+    m_setup = new SetupDialog(main);
+    gauge(17);
     gauge(18);
     m_passwordPrompt = new PasswordPrompt(main);
     for (int position : {19, 20, 21, 22, 23, 24, 25, 26, 26})
@@ -100,11 +107,57 @@ void StationProgram::createWindows(SplashWindow &splash)
 
 void StationProgram::wireMainWindow()
 {
-    m_main->showAbout = [this] { showAbout(); };
-    m_main->showHelp = [this] { m_help->showContents(); };
-    m_main->closeHelp = [this] { m_help->close(); };
+    MainWindow *main = m_main.get();
+    QObject::connect(main, &MainWindow::aboutRequested, main, [this] { showAbout(); });
+    QObject::connect(main, &MainWindow::helpRequested, m_help, &HelpWindow::showContents);
+    QObject::connect(main, &MainWindow::shuttingDown, m_help, &QWidget::close);
+    QObject::connect(main, &MainWindow::textFileEditorRequested, main,
+                     [this] { showTextFileEditor(); });
+    QObject::connect(main, &MainWindow::setupRequested, main, [this] { showSetup(); });
+
+    // The companion text file: shown read-only after an Open, edited from the File group.
+    TTestProgram &program = m_core.program;
+    QObject::connect(&m_core.fileCommands, &TTestFileCommands::showTextFile, main,
+                     [this](const QString &path) { showTextFile(path); });
+    TextFileEditor *text = m_editor->editor();
+    QObject::connect(text, &TextFileEditor::textFileChanged, main,
+                     [&program](const QString &name, const QString &path) {
+                         program.TextFileName = name;
+                         program.TextFilePath = path;
+                     });
+    QObject::connect(text, &TextFileEditor::textFileLabelChanged, main,
+                     [main](const QString &label) {
+                         main->setLabel(QStringLiteral("LabelTextfile"), label);
+                     });
+    QObject::connect(m_setup->model(), &SetupModel::storeStatusChanged, main,
+                     [main](const QString &status) {
+                         main->setLabel(QStringLiteral("StoreStatus"), status);
+                     });
     m_main->passwordProtectionOn = [] { return SystemSettings().Passwordprotect == 1; };
     m_main->askPassword = [this] { return m_passwordPrompt->ask(); };
+}
+
+void StationProgram::showTextFileEditor()
+{
+    const TTestProgram &program = m_core.program;
+    if (program.TestFileName.isEmpty()) {
+        ShowMessageDialog(MessageText(tlMain, 59), mkWarning, mbOk);
+        return;
+    }
+    m_editor->editor()->setTextFile(program.TextFileName, program.TextFilePath);
+    m_editor->showEditor();
+}
+
+void StationProgram::showTextFile(const QString &path)
+{
+    m_editor->editor()->setTextFile(m_core.program.TextFileName, path);
+    m_editor->showViewer();
+}
+
+void StationProgram::showSetup()
+{
+    m_setup->setPieceNumber(m_core.state.pieceNumber);
+    m_setup->exec();
 }
 
 void StationProgram::showAbout()

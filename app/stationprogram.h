@@ -7,6 +7,8 @@
 #include <memory>
 
 class AboutWindow;
+class EditorWindow;
+class SetupDialog;
 class HelpWindow;
 class MainWindow;
 class PasswordPrompt;
@@ -37,6 +39,8 @@ public:
     HelpWindow *helpWindow() const { return m_help; }
     ProgressWindow *progressWindow() const { return m_progress; }
     PasswordPrompt *passwordPrompt() const { return m_passwordPrompt; }
+    EditorWindow *editorWindow() const { return m_editor; }
+    SetupDialog *setupDialog() const { return m_setup; }
     // The gauge positions the splash showed, in order; the start-up's own record.
     const QList<int> &gaugeSteps() const { return m_gaugeSteps; }
 
@@ -44,6 +48,9 @@ private:
     void createWindows(SplashWindow &splash);
     void wireMainWindow();
     void showAbout();
+    void showTextFileEditor();
+    void showTextFile(const QString &path);
+    void showSetup();
 
     QString m_stationDir;
     std::unique_ptr<SingleInstance> m_instance;
@@ -53,5 +60,7 @@ private:
     HelpWindow *m_help = nullptr;
     ProgressWindow *m_progress = nullptr;
     PasswordPrompt *m_passwordPrompt = nullptr;
+    EditorWindow *m_editor = nullptr;
+    SetupDialog *m_setup = nullptr;
     QList<int> m_gaugeSteps;
 };

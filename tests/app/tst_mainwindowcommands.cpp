@@ -1,4 +1,6 @@
 #include "app/mainwindow.h"
+#include "config/editorwindow.h"
+#include "config/setupdialog.h"
 #include "app/stationprogram.h"
 #include "config/operatorpassword.h"
 #include "config/systemsettings.h"
@@ -11,6 +13,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextEdit>
 
 // The main window's commands on the test program, driven through its real buttons.
 class TestMainWindowCommands : public QObject
@@ -21,6 +24,8 @@ private slots:
     void missingPasswordIsOfferedToBeSet();
     void openShowsTheFileInTitleAndLabels();
     void navigatorMovesThroughSteps();
+    void textFileEditorNeedsATestFile();
+    void setupOpensBehindTheGate();
 
 private:
     static QString label(MainWindow *main, const char *name)
@@ -105,7 +110,19 @@ void TestMainWindowCommands::openShowsTheFileInTitleAndLabels()
     QCOMPARE(label(main, "LabelTestFile"), MessageText(tlMain, 45));
 
     station.op.fileAnswers = {{true, station.path("Ziz/Inductor.ziz"), 1}};
+    // The companion text file is shown read-only right after the Open.
+    QString shownText;
+    bool readOnly = false;
+    whenModal([&](QWidget *viewer) {
+        QVERIFY(viewer == program.editorWindow());
+        auto *edit = viewer->findChild<QTextEdit *>();
+        shownText = edit->toPlainText();
+        readOnly = edit->isReadOnly();
+    });
     main->findChild<QPushButton *>("GroupFileItems1")->click();
+    QVERIFY(readOnly);
+    QVERIFY(!shownText.isEmpty());
+    QCOMPARE(label(main, "LabelTextfile"), QString("Inductor"));
     QCOMPARE(main->titleText(),
              MessageText(tlMain, 13) + "3.81 01.11.2024 - Inductor.ziz");
     QCOMPARE(label(main, "LabelTestFile"), QString("Inductor"));
@@ -121,6 +138,7 @@ void TestMainWindowCommands::navigatorMovesThroughSteps()
     QCOMPARE(program.start(), 0);
     MainWindow *main = program.mainWindow();
     station.op.fileAnswers = {{true, station.path("Ziz/Transformer.ziz"), 1}};
+    whenModal([](QWidget *) {}); // the companion text file's viewer
     click(main, "GroupFileItems1");
     const int count = program.core().program.StepCount;
     click(main, "BtnLastStep");
@@ -134,6 +152,35 @@ void TestMainWindowCommands::navigatorMovesThroughSteps()
     const bool transformer = program.core().program.CurrentMode == "Transformer";
     QCOMPARE(pages->currentWidget()->objectName(),
              transformer ? QString("sheettransformer") : QString("sheetnormal"));
+}
+
+void TestMainWindowCommands::textFileEditorNeedsATestFile()
+{
+    TestStation station;
+    StationProgram program(station.path());
+    QCOMPARE(program.start(), 0);
+    click(program.mainWindow(), "GroupFileItems5");
+    QCOMPARE(station.op.texts(), QStringList{MessageText(tlMain, 59)});
+    QVERIFY(!program.editorWindow()->isVisible());
+}
+
+void TestMainWindowCommands::setupOpensBehindTheGate()
+{
+    TestStation station;
+    StationProgram program(station.path());
+    QCOMPARE(program.start(), 0);
+    QWidget *shown = nullptr;
+    whenModal([&](QWidget *window) { shown = window; });
+    click(program.mainWindow(), "GroupOptionsItems1");
+    QVERIFY(shown == program.setupDialog());
+
+    SystemSettings().Passwordprotect = 1;
+    QCOMPARE(OperatorPassword::set("secret"), QString());
+    shown = nullptr;
+    typePassword("wrong");
+    click(program.mainWindow(), "GroupOptionsItems1");
+    QVERIFY(shown != program.setupDialog());
+    QCOMPARE(station.op.texts(), QStringList{"No Password"});
 }
 
 QTEST_MAIN(TestMainWindowCommands)
