@@ -2,7 +2,11 @@
 #include "app/helpwindow.h"
 #include "app/mainwindow.h"
 #include "app/mainwindowgeometry.h"
+#include "app/passwordprompt.h"
 #include "app/singleinstance.h"
+#include "config/changepasswordwindow.h"
+#include "config/passwordwindow.h"
+#include "config/setupdialog.h"
 #include "app/splashwindow.h"
 #include "app/stationfolder.h"
 #include "config/controltexts.h"
@@ -210,7 +214,10 @@ void TestStartup::windowsHaveShippedControlTexts()
     const QList<QPair<QWidget *, QString>> windows{
         {program.mainWindow(), QStringLiteral("Main")},
         {program.aboutWindow(), QStringLiteral("About")},
-        {&splash, QStringLiteral("Splash")}};
+        {&splash, QStringLiteral("Splash")},
+        {program.setupDialog(), QStringLiteral("Setup")},
+        {program.passwordPrompt()->passwordWindow(), QStringLiteral("Password")},
+        {program.passwordPrompt()->changePasswordWindow(), QStringLiteral("ChangePassword")}};
     for (const auto &[window, name] : windows) {
         if (!qEnvironmentVariableIsEmpty("RAVIK_WRITE_TEMPLATES")) {
             StationFolder::setRoot(qEnvironmentVariable("RAVIK_WRITE_TEMPLATES"));
