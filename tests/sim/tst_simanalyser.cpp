@@ -11,6 +11,7 @@ private slots:
     void rejectsMalformedCommands();
     void keepsSettingsAndAnswersQueries_data();
     void keepsSettingsAndAnswersQueries();
+    void basicSetUpIsKept();
     void biasStatusTellsSourceInFourthCharacter();
     void trimResultComesFromFixtureFile();
     void answersTriggersInReplyFormat_data();
@@ -186,6 +187,25 @@ void TestSimAnalyser::keepsSettingsAndAnswersQueries()
     setUpController(*station);
     sendLines(*station, commands, 10);
     QCOMPARE(ask(*station, query, 20, 20), answer + '\n');
+}
+
+void TestSimAnalyser::basicSetUpIsKept()
+{
+    auto station = makeStation(fixture());
+    QVERIFY(station);
+    setUpController(*station);
+    QVERIFY(!station->analyser().fourTerminal());
+    QVERIFY(station->analyser().displayOn());
+    sendLines(*station, {"TERM 4", "DISP OFF", "IMP:ALC ON", "TRAN"}, 10);
+    QVERIFY(station->analyser().fourTerminal());
+    QVERIFY(!station->analyser().displayOn());
+    QVERIFY(station->analyser().alcOn());
+    QCOMPARE(station->analyser().mode(), SimAnalyser::Transformer);
+    sendLines(*station, {"TERM 2", "DISP ON", "IMP:ALC OFF", "IMP"}, 20);
+    QVERIFY(!station->analyser().fourTerminal());
+    QVERIFY(station->analyser().displayOn());
+    QVERIFY(!station->analyser().alcOn());
+    QCOMPARE(station->analyser().mode(), SimAnalyser::Impedance);
 }
 
 void TestSimAnalyser::biasStatusTellsSourceInFourthCharacter()
