@@ -1,7 +1,7 @@
 #include "link/controllerdevice.h"
 
 #include "app/stationfolder.h"
-#include "link/ftaccess.h"
+#include "link/fthandle.h"
 #include "link/libftdidevice.h"
 #include "link/simulatordevice.h"
 #include "link/tcpdevice.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/ftaccess.h"
+#include "link/fthandle.h"
 #include "link/linksettings.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "link/ftaccess.h"
+#include "link/fthandle.h"
 
 #include "app/operator.h"
 #include "link/libftdidevice.h"

@@ -2,7 +2,7 @@ target_sources(ravik_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/linklogging.h ${CMAKE_CURRENT_LIST_DIR}/linklogging.cpp
     ${CMAKE_CURRENT_LIST_DIR}/linksettings.h
     ${CMAKE_CURRENT_LIST_DIR}/ftdevice.h ${CMAKE_CURRENT_LIST_DIR}/ftdevice.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ftaccess.h ${CMAKE_CURRENT_LIST_DIR}/ftaccess.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fthandle.h ${CMAKE_CURRENT_LIST_DIR}/fthandle.cpp
     ${CMAKE_CURRENT_LIST_DIR}/buffereddevice.h ${CMAKE_CURRENT_LIST_DIR}/buffereddevice.cpp
     ${CMAKE_CURRENT_LIST_DIR}/libftdidevice.h ${CMAKE_CURRENT_LIST_DIR}/libftdidevice.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ttydevice.h ${CMAKE_CURRENT_LIST_DIR}/ttydevice.cpp

@@ -4,6 +4,7 @@ target_sources(ravik_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/simfixture.h ${CMAKE_CURRENT_LIST_DIR}/simfixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/simnumbers.h ${CMAKE_CURRENT_LIST_DIR}/simnumbers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/simfaults.h ${CMAKE_CURRENT_LIST_DIR}/simfaults.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/simnoise.h ${CMAKE_CURRENT_LIST_DIR}/simnoise.cpp
     ${CMAKE_CURRENT_LIST_DIR}/simmeasurement.h ${CMAKE_CURRENT_LIST_DIR}/simmeasurement.cpp
     ${CMAKE_CURRENT_LIST_DIR}/simanalyser.h ${CMAKE_CURRENT_LIST_DIR}/simanalyser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/simcontroller.h ${CMAKE_CURRENT_LIST_DIR}/simcontroller.cpp

@@ -15,22 +15,21 @@ struct SpeedTiming
 {
     int fixedMs;
     int periods;
-    double relativeSpread;
 };
 
 SpeedTiming timing(SimSpeed speed)
 {
     switch (speed) {
     case SimSpeed::Max:
-        return {9, 1, 1e-3};
+        return {9, 1};
     case SimSpeed::Fast:
-        return {38, 2, 3e-4};
+        return {38, 2};
     case SimSpeed::Med:
-        return {192, 8, 1e-4};
+        return {192, 8};
     case SimSpeed::Slow:
-        return {768, 32, 3e-5};
+        return {768, 32};
     }
-    return {192, 8, 1e-4};
+    return {192, 8};
 }
 
 QByteArray overRangePair()
@@ -48,26 +47,6 @@ resistanceReply(const SimImpedanceSettings &s, const SimFixture &fixture, SimNoi
     return SimEngineering(ohms * (1 + noise.spread(s.speed)));
 }
 } // namespace
-
-SimNoise::SimNoise(quint64 seed, double scale)
-    : m_engine(seed)
-    , m_scale(scale)
-{
-}
-
-double SimNoise::gaussian()
-{
-    // Box-Muller on 53-bit uniform numbers in (0, 1].
-    const double u1 = (double(m_engine() >> 11) + 1) * 0x1.0p-53;
-    const double u2 = double(m_engine() >> 11) * 0x1.0p-53;
-    return std::sqrt(-2 * std::log(u1)) * std::cos(2 * std::numbers::pi * u2);
-}
-
-double SimNoise::spread(SimSpeed speed)
-{
-    const double g = gaussian();
-    return m_scale * timing(speed).relativeSpread * g;
-}
 
 int SimMeasurementTimeMs(SimSpeed speed, double frequency)
 {

@@ -1,13 +1,10 @@
 #pragma once
 
+#include "sim/simnoise.h"
+
 #include <QByteArray>
 
-#include <random>
-
 class SimFixture;
-
-// Measurement speeds of the analyser.
-enum class SimSpeed { Max, Fast, Med, Slow };
 
 // Impedance-mode settings ("IMP:" commands).
 struct SimImpedanceSettings
@@ -36,22 +33,6 @@ struct SimTransformerSettings
     Function function = NsOverNp;
     double primaryTurns = 1; // given with "TRAN:FUNC:NS"
     SimSpeed speed = SimSpeed::Med;
-};
-
-// Seeded, deterministic measurement noise: the same seed gives the same readings on every
-// machine (the standard engines are exact; the distributions are not, so none is used).
-class SimNoise
-{
-public:
-    SimNoise(quint64 seed, double scale);
-    // A normally distributed number with the speed's relative spread.
-    double spread(SimSpeed speed);
-
-private:
-    double gaussian();
-
-    std::mt19937_64 m_engine;
-    double m_scale = 1;
 };
 
 // How long one measurement takes: a fixed part by speed and a number of signal periods.

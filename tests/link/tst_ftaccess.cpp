@@ -1,4 +1,4 @@
-#include "link/ftaccess.h"
+#include "link/fthandle.h"
 #include "link/simulatordevice.h"
 #include "sim/simstation.h"
 #include "tests/support/teststation.h"
