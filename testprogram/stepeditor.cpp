@@ -44,6 +44,12 @@ TStepEditor::TStepEditor(TTestProgram &program, MainState &state, QObject *paren
 {
 }
 
+void TStepEditor::setChoiceLists(const TChoiceLists &lists)
+{
+    m_lists = lists;
+    emit choiceListsChanged();
+}
+
 bool TStepEditor::allowed() const
 {
     return !m_passwordCheck || m_passwordCheck();

@@ -25,7 +25,7 @@ public:
     TEditorPages &pages() { return m_pages; }
     const TEditorPages &pages() const { return m_pages; }
     const TChoiceLists &choiceLists() const { return m_lists; }
-    void setChoiceLists(const TChoiceLists &lists) { m_lists = lists; }
+    void setChoiceLists(const TChoiceLists &lists);
 
     // The password check in front of Change, Insert and Delete (the main window's
     // `PasswordGate`); without one every command is allowed.
@@ -69,6 +69,8 @@ public:
     static QString NextControlOnEnter(const QString &name);
 
 signals:
+    // The drop-down lists were filled anew from the model folder.
+    void choiceListsChanged();
     // `newTestProgram` made a new program: the result side starts afresh.
     void newProgramMade();
     // The page of `CurrentMode` now shows the current step.

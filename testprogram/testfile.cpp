@@ -38,6 +38,16 @@ QChar wideCharacter(const QString &text)
     return {};
 }
 
+// What in `text` would end a field or a line of a test file; empty when nothing does.
+QString fieldBreak(const QString &text)
+{
+    if (text.contains(QLatin1Char(';')))
+        return QStringLiteral("a \";\"");
+    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')))
+        return QStringLiteral("a line break");
+    return {};
+}
+
 QStringList splitLines(const QString &text)
 {
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
@@ -161,6 +171,18 @@ QByteArray TestFileText(const TTestProgram &program,
                                  .arg(step)
                                  .arg(f)
                                  .arg(field, QString(c));
+                }
+                return {};
+            }
+            // A field end or a line break inside a field (a multi-line description) would
+            // shift every later field and step when the file is read back.
+            if (const QString mark = fieldBreak(field); !mark.isEmpty()) {
+                if (error) {
+                    *error = QStringLiteral("step %1, field %2 (\"%3\") holds %4, which would "
+                                            "split the field in a test file.")
+                                 .arg(step)
+                                 .arg(f)
+                                 .arg(field.simplified(), mark);
                 }
                 return {};
             }

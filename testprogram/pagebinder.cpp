@@ -1,0 +1,172 @@
+#include "testprogram/pagebinder.h"
+
+#include "testprogram/stepeditor.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScopedValueRollback>
+
+namespace PageControls {
+
+QLabel *caption(QWidget *parent, const QString &name, const QString &text, QWidget *buddy)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QComboBox *list(QWidget *parent, const QString &name, const QString &hint)
+{
+    auto *list = new QComboBox(parent);
+    list->setObjectName(name);
+    list->setToolTip(hint);
+    list->setMinimumContentsLength(10);
+    list->setMaxVisibleItems(16);
+    return list;
+}
+
+QLineEdit *field(QWidget *parent, const QString &name)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setProperty("controlKind", QString());
+    return field;
+}
+
+} // namespace PageControls
+
+PageBinder::PageBinder(TStepEditor &editor, EditorPage page, QWidget *root)
+    : QObject(root)
+    , m_editor(editor)
+    , m_root(root)
+{
+    for (const TEditorControl &control : EditorControls()) {
+        if (control.page != page)
+            continue;
+        if (auto *widget = root->findChild<QWidget *>(control.name))
+            bind(control, widget);
+    }
+    connect(&editor, &TStepEditor::choiceListsChanged, this, [this] {
+        fillLists();
+        showValues();
+    });
+    connect(&editor, &TStepEditor::stepShown, this, &PageBinder::showValues);
+    connect(&editor, &TStepEditor::controlTextChanged, this, &PageBinder::showValue);
+    fillLists();
+    showValues();
+}
+
+void PageBinder::bind(const TEditorControl &control, QWidget *widget)
+{
+    const QString name = control.name;
+    m_controls.insert(name, widget);
+    m_watched.insert(widget, name);
+    widget->installEventFilter(this);
+    if (auto *list = qobject_cast<QComboBox *>(widget)) {
+        list->setEditable(control.acceptsTypedText);
+        if (QLineEdit *typed = list->lineEdit()) {
+            // What the operator types is the value: no entry is added, nothing completed.
+            list->setInsertPolicy(QComboBox::NoInsert);
+            list->setCompleter(nullptr);
+            m_watched.insert(typed, name);
+            typed->installEventFilter(this);
+        }
+        connect(list, &QComboBox::currentTextChanged, this, [this, name](const QString &text) {
+            edited(name, text);
+        });
+        // A chosen entry is the list's click: its value is in place before the reaction.
+        connect(list, &QComboBox::activated, this, [this, name, list] {
+            edited(name, list->currentText());
+            if (!m_showing)
+                m_editor.clickControl(name);
+        });
+    } else if (auto *field = qobject_cast<QLineEdit *>(widget)) {
+        connect(field, &QLineEdit::textEdited, this, [this, name](const QString &text) {
+            edited(name, text);
+        });
+    } else if (auto *text = qobject_cast<QPlainTextEdit *>(widget)) {
+        connect(text, &QPlainTextEdit::textChanged, this, [this, name, text] {
+            edited(name, text->toPlainText());
+        });
+    }
+}
+
+void PageBinder::fillLists()
+{
+    const QScopedValueRollback guard(m_showing, true);
+    for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it) {
+        if (auto *list = qobject_cast<QComboBox *>(it.value())) {
+            list->clear();
+            list->addItems(m_editor.choiceLists().entries(it.key()));
+        }
+    }
+}
+
+void PageBinder::showValues()
+{
+    for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it)
+        showValue(it.key(), m_editor.pages().text(it.key()));
+}
+
+void PageBinder::showValue(const QString &name, const QString &text)
+{
+    QWidget *widget = m_controls.value(name);
+    if (!widget)
+        return;
+    const QScopedValueRollback guard(m_showing, true);
+    if (auto *list = qobject_cast<QComboBox *>(widget)) {
+        if (list->isEditable()) {
+            if (list->currentText() != text)
+                list->setEditText(text);
+        } else {
+            // A value that is no entry shows as an empty list.
+            list->setCurrentIndex(text.isEmpty() ? -1 : list->findText(text));
+        }
+    } else if (auto *field = qobject_cast<QLineEdit *>(widget)) {
+        if (field->text() != text)
+            field->setText(text);
+    } else if (auto *edit = qobject_cast<QPlainTextEdit *>(widget)) {
+        if (edit->toPlainText() != text)
+            edit->setPlainText(text);
+    }
+}
+
+void PageBinder::edited(const QString &name, const QString &text)
+{
+    if (!m_showing)
+        m_editor.editControl(name, text);
+}
+
+void PageBinder::moveFocusOn(const QString &name)
+{
+    if (QWidget *next = m_root->findChild<QWidget *>(name))
+        next->setFocus(Qt::TabFocusReason);
+}
+
+bool PageBinder::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto it = m_watched.constFind(watched);
+    if (it == m_watched.cend())
+        return QObject::eventFilter(watched, event);
+    const QString &name = it.value();
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            const QString next = TStepEditor::NextControlOnEnter(name);
+            if (!next.isEmpty()) {
+                moveFocusOn(next);
+                return true;
+            }
+        }
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        // Only the text fields react to a click; a list reacts to a chosen entry.
+        if (qobject_cast<QLineEdit *>(m_controls.value(name)) == watched
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            m_editor.clickControl(name);
+    }
+    return QObject::eventFilter(watched, event);
+}
