@@ -86,8 +86,10 @@ void TFileInformation::createTextFile()
 
 void TFileInformation::deleteTextFile()
 {
-    const QString question = fileInformationText(7) + m_program.TextFileName + QStringLiteral(" ?");
-    if (ShowMessageDialog(question, mkConfirmation, mbYesNo) != mrYes)
+    const QString name = m_program.TextFileName;
+    if (ShowMessageDialog(
+            fileInformationText(7) + name + QStringLiteral(" ?"), mkConfirmation, mbYesNo)
+        != mrYes)
         return;
     QFile file(m_program.TextFilePath);
     if (file.exists() && !file.remove()) {

@@ -31,8 +31,8 @@ LcrPage::LcrPage(TStepEditor &editor, QWidget *parent)
         grid->addWidget(caption(g, QString::fromLatin1(label), text, control), row, column);
         grid->addWidget(control, row, column + 1);
     };
-    const auto heading = [&](const char *label, const QString &text, QWidget *control, int column) {
-        grid->addWidget(caption(g, QString::fromLatin1(label), text, control), row - 1, column);
+    const auto heading = [&](const char *label, const QString &text, QWidget *control, int col) {
+        grid->addWidget(caption(g, QString::fromLatin1(label), text, control), row - 1, col);
     };
 
     m_frequency = list(g, QStringLiteral("norFrequency"));
@@ -106,11 +106,9 @@ LcrPage::LcrPage(TStepEditor &editor, QWidget *parent)
     ++row;
 
     QLineEdit *description = field(g, QStringLiteral("NorDescription"));
+    const QString describe = QStringLiteral("Description :");
     grid->addWidget(
-        caption(
-            g, QStringLiteral("LabelNorDescription"), QStringLiteral("Description :"), description),
-        row,
-        0);
+        caption(g, QStringLiteral("LabelNorDescription"), describe, description), row, 0);
     grid->addWidget(description, row, 1, 1, 4);
     grid->setColumnStretch(5, 1);
 

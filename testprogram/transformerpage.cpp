@@ -70,9 +70,10 @@ TransformerPage::TransformerPage(TStepEditor &editor, QWidget *parent)
     const QList<QWidget *> inputs
         = {list(g, QStringLiteral("tranPrimary1"), QStringLiteral("Primary contact (Input)")),
            list(g, QStringLiteral("tranSecondary1"), QStringLiteral("Secondary contact (Input)"))};
+    const QString secondaryOutput = QStringLiteral("Secondary contact (Output)");
     const QList<QWidget *> outputs
         = {list(g, QStringLiteral("tranPrimary2"), QStringLiteral("Primary contact (Output)")),
-           list(g, QStringLiteral("tranSecondary2"), QStringLiteral("Secondary contact (Output)"))};
+           list(g, QStringLiteral("tranSecondary2"), secondaryOutput)};
     addHeadings({{"LabelTranPrimary", QStringLiteral("Primary")},
                  {"LabelTranSecondary", QStringLiteral("Secondary")}},
                 inputs);
