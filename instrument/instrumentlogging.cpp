@@ -1,0 +1,3 @@
+#include "instrument/instrumentlogging.h"
+
+Q_LOGGING_CATEGORY(lcInstrument, "ravik.instrument")
