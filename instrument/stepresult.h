@@ -1,0 +1,42 @@
+#pragma once
+
+#include "instrument/engineeringvalues.h"
+
+#include <QString>
+
+class TTestProgram;
+
+// The result of the step measured last: the reply texts, what the operator sees of them,
+// the pass/fail outcome and the value texts for the data store.
+struct TStepResult
+{
+    QString MajorReply; // as received, or as computed for "RATIO", "DIFF", "DELTA"
+    QString MinorReply;
+    QString MajorMantissa;
+    QString MinorMantissa;
+    QString MajorUnit; // empty when no unit applies
+    QString MinorUnit;
+    QString MajorDisplay; // mantissa, blank, unit
+    QString MinorDisplay;
+    bool MajorFail = true;
+    bool MinorFail = true;
+    // The result evaluated last, in its limit unit.
+    double MeasuredValue = 0;
+    QString LimitValueText; // MeasuredValue with 4 decimals
+    QString MajorValueText; // MeasuredValue of the major result, shortest float text
+    QString MinorValueText;
+};
+
+// Compares a result of `step` with its limits and fills the result's fail flag, mantissa,
+// unit, display and value texts. A transformer step has only its major result. While a
+// sweep runs, the mantissa and unit are then converted into the limit unit.
+void EvaluateLimits(TStepResult &result,
+                    TResultKind which,
+                    const TTestProgram &program,
+                    int step,
+                    const QString &keyboard,
+                    bool sweepActive);
+
+// Expresses the shown mantissa in the limit unit `limitUnit` (the unit named for the
+// reply when it is empty) and makes that the result's unit.
+void ConvertToLimitUnit(TStepResult &result, TResultKind which, const QString &limitUnit);
