@@ -1,0 +1,5 @@
+find_package(benchmark QUIET)
+if(benchmark_FOUND)
+    add_executable(bench_driver ${CMAKE_CURRENT_LIST_DIR}/bench_driver.cpp)
+    target_link_libraries(bench_driver PRIVATE ravik_core benchmark::benchmark)
+endif()
