@@ -1,6 +1,9 @@
+#include "app/operator.h"
 #include "app/stationfolder.h"
 #include "app/stationprogram.h"
 #include "app/widgetoperator.h"
+#include "link/linklog.h"
+#include "sim/simserver.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -8,6 +11,39 @@
 #include <cstdio>
 
 namespace {
+const QString StationOption = QStringLiteral("--station");
+
+// Takes "--station DIR" (or "--station=DIR") out of `args`; the default folder otherwise.
+QString takeStation(QStringList &args)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == StationOption && i + 1 < args.size()) {
+            const QString dir = args[i + 1];
+            args.remove(i, 2);
+            return dir;
+        }
+        if (args[i].startsWith(StationOption + QLatin1Char('='))) {
+            const QString dir = args[i].mid(StationOption.size() + 1);
+            args.remove(i);
+            return dir;
+        }
+    }
+    return StationFolder::defaultPath();
+}
+
+int runSimServer(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(2);
+    const QString station = takeStation(args);
+    if (const QString problem = StationFolder::populate(station); !problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(problem));
+        return StationProgram::ExitStationFolder;
+    }
+    StationFolder::setRoot(station);
+    return RunSimServer(args);
+}
+
 int runStationWindow(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -16,7 +52,10 @@ int runStationWindow(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Ravik View test station"));
+    parser.setApplicationDescription(
+        QStringLiteral("Ravik View test station.\n"
+                       "Commands: ravik-view sim-server [--station DIR] [--port N] "
+                       "[--bind ADDRESS] [--fixture FILE]"));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption station(QStringLiteral("station"),
@@ -24,11 +63,21 @@ int runStationWindow(int argc, char *argv[])
                                          .arg(StationFolder::defaultPath()),
                                      QStringLiteral("DIR"),
                                      StationFolder::defaultPath());
-    parser.addOption(station);
+    const QCommandLineOption linkLog(QStringLiteral("link-log"),
+                                     QStringLiteral("Record every line to and from the "
+                                                    "controller in FILE."),
+                                     QStringLiteral("FILE"));
+    parser.addOptions({station, linkLog});
     parser.process(app);
 
     WidgetOperator stationOperator;
     Operator::install(&stationOperator);
+    if (parser.isSet(linkLog)) {
+        // The station runs without the log rather than not at all.
+        if (const QString problem = LinkLog::instance().open(parser.value(linkLog));
+            !problem.isEmpty())
+            Operator::instance().showStandardMessage(problem, mkWarning);
+    }
     StationProgram program(parser.value(station));
     if (const int status = program.start(); status != 0)
         return status;
@@ -38,5 +87,7 @@ int runStationWindow(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    if (argc > 1 && qstrcmp(argv[1], "sim-server") == 0)
+        return runSimServer(argc, argv);
     return runStationWindow(argc, argv);
 }

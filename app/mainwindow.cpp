@@ -10,11 +10,14 @@
 #include "config/systemsettings.h"
 #include "config/translations.h"
 #include "link/waitservice.h"
+#include "testprogram/lcrpage.h"
+#include "testprogram/transformerpage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -27,10 +30,10 @@ constexpr int SystemTimerInterval = 500;
 
 // Commands whose work is not part of the station yet stay visible but disabled.
 const QStringList unbuiltCommands{
-    "GroupFileItems6", "GroupFileItems7", "GroupDataItems0",
+    "GroupFileItems7", "GroupDataItems0",
     "GroupGaussGraphItems0", "GroupGaussGraphItems1", "GroupGaussGraphItems2",
     "GroupGaussGraphItems3", "btnTest", "BtnSTART", "checkautomode",
-    "BtnStepx", "BtnTrim", "RzHome"};
+    "BtnTrim", "RzHome"};
 // Shown disabled for good: no command enables them.
 const QStringList neverEnabled{"GroupAdapterItems0", "GroupAdapterItems1", "GroupOptionsItems2"};
 } // namespace
@@ -51,6 +54,7 @@ MainWindow::MainWindow(StationCore &core, QWidget *parent)
             w->setEnabled(false);
     connectCommands();
     connectTestProgram();
+    connectDriver();
     m_systemTimer = new ServiceTimer(this);
     m_systemTimer->setInterval(SystemTimerInterval);
     connect(m_systemTimer, &ServiceTimer::timeout, this, [this] {
@@ -100,6 +104,7 @@ void MainWindow::connectCommands()
                 case 2: files.saveCommand(); break;
                 case 3: files.saveAsCommand(); break;
                 case 5: emit textFileEditorRequested(); break;
+                case 6: emit fileInformationRequested(); break;
                 case 8: close(); break;
                 default: break;
                 }
@@ -147,7 +152,17 @@ void MainWindow::connectTestProgram()
     connect(button(QStringLiteral("btntransformer")), &QPushButton::clicked, &editor,
             [&editor] { editor.selectMode(TransformerMode); });
 
-    connect(&editor, &TStepEditor::modeSelected, this, &MainWindow::showModePage);
+    connect(&editor, &TStepEditor::modeSelected, this, [this](const QString &mode) {
+        showModePage(mode);
+        if (mode == TransformerMode)
+            m_transformerPage->focusFrequency();
+        else
+            m_lcrPage->focusFrequency();
+    });
+    connect(button(QStringLiteral("BtnStepx")), &QPushButton::clicked, this,
+            &MainWindow::goToStepRequested);
+    connect(&files, &TTestFileCommands::showFileInformation, this,
+            &MainWindow::fileInformationRequested);
     connect(&editor, &TStepEditor::stepShown, this,
             [this] { showModePage(m_core.program.CurrentMode); });
     connect(&editor, &TStepEditor::stepLabelsChanged, this, [this](int current, int count) {
@@ -175,9 +190,22 @@ void MainWindow::connectTestProgram()
     }
 }
 
+void MainWindow::connectDriver()
+{
+    Driver7180 &driver = m_core.driver;
+    auto *delay = findChild<QLineEdit *>(QStringLiteral("dcdelaynorshow"));
+    // While a DC delay runs the window takes no commands; Escape still ends the delay.
+    connect(&driver, &Driver7180::dcDelayActiveChanged, this, [this, delay](bool active) {
+        delay->setVisible(active);
+        setEnabled(!active);
+    });
+    connect(&driver, &Driver7180::dcDelayTextChanged, delay, &QLineEdit::setText);
+}
+
 void MainWindow::showModePage(const QString &mode)
 {
-    m_pages->setCurrentIndex(mode == TransformerMode ? 1 : 0);
+    const bool transformer = mode == TransformerMode;
+    m_pages->setCurrentIndex(transformer ? 1 : 0);
 }
 
 void MainWindow::setLabel(const QString &name, const QString &text)
@@ -229,8 +257,7 @@ void MainWindow::startUpInitialisation()
         return;
     }
     m_core.initialise();
-    m_state.automodeRunning = false;
-    m_state.startTriggerState = stBusy;
+    button(QStringLiteral("btntransformer"))->setEnabled(true);
     m_systemTimer->start();
 }
 

@@ -11,6 +11,8 @@
 class GroupBar;
 class GroupBarGroup;
 class HeaderBar;
+class LcrPage;
+class TransformerPage;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -52,6 +54,8 @@ signals:
     void aboutRequested();
     void helpRequested();
     void textFileEditorRequested();
+    void goToStepRequested();
+    void fileInformationRequested();
     void setupRequested();
     void shuttingDown();
 
@@ -71,6 +75,7 @@ private:
     void buildTrayIcon();
     void connectCommands();
     void connectTestProgram();
+    void connectDriver();
     void showModePage(const QString &mode);
     void startUpInitialisation();
     void escapePressed();
@@ -88,6 +93,8 @@ private:
     QHash<QString, GroupBarGroup *> m_groups;
     QPushButton *m_btnStart = nullptr;
     QStackedWidget *m_pages = nullptr;
+    LcrPage *m_lcrPage = nullptr;
+    TransformerPage *m_transformerPage = nullptr;
     QLabel *m_statusDate = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
     ServiceTimer *m_systemTimer = nullptr;

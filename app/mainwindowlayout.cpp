@@ -2,6 +2,8 @@
 #include "app/groupbar.h"
 #include "app/mainwindow.h"
 #include "app/stationstyle.h"
+#include "testprogram/lcrpage.h"
+#include "testprogram/transformerpage.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -247,7 +249,10 @@ QWidget *MainWindow::buildControllerColumn()
     auto *mode = makePanel(column, QStringLiteral("PanelMode"));
     auto *modeLayout = new QHBoxLayout(mode);
     modeLayout->setContentsMargins(4, 2, 4, 2);
-    modeLayout->addWidget(makeButton(mode, QStringLiteral("btntransformer"), QStringLiteral("TRANSFORMER")));
+    QPushButton *transformer = makeButton(mode, QStringLiteral("btntransformer"),
+                                          QStringLiteral("TRANSFORMER"));
+    transformer->setEnabled(false); // enabled once the analyser is initialised
+    modeLayout->addWidget(transformer);
     modeLayout->addWidget(makeButton(mode, QStringLiteral("BtnNormal"), QStringLiteral("LCR")));
     layout->addWidget(mode);
     auto *trim = makePanel(column, QStringLiteral("PanelTrim"));
@@ -269,6 +274,15 @@ QWidget *MainWindow::buildPageArea()
         sheet->setObjectName(QString::fromLatin1(name));
         sheet->setProperty("controlKind", QStringLiteral("TRZTABSHEET"));
         m_pages->addWidget(sheet);
+    }
+    // The editor pages sit at top 4, left 10 inside their sheets.
+    m_lcrPage = new LcrPage(m_core.editor, m_pages->widget(0));
+    m_transformerPage = new TransformerPage(m_core.editor, m_pages->widget(1));
+    for (QWidget *page : {static_cast<QWidget *>(m_lcrPage), static_cast<QWidget *>(m_transformerPage)}) {
+        auto *layout = new QVBoxLayout(page->parentWidget());
+        layout->setContentsMargins(10, 4, 4, 4);
+        layout->addWidget(page);
+        layout->addStretch(1);
     }
     auto *resultLayout = new QVBoxLayout(m_pages->widget(2));
     resultLayout->addWidget(makeLabel(m_pages->widget(2), QStringLiteral("LabelResultTitle"),

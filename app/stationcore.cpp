@@ -2,9 +2,14 @@
 
 #include "app/stationfolder.h"
 #include "config/systemsettings.h"
+#include "link/controllerlink.h"
 #include "testprogram/choicelists.h"
 
-StationCore::StationCore() = default;
+StationCore::StationCore()
+    : driver(program, ControllerLink::instance())
+{
+    driver.followProgramEdits(editor, fileCommands);
+}
 
 void StationCore::initialise()
 {
@@ -15,5 +20,9 @@ void StationCore::initialise()
                     SystemSettings().ControlKind,
                     SystemSettings().CharacterSet);
     editor.setChoiceLists(lists);
+    driver.InitInstrument();
+    driver.PrepareInstrument();
     fileCommands.newCommand();
+    state.automodeRunning = false;
+    state.startTriggerState = stBusy;
 }

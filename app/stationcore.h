@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/mainstate.h"
+#include "instrument/driver7180.h"
 #include "testprogram/stepeditor.h"
 #include "testprogram/testfilecommands.h"
 #include "testprogram/testprogram.h"
@@ -12,12 +13,14 @@ class StationCore final
 public:
     StationCore();
 
-    // The start-up initialisation that needs no window: model id, choice lists and a
-    // new one-step test program. Settings must have been read.
+    // The start-up initialisation that needs no window: model id, choice lists, the
+    // analyser and its controller, and a new one-step test program. Settings must have
+    // been read.
     void initialise();
 
     MainState state;
     TTestProgram program;
     TStepEditor editor{program, state};
     TTestFileCommands fileCommands{editor, state};
+    Driver7180 driver;
 };

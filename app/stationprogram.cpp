@@ -17,7 +17,11 @@
 #include "config/systemsettings.h"
 #include "config/textfileeditor.h"
 #include "config/translations.h"
+#include "link/controllerlink.h"
 #include "link/waitservice.h"
+#include "testprogram/fileinformation.h"
+#include "testprogram/fileinformationwindow.h"
+#include "testprogram/gotostepwindow.h"
 
 #include <QDir>
 
@@ -56,7 +60,12 @@ int StationProgram::start()
     m_core.state.versionText = VersionText;
     splash.repaint();
 
-    createWindows(splash);
+    QObject::connect(&m_core.driver, &Driver7180::modelTextChanged, &splash,
+                     &SplashWindow::setModelText);
+    if (!createWindows(splash)) {
+        m_main->hide();
+        return ExitSettings;
+    }
 
     splash.setProgressText(QStringLiteral("Complete"));
     WaitMs(SplashPauseMs);
@@ -64,17 +73,12 @@ int StationProgram::start()
     qCInfo(lcApp, "main window enabled %lld ms after start-up began (including the %d ms pause)",
            TickCount() - startTick, SplashPauseMs);
     splash.close();
-    // Maximised by geometry too: without a window manager the state alone does nothing.
-    m_main->maximizeWindow();
-    m_main->show();
-    if (m_main->startUpFailed()) {
-        m_main->hide();
-        return ExitSettings;
-    }
+    m_main->raise();
+    m_main->activateWindow();
     return 0;
 }
 
-void StationProgram::createWindows(SplashWindow &splash)
+bool StationProgram::createWindows(SplashWindow &splash)
 {
     const auto gauge = [&](int position) {
         splash.setGauge(position);
@@ -82,11 +86,22 @@ void StationProgram::createWindows(SplashWindow &splash)
     };
     gauge(1);
     m_main = std::make_unique<MainWindow>(m_core);
+    // Shown at once, behind the splash: its first show reads the settings and sets up the
+    // analyser. Maximised by geometry too: without a window manager the state does nothing.
+    m_main->maximizeWindow();
+    m_main->show();
+    splash.raise();
+    if (m_main->startUpFailed())
+        return false;
     m_main->setEnabled(false);
     QWidget *main = m_main.get();
     gauge(2);
     m_about = new AboutWindow(main);
-    for (int position : {3, 4, 5, 6, 8, 9, 10, 11})
+    for (int position : {3, 4, 5, 6})
+        gauge(position);
+    gauge(8);
+    m_stepForm = new TStepForm(main);
+    for (int position : {9, 10, 11})
         gauge(position);
     gauge(12);
     m_progress = new ProgressWindow(main);
@@ -95,6 +110,7 @@ void StationProgram::createWindows(SplashWindow &splash)
     m_editor = new EditorWindow(main);
     m_help = new HelpWindow(main);
     gauge(15);
+    m_fileInformation = new TFileInformationForm(m_core.program, *m_editor, main);
     gauge(16);
     m_setup = new SetupDialog(main);
     gauge(17);
@@ -103,6 +119,7 @@ void StationProgram::createWindows(SplashWindow &splash)
     for (int position : {19, 20, 21, 22, 23, 24, 25, 26, 26})
         gauge(position);
     wireMainWindow();
+    return true;
 }
 
 void StationProgram::wireMainWindow()
@@ -114,6 +131,23 @@ void StationProgram::wireMainWindow()
     QObject::connect(main, &MainWindow::textFileEditorRequested, main,
                      [this] { showTextFileEditor(); });
     QObject::connect(main, &MainWindow::setupRequested, main, [this] { showSetup(); });
+    QObject::connect(main, &MainWindow::shuttingDown, main,
+                     [] { ControllerLink::instance().close(); });
+    QObject::connect(main, &MainWindow::goToStepRequested, main,
+                     [this] { m_stepForm->goToStep(m_core.editor); });
+    QObject::connect(main, &MainWindow::fileInformationRequested, m_fileInformation,
+                     &QDialog::exec);
+    TFileInformation *information = m_fileInformation->information();
+    QObject::connect(information, &TFileInformation::textFileLabelChanged, main,
+                     [main](const QString &label) {
+                         main->setLabel(QStringLiteral("LabelTextfile"), label);
+                     });
+    QObject::connect(information, &TFileInformation::adapterLabelChanged, main,
+                     [main](const QString &label) {
+                         main->setLabel(QStringLiteral("LabelAdapterfile"), label);
+                     });
+    QObject::connect(m_setup->model(), &SetupModel::basicSetupRequested, main,
+                     [this] { m_core.driver.BasicSetup(); });
 
     // The companion text file: shown read-only after an Open, edited from the File group.
     TTestProgram &program = m_core.program;

@@ -15,6 +15,8 @@ class PasswordPrompt;
 class ProgressWindow;
 class SingleInstance;
 class SplashWindow;
+class TFileInformationForm;
+class TStepForm;
 
 // The station program with a window: the start-up sequence and the windows created once.
 class StationProgram final
@@ -41,11 +43,14 @@ public:
     PasswordPrompt *passwordPrompt() const { return m_passwordPrompt; }
     EditorWindow *editorWindow() const { return m_editor; }
     SetupDialog *setupDialog() const { return m_setup; }
+    TStepForm *stepForm() const { return m_stepForm; }
+    TFileInformationForm *fileInformationWindow() const { return m_fileInformation; }
     // The gauge positions the splash showed, in order; the start-up's own record.
     const QList<int> &gaugeSteps() const { return m_gaugeSteps; }
 
 private:
-    void createWindows(SplashWindow &splash);
+    // False when the main window's start-up found unreadable settings.
+    bool createWindows(SplashWindow &splash);
     void wireMainWindow();
     void showAbout();
     void showTextFileEditor();
@@ -62,5 +67,7 @@ private:
     PasswordPrompt *m_passwordPrompt = nullptr;
     EditorWindow *m_editor = nullptr;
     SetupDialog *m_setup = nullptr;
+    TStepForm *m_stepForm = nullptr;
+    TFileInformationForm *m_fileInformation = nullptr;
     QList<int> m_gaugeSteps;
 };
