@@ -1,6 +1,9 @@
-#include "sim/simserver.h"
+#include "sim/simstation.h"
 #include "tests/link/linktestsupport.h"
 
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
@@ -8,7 +11,7 @@
 
 // The same link code over every line transport: the built-in simulator in-process, the
 // controller's serial port (a pseudo terminal whose other end is the simulator) and the
-// network controller (the simulator server on TCP loopback, served in this process).
+// network controller (`ravik-view sim-server` in its own process, on TCP loopback).
 class TestTransports : public QObject
 {
     Q_OBJECT
@@ -83,7 +86,7 @@ void TestTransports::sameExchangesOnEveryTransport_data()
     QTest::newRow("built-in simulator, virtual time") << "SIMULATOR";
     QTest::newRow("serial device, virtual time") << "serial";
     // Real time: the controller's 5 s restart makes this row last about 6.5 s.
-    QTest::newRow("TCP loopback, real time") << "LAN";
+    QTest::newRow("sim-server process on TCP loopback, real time") << "LAN";
 }
 
 void TestTransports::sameExchangesOnEveryTransport()
@@ -95,7 +98,8 @@ void TestTransports::sameExchangesOnEveryTransport()
 
     LinkSettings settings;
     std::unique_ptr<PtyController> pty;
-    std::unique_ptr<SimServer> server;
+    QProcess server;
+    QTemporaryDir serverStation;
     SimStation *station = nullptr;
     if (transport == QLatin1String("serial")) {
         pty = std::make_unique<PtyController>(fixture);
@@ -104,16 +108,23 @@ void TestTransports::sameExchangesOnEveryTransport()
         station = &pty->station();
     } else if (transport == QLatin1String("LAN")) {
         WaitService::install(nullptr);
-        SimConfig config;
-        QString error;
-        QVERIFY2(SimConfig::parse(fixture, QStringLiteral("server fixture"), &config, &error),
-                 qPrintable(error));
-        server = std::make_unique<SimServer>(config);
-        QVERIFY2(server->listen(QHostAddress::LocalHost, 0, &error), qPrintable(error));
+        QFile fixtureFile(serverStation.filePath("fixture.json"));
+        QVERIFY(fixtureFile.open(QIODevice::WriteOnly));
+        fixtureFile.write(fixture);
+        fixtureFile.close();
+        server.start(QStringLiteral(RAVIK_VIEW_BINARY),
+                     {"sim-server", "--station", serverStation.path(), "--port", "0",
+                      "--fixture", fixtureFile.fileName()});
+        QVERIFY(server.waitForStarted(5000));
+        QVERIFY(server.waitForReadyRead(10000));
+        // "Ravik View simulator listening on 127.0.0.1:PORT (fixture ...)"
+        const QRegularExpressionMatch listening
+            = QRegularExpression("listening on 127\\.0\\.0\\.1:(\\d+)")
+                  .match(QString::fromLocal8Bit(server.readAllStandardOutput()));
+        QVERIFY(listening.hasMatch());
         settings.interfaceName = QStringLiteral("LAN");
         settings.lanAddress = QStringLiteral("127.0.0.1");
-        settings.lanPort = server->port();
-        station = &server->station();
+        settings.lanPort = listening.captured(1).toInt();
     }
     t.link.setSettings(settings);
 
@@ -129,8 +140,13 @@ void TestTransports::sameExchangesOnEveryTransport()
     QCOMPARE(t.query("IMP:FREQ?;"), QStringLiteral("10.0000E+3\n\n"));
 
     QVERIFY2(t.station.op.asked.isEmpty(), qPrintable(t.station.op.texts().join(", ")));
-    QCOMPARE(station->controller().resets(), 1);
-    QCOMPARE(station->controller().address(), 6);
+    if (server.state() != QProcess::NotRunning) {
+        server.terminate();
+        QVERIFY(server.waitForFinished(5000));
+    } else {
+        QCOMPARE(station->controller().resets(), 1);
+        QCOMPARE(station->controller().address(), 6);
+    }
     // The serial poll shows "message available" (16) unless a measurement is still running.
     const auto exchange = [](const QString &command,
                              const QString &answer,
