@@ -13,14 +13,13 @@ AboutWindow::AboutWindow(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("AboutForm"));
-    StationStyle::applyWindowLook(this);
+    const auto frame = StationStyle::buildDialogFrame(this, HeaderBar::DragRule::LeftButtonOnly);
+    m_header = frame.header;
     setFixedSize(420, 260);
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = frame.root;
+    // The rows under the header keep the style's spacing and a margin at the bottom.
     layout->setContentsMargins(0, 0, 0, 8);
-    m_header = new HeaderBar(HeaderBar::DragRule::LeftButtonOnly, HeaderBar::CloseButton::Text, this);
-    m_header->setObjectName(QStringLiteral("PanelHeader"));
-    connect(m_header, &HeaderBar::closeClicked, this, &QDialog::reject);
-    layout->addWidget(m_header);
+    layout->setSpacing(-1);
 
     auto *body = new QHBoxLayout;
     body->setContentsMargins(12, 8, 12, 0);

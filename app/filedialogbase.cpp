@@ -48,19 +48,18 @@ QToolButton *toolButton(const char *name, QStyle::StandardPixmap icon, QWidget *
 TFileDialogBase::TFileDialogBase(const QString &acceptText, QWidget *parent)
     : QDialog(parent)
 {
-    StationStyle::applyWindowLook(this);
-    auto root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    m_header
-        = new HeaderBar(HeaderBar::DragRule::AnyButtons, HeaderBar::CloseButton::Picture, this);
-    connect(m_header, &HeaderBar::closeClicked, this, &TFileDialogBase::cancel);
-    root->addWidget(m_header);
+    const auto frame = StationStyle::buildDialogFrame(
+        this,
+        HeaderBar::DragRule::AnyButtons,
+        {},
+        [this] { cancel(); },
+        HeaderBar::CloseButton::Picture);
+    m_header = frame.header;
 
     auto body = new QVBoxLayout;
     body->setContentsMargins(8, 8, 8, 8);
     body->setSpacing(6);
-    root->addLayout(body, 1);
+    frame.root->addLayout(body, 1);
 
     auto folderRow = new QHBoxLayout;
     m_folderBox = new QComboBox(this);

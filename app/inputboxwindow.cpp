@@ -14,17 +14,9 @@ TInputBoxForm::TInputBoxForm(QWidget *mainWindow)
     : QDialog(mainWindow)
 {
     setObjectName(QStringLiteral("InputBoxForm"));
-    StationStyle::applyWindowLook(this);
+    const auto frame = StationStyle::buildDialogFrame(
+        this, HeaderBar::DragRule::AnyButtons, QStringLiteral("Input Box"));
     setFixedSize(247, 131);
-
-    auto root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    m_header = new HeaderBar(HeaderBar::DragRule::AnyButtons, HeaderBar::CloseButton::Text, this);
-    m_header->setText(QStringLiteral("Input Box"));
-    m_header->setProperty("controlKind", QStringLiteral("TRZPANEL"));
-    connect(m_header, &HeaderBar::closeClicked, this, &TInputBoxForm::reject);
-    root->addWidget(m_header);
 
     auto body = new QVBoxLayout;
     body->setContentsMargins(12, 8, 12, 10);
@@ -53,7 +45,7 @@ TInputBoxForm::TInputBoxForm(QWidget *mainWindow)
     connect(m_ok, &QPushButton::clicked, this, &TInputBoxForm::okClicked);
     connect(m_cancel, &QPushButton::clicked, this, &TInputBoxForm::reject);
     body->addLayout(buttons);
-    root->addLayout(body, 1);
+    frame.root->addLayout(body, 1);
 }
 
 void TInputBoxForm::reject()

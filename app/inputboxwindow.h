@@ -2,7 +2,6 @@
 
 #include <QDialog>
 
-class HeaderBar;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -39,7 +38,6 @@ private:
     int m_lineNumber = 0;
     int m_result = 0;
     QString m_description;
-    HeaderBar *m_header = nullptr;
     QLabel *m_prompt = nullptr;
     QLineEdit *m_text = nullptr;
     QPushButton *m_ok = nullptr;

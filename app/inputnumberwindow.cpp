@@ -15,17 +15,9 @@ TInputNumberForm::TInputNumberForm(QWidget *mainWindow)
     : QDialog(mainWindow)
 {
     setObjectName(QStringLiteral("InputNumberForm"));
-    StationStyle::applyWindowLook(this);
+    const auto frame = StationStyle::buildDialogFrame(
+        this, HeaderBar::DragRule::AnyButtons, QStringLiteral("Input Box"));
     setFixedSize(289, 155);
-
-    auto root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    m_header = new HeaderBar(HeaderBar::DragRule::AnyButtons, HeaderBar::CloseButton::Text, this);
-    m_header->setText(QStringLiteral("Input Box"));
-    m_header->setProperty("controlKind", QStringLiteral("TRZPANEL"));
-    connect(m_header, &HeaderBar::closeClicked, this, &QDialog::reject);
-    root->addWidget(m_header);
 
     auto body = new QVBoxLayout;
     body->setContentsMargins(14, 8, 14, 10);
@@ -51,7 +43,7 @@ TInputNumberForm::TInputNumberForm(QWidget *mainWindow)
     row->addWidget(m_ok);
     body->addLayout(row);
     body->addStretch(1);
-    root->addLayout(body, 1);
+    frame.root->addLayout(body, 1);
 }
 
 void TInputNumberForm::setUpperLabel(bool visible, const QString &text)

@@ -4,7 +4,6 @@
 
 #include <optional>
 
-class HeaderBar;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -39,7 +38,6 @@ private:
     qint64 m_pieceNumber = 0;
     std::optional<QString> m_upperText;
     std::optional<QString> m_lowerText;
-    HeaderBar *m_header = nullptr;
     QLabel *m_upper = nullptr;
     QLabel *m_lower = nullptr;
     QLineEdit *m_number = nullptr;

@@ -46,17 +46,9 @@ TfMessageDlg::TfMessageDlg(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("fMessageDlg"));
-    StationStyle::applyWindowLook(this);
+    const auto frame = StationStyle::buildDialogFrame(
+        this, HeaderBar::DragRule::LeftButtonOnly, {}, [this] { answer(mrNo); });
     setFixedSize(441, 146);
-
-    auto root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-
-    m_header
-        = new HeaderBar(HeaderBar::DragRule::LeftButtonOnly, HeaderBar::CloseButton::Text, this);
-    connect(m_header, &HeaderBar::closeClicked, this, [this] { answer(mrNo); });
-    root->addWidget(m_header);
 
     auto body = new QHBoxLayout;
     body->setContentsMargins(16, 10, 16, 6);
@@ -92,7 +84,7 @@ TfMessageDlg::TfMessageDlg(QWidget *parent)
     m_message->setFixedSize(328, 52);
     body->addWidget(m_message, 0, Qt::AlignTop);
     body->addStretch(1);
-    root->addLayout(body, 1);
+    frame.root->addLayout(body, 1);
 
     auto bottom = m_buttonBar = new QFrame(this);
     bottom->setObjectName(QStringLiteral("PanelBottom"));
@@ -112,7 +104,7 @@ TfMessageDlg::TfMessageDlg(QWidget *parent)
         bar->addWidget(button);
         m_buttons.append(button);
     }
-    root->addWidget(bottom);
+    frame.root->addWidget(bottom);
 }
 
 int TfMessageDlg::showMessage(const QString &text, int kind, int buttons)

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 
-class HeaderBar;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -34,7 +33,6 @@ private:
     void answer(int result);
 
     TMessageDlgState m_state;
-    HeaderBar *m_header = nullptr;
     QLabel *m_message = nullptr;
     QFrame *m_buttonBar = nullptr;
     QList<QLabel *> m_pictures;     // by kind

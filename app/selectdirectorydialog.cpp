@@ -33,15 +33,8 @@ TSelectDirectoryForm::TSelectDirectoryForm(QWidget *parent)
 {
     setObjectName(QStringLiteral("SelectDirectoryForm"));
     setWindowTitle(QStringLiteral("Select Directory"));
-    StationStyle::applyWindowLook(this);
+    const auto frame = StationStyle::buildDialogFrame(this, HeaderBar::DragRule::AnyButtons);
     setFixedSize(335, 309);
-
-    auto root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    m_header = new HeaderBar(HeaderBar::DragRule::AnyButtons, HeaderBar::CloseButton::Text, this);
-    connect(m_header, &HeaderBar::closeClicked, this, &QDialog::reject);
-    root->addWidget(m_header);
 
     auto body = new QGridLayout;
     body->setContentsMargins(10, 8, 10, 10);
@@ -81,7 +74,7 @@ TSelectDirectoryForm::TSelectDirectoryForm(QWidget *parent)
     buttons->addWidget(m_cancel);
     body->addLayout(buttons, 6, 0, 1, 2);
     body->setRowStretch(3, 1);
-    root->addLayout(body, 1);
+    frame.root->addLayout(body, 1);
 
     connect(m_tree, &FolderTree::folderOpened, this, [this](const QString &folder) {
         m_name->setText(QDir::toNativeSeparators(folder));

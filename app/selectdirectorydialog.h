@@ -3,7 +3,6 @@
 #include <QDialog>
 
 class FolderTree;
-class HeaderBar;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -41,7 +40,6 @@ private:
     void openClicked();
 
     int m_directoryTarget = 0;
-    HeaderBar *m_header = nullptr;
     QLineEdit *m_name = nullptr;
     FolderTree *m_tree = nullptr;
     QComboBox *m_drives = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 const char roleProperty[] = "stationRole";
@@ -91,6 +93,31 @@ void centreOnMainWindow(QWidget *window)
     if (!anchor && QApplication::activeWindow() != window)
         anchor = QApplication::activeWindow();
     centreOn(window, anchor);
+}
+
+DialogFrame buildDialogFrame(QDialog *dialog,
+                             HeaderBar::DragRule drag,
+                             const QString &caption,
+                             const std::function<void()> &onClose,
+                             HeaderBar::CloseButton close)
+{
+    applyWindowLook(dialog);
+    DialogFrame frame;
+    frame.root = new QVBoxLayout(dialog);
+    frame.root->setContentsMargins(0, 0, 0, 0);
+    frame.root->setSpacing(0);
+    frame.header = new HeaderBar(drag, close, dialog);
+    if (!caption.isEmpty()) {
+        frame.header->setText(caption);
+        // A panel caption is translated like any other control text.
+        frame.header->setProperty("controlKind", QStringLiteral("TRZPANEL"));
+    }
+    if (onClose)
+        QObject::connect(frame.header, &HeaderBar::closeClicked, dialog, onClose);
+    else
+        QObject::connect(frame.header, &HeaderBar::closeClicked, dialog, &QDialog::reject);
+    frame.root->addWidget(frame.header);
+    return frame;
 }
 
 } // namespace StationStyle

@@ -5,10 +5,14 @@
 #include <QFrame>
 #include <QPoint>
 
+#include <functional>
+
 class QAbstractButton;
+class QDialog;
 class QHBoxLayout;
 class QLabel;
 class QToolButton;
+class QVBoxLayout;
 
 // The look every station window shares: colours, font, button roles and centring.
 namespace StationStyle {
@@ -76,3 +80,23 @@ private:
     bool m_dragging = false;
     QPoint m_pressPos;
 };
+
+namespace StationStyle {
+
+struct DialogFrame
+{
+    QVBoxLayout *root = nullptr; // no margins, no spacing; the header bar is its first item
+    HeaderBar *header = nullptr;
+};
+
+// Gives `dialog` the station look and the header bar every borderless dialog starts with.
+// A `caption` is the header's fixed design text, which the language file may replace; it
+// stays empty where the dialog writes its header itself. `onClose` is what the "X" does:
+// rejecting the dialog when not given.
+DialogFrame buildDialogFrame(QDialog *dialog,
+                             HeaderBar::DragRule drag,
+                             const QString &caption = {},
+                             const std::function<void()> &onClose = {},
+                             HeaderBar::CloseButton close = HeaderBar::CloseButton::Text);
+
+} // namespace StationStyle

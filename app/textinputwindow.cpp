@@ -11,15 +11,9 @@ TextInputWindow::TextInputWindow(QWidget *mainWindow)
     : QDialog(mainWindow)
 {
     setObjectName(QStringLiteral("TextInputWindow"));
-    StationStyle::applyWindowLook(this);
+    const auto frame = StationStyle::buildDialogFrame(this, HeaderBar::DragRule::AnyButtons);
+    m_header = frame.header;
     setFixedSize(320, 131);
-
-    auto root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    m_header = new HeaderBar(HeaderBar::DragRule::AnyButtons, HeaderBar::CloseButton::Text, this);
-    connect(m_header, &HeaderBar::closeClicked, this, &QDialog::reject);
-    root->addWidget(m_header);
 
     auto body = new QVBoxLayout;
     body->setContentsMargins(12, 8, 12, 10);
@@ -46,7 +40,7 @@ TextInputWindow::TextInputWindow(QWidget *mainWindow)
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     body->addLayout(buttons);
-    root->addLayout(body, 1);
+    frame.root->addLayout(body, 1);
 }
 
 std::optional<QString>

@@ -44,14 +44,9 @@ void EditorWindow::buildLayout()
 {
     setObjectName(QStringLiteral("EditorForm"));
     setWindowTitle(QStringLiteral("Text File Editor"));
-    StationStyle::applyWindowLook(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_header
-        = new HeaderBar(HeaderBar::DragRule::LeftButtonOnly, HeaderBar::CloseButton::Text, this);
-    connect(m_header, &HeaderBar::closeClicked, this, &QDialog::reject);
-    layout->addWidget(m_header);
+    const auto frame = StationStyle::buildDialogFrame(this, HeaderBar::DragRule::LeftButtonOnly);
+    m_header = frame.header;
+    auto *layout = frame.root;
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
     layout->addWidget(m_toolBar);

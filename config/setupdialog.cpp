@@ -75,7 +75,6 @@ SetupDialog::~SetupDialog() = default;
 
 void SetupDialog::connectControls()
 {
-    connect(m_header, &HeaderBar::closeClicked, this, &QDialog::reject);
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
         m_header->setText(SetupModel::tabHeader(index));
     });

@@ -64,11 +64,12 @@ void SetupDialog::buildLayout()
 {
     setObjectName(QStringLiteral("SetupForm"));
     setWindowTitle(QStringLiteral("Setup"));
-    StationStyle::applyWindowLook(this);
-    auto *layout = new QVBoxLayout(this);
+    const auto frame = StationStyle::buildDialogFrame(this, HeaderBar::DragRule::AnyButtons);
+    m_header = frame.header;
+    auto *layout = frame.root;
+    // The rows under the header keep the style's spacing and a margin at the bottom.
     layout->setContentsMargins(0, 0, 0, 8);
-    m_header = new HeaderBar(HeaderBar::DragRule::AnyButtons, HeaderBar::CloseButton::Text, this);
-    layout->addWidget(m_header);
+    layout->setSpacing(-1);
 
     m_pages = named(new QTabWidget(this), "PageControl1");
     m_pages->addTab(buildDataStorePage(), QStringLiteral("Data Store"));

@@ -46,18 +46,9 @@ TFileInformationForm::TFileInformationForm(TTestProgram &program,
     , m_information(new TFileInformation(program, *editorWindow.editor(), this))
 {
     setObjectName(QStringLiteral("FileInformationForm"));
-    StationStyle::applyWindowLook(this);
+    const auto frame = StationStyle::buildDialogFrame(
+        this, HeaderBar::DragRule::LeftButtonOnly, QStringLiteral("File Information"));
     resize(560, 230);
-
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    auto *header
-        = new HeaderBar(HeaderBar::DragRule::LeftButtonOnly, HeaderBar::CloseButton::Text, this);
-    header->setText(QStringLiteral("File Information"));
-    header->setProperty("controlKind", QStringLiteral("TRZPANEL"));
-    connect(header, &HeaderBar::closeClicked, this, &QDialog::reject);
-    root->addWidget(header);
 
     auto *grid = new QGridLayout;
     grid->setContentsMargins(12, 10, 12, 6);
@@ -91,8 +82,8 @@ TFileInformationForm::TFileInformationForm(TTestProgram &program,
     grid->addWidget(list, 3, 3);
     grid->addWidget(m_unselectAdapter, 4, 2, 1, 2);
     grid->setColumnStretch(1, 1);
-    root->addLayout(grid);
-    root->addStretch(1);
+    frame.root->addLayout(grid);
+    frame.root->addStretch(1);
 
     auto *bottom = new QHBoxLayout;
     bottom->setContentsMargins(12, 0, 12, 10);
@@ -100,7 +91,7 @@ TFileInformationForm::TFileInformationForm(TTestProgram &program,
     auto *close = makeButton(this, "BtnClose", QStringLiteral("Close"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     bottom->addWidget(close);
-    root->addLayout(bottom);
+    frame.root->addLayout(bottom);
 
     TFileInformation *info = m_information;
     connect(m_create, &QPushButton::clicked, info, &TFileInformation::createTextFile);

@@ -17,18 +17,9 @@ TStepForm::TStepForm(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("StepForm"));
-    StationStyle::applyWindowLook(this);
+    const auto frame = StationStyle::buildDialogFrame(
+        this, HeaderBar::DragRule::LeftButtonOnly, QStringLiteral("Go to Step..."));
     resize(420, 360);
-
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    m_header
-        = new HeaderBar(HeaderBar::DragRule::LeftButtonOnly, HeaderBar::CloseButton::Text, this);
-    m_header->setText(QStringLiteral("Go to Step..."));
-    m_header->setProperty("controlKind", QStringLiteral("TRZPANEL"));
-    connect(m_header, &HeaderBar::closeClicked, this, &QDialog::reject);
-    root->addWidget(m_header);
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(10, 8, 10, 10);
@@ -50,7 +41,7 @@ TStepForm::TStepForm(QWidget *parent)
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     body->addLayout(buttons);
-    root->addLayout(body, 1);
+    frame.root->addLayout(body, 1);
 }
 
 bool TStepForm::goToStep(TStepEditor &editor)

@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-class HeaderBar;
 class QListWidget;
 class QListWidgetItem;
 class TStepEditor;
@@ -35,7 +34,6 @@ private:
     void fill(const QList<TStepListEntry> &entries);
     void itemTicked(QListWidgetItem *item);
 
-    HeaderBar *m_header = nullptr;
     QListWidget *m_list = nullptr;
     int m_chosen = 0;
 };

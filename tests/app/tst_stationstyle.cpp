@@ -5,11 +5,13 @@
 #include "app/savefiledialog.h"
 #include "app/selectdirectorydialog.h"
 #include "app/stationstyle.h"
+#include "config/controltexts.h"
 #include "tests/app/modaldriver.h"
 #include "tests/support/teststation.h"
 
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,6 +32,8 @@ private slots:
     void buttonColours_data();
     void buttonColours();
     void headerAndFont();
+    void dialogFrame_data();
+    void dialogFrame();
     void inputWindowsCentreOnMainWindow_data();
     void inputWindowsCentreOnMainWindow();
 
@@ -233,6 +237,42 @@ void TestStationStyle::headerAndFont()
     QCOMPARE(box.font().pixelSize(), 13);
     QCOMPARE(box.font().family(), QStringLiteral("Tahoma"));
     QCOMPARE(box.palette().color(QPalette::Window), StationStyle::bodyColor);
+}
+
+void TestStationStyle::dialogFrame_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("ownCloseAction");
+    QTest::newRow("design caption, X rejects") << "Go to Step..." << false;
+    QTest::newRow("caption written later, X runs the dialog's action") << QString() << true;
+}
+
+void TestStationStyle::dialogFrame()
+{
+    QFETCH(QString, caption);
+    QFETCH(bool, ownCloseAction);
+    QDialog dialog;
+    int ownCloses = 0;
+    std::function<void()> onClose;
+    if (ownCloseAction)
+        onClose = [&ownCloses] { ++ownCloses; };
+    const StationStyle::DialogFrame frame = StationStyle::buildDialogFrame(
+        &dialog, HeaderBar::DragRule::AnyButtons, caption, onClose);
+    QCOMPARE(dialog.layout(), frame.root);
+    QCOMPARE(frame.root->itemAt(0)->widget(), frame.header);
+    QCOMPARE(frame.root->contentsMargins(), QMargins());
+    QCOMPARE(frame.root->spacing(), 0);
+    QVERIFY(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(frame.header->text(), caption);
+    // Only a design caption is the language file's to replace.
+    QCOMPARE(ControlKind(frame.header), caption.isEmpty() ? QString() : QStringLiteral("TRZPANEL"));
+
+    QSignalSpy rejected(&dialog, &QDialog::rejected);
+    dialog.show();
+    frame.header->closeButton()->click();
+    QCOMPARE(rejected.count(), ownCloseAction ? 0 : 1);
+    QCOMPARE(ownCloses, ownCloseAction ? 1 : 0);
+    QCOMPARE(dialog.isVisible(), ownCloseAction);
 }
 
 void TestStationStyle::inputWindowsCentreOnMainWindow_data()
