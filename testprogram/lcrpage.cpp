@@ -16,15 +16,9 @@ LcrPage::LcrPage(TStepEditor &editor, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("LcrPage"));
-    auto *outer = new QVBoxLayout(this);
-    auto *group = new QGroupBox(QStringLiteral("     Corvane LCR"), this);
-    group->setObjectName(QStringLiteral("GroupBoxNormal"));
-    outer->addWidget(group);
-    outer->addStretch(1);
-
-    QWidget *g = group;
-    auto *grid = new QGridLayout(group);
-    grid->setHorizontalSpacing(8);
+    auto *grid
+        = groupGrid(this, QStringLiteral("GroupBoxNormal"), QStringLiteral("     Corvane LCR"));
+    QWidget *g = grid->parentWidget();
     int row = 0;
     // A captioned control at `column` + 1 of the current row.
     const auto put = [&](const char *label, const QString &text, QWidget *control, int column) {

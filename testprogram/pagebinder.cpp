@@ -3,13 +3,28 @@
 #include "testprogram/stepeditor.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <QVBoxLayout>
 
 namespace PageControls {
+
+QGridLayout *groupGrid(QWidget *page, const QString &groupName, const QString &title)
+{
+    auto *outer = new QVBoxLayout(page);
+    auto *group = new QGroupBox(title, page);
+    group->setObjectName(groupName);
+    outer->addWidget(group);
+    outer->addStretch(1);
+    auto *grid = new QGridLayout(group);
+    grid->setHorizontalSpacing(8);
+    return grid;
+}
 
 QLabel *caption(QWidget *parent, const QString &name, const QString &text, QWidget *buddy)
 {

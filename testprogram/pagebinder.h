@@ -6,6 +6,7 @@
 #include <QObject>
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -13,6 +14,9 @@ class TStepEditor;
 
 // The controls the two editor pages are built of.
 namespace PageControls {
+// Lays `page` out as one titled group box at its top; the returned grid, on that box, takes
+// the page's controls.
+QGridLayout *groupGrid(QWidget *page, const QString &groupName, const QString &title);
 // A caption label naming `buddy`; its text is translated with the main window's control
 // texts.
 QLabel *caption(QWidget *parent, const QString &name, const QString &text, QWidget *buddy);

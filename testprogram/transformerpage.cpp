@@ -4,11 +4,9 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QVBoxLayout>
 
 using namespace PageControls;
 
@@ -16,15 +14,9 @@ TransformerPage::TransformerPage(TStepEditor &editor, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("TransformerPage"));
-    auto *outer = new QVBoxLayout(this);
-    auto *group = new QGroupBox(QStringLiteral("Corvane Transformer"), this);
-    group->setObjectName(QStringLiteral("GroupBoxTransformer"));
-    outer->addWidget(group);
-    outer->addStretch(1);
-
-    QWidget *g = group;
-    auto *grid = new QGridLayout(group);
-    grid->setHorizontalSpacing(8);
+    auto *grid = groupGrid(
+        this, QStringLiteral("GroupBoxTransformer"), QStringLiteral("Corvane Transformer"));
+    QWidget *g = grid->parentWidget();
     int row = 0;
     // A row captioned at its start, its controls from the second column on.
     const auto addRow = [&](const char *label, const QString &text, QList<QWidget *> controls) {
