@@ -24,4 +24,10 @@ public:
     virtual void SetRelayRest(RelayRest state) = 0;
     // Terminal 1 to 4 to the channel that the adapter map gives for `contact`.
     virtual void ConnectTerminal(int terminal, int contact) = 0;
+
+    // The handshake outputs of a handler box: start at Home, busy when a pass begins, pass
+    // or fail when it ends. The run controller sends them only with "Control=" 2; a box
+    // without such outputs ignores them.
+    enum HandlerSignal { HandlerStart = 0, HandlerBusy = 1, HandlerPass = 2, HandlerFail = 3 };
+    virtual void SignalHandler(HandlerSignal /*signal*/) {}
 };

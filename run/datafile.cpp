@@ -1,0 +1,250 @@
+#include "run/datafile.h"
+
+#include "instrument/engineeringvalues.h"
+#include "testprogram/testprogram.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const QString Separator = QStringLiteral(";");
+constexpr int NormalFieldCount = 21;
+constexpr int TransformerFieldCount = 16;
+
+bool isNormalLimitField(int field)
+{
+    return field == 8 || field == 9 || field == 12 || field == 13;
+}
+
+bool isTransformerLimitField(int field)
+{
+    return field == 9 || field == 10;
+}
+
+QString stepLine(const TTestProgram &program, int step, QChar decimalSymbol)
+{
+    const QString mode = TrimField(program.GetField(2, step));
+    const bool normal = mode == NormalMode;
+    if (!normal && mode != TransformerMode)
+        return {};
+    const int count = normal ? NormalFieldCount : TransformerFieldCount;
+    QStringList fields;
+    for (int field = 1; field <= count; ++field) {
+        QString text = TrimField(program.GetField(field, step));
+        const bool limit = normal ? isNormalLimitField(field) : isTransformerLimitField(field);
+        if (limit && decimalSymbol == QLatin1Char(','))
+            text = DecimalCommaText(text);
+        fields << text;
+    }
+    return FieldLine(fields);
+}
+
+QString fileName(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace
+
+double UnitPrefixFactor(const QString &unit)
+{
+    if (unit.isEmpty())
+        return 1;
+    switch (unit.at(0).unicode()) {
+    case 'f':
+        return 1e-15;
+    case 'p':
+        return 1e-12;
+    case 'n':
+        return 1e-9;
+    // The character set "CN" writes micro as "u"; it scales like the micro sign, or such a
+    // value would be stored a million times off.
+    case 'u':
+    case 0x00B5:
+        return 1e-6;
+    case 'm':
+        return 1e-3;
+    case 'K':
+        return 1e3;
+    case 'M':
+        return 1e6;
+    case 'G':
+        return 1e9;
+    default:
+        return 1;
+    }
+}
+
+QString
+StoreValueInLimitUnit(const QString &value, const QString &resultUnit, const QString &limitUnit)
+{
+    if (resultUnit == limitUnit)
+        return value;
+    const QString target = limitUnit.isEmpty() ? QStringLiteral(" ") : limitUnit;
+    const QString trimmed = value.trimmed();
+    const bool negative = trimmed.startsWith(QLatin1Char('-'));
+    double x = ReadNumberText(negative ? trimmed.mid(1) : trimmed).value;
+    x = qAbs(x) * UnitPrefixFactor(resultUnit) / UnitPrefixFactor(target);
+    int decimals = 3;
+    if (x < 1e-8)
+        decimals = 12;
+    else if (x < 1e-5)
+        decimals = 9;
+    else if (x < 0.01)
+        decimals = 6;
+    const QString text = FixedText(x, decimals).trimmed();
+    return negative ? QLatin1Char('-') + text : text;
+}
+
+QString DecimalCommaText(const QString &text)
+{
+    const qsizetype point = text.lastIndexOf(QLatin1Char('.'));
+    if (point < 0)
+        return text;
+    return text.left(point) + QLatin1Char(',') + text.mid(point + 1);
+}
+
+TStoredValue StoredValue(const QString &display, const QString &limitUnit, QChar decimalSymbol)
+{
+    QString valueText = display;
+    QString resultUnit = display;
+    const qsizetype blank = display.lastIndexOf(QLatin1Char(' '));
+    if (blank >= 0) {
+        valueText = display.left(blank);
+        resultUnit = display.mid(blank + 1);
+    }
+    QString stored = StoreValueInLimitUnit(valueText, resultUnit, limitUnit);
+    if (decimalSymbol == QLatin1Char(','))
+        stored = DecimalCommaText(stored);
+    return {TrimField(stored), TrimField(limitUnit)};
+}
+
+QString AutomaticDataFileName(const QString &fileDatePrefix,
+                              const QString &testFileName,
+                              const QString &extension)
+{
+    const QString base = testFileName.section(QLatin1Char('.'), 0, 0);
+    if (extension == QLatin1String(".csv"))
+        return fileDatePrefix + QLatin1Char('-') + base + extension;
+    return fileDatePrefix + base + extension;
+}
+
+QString FieldLine(const QStringList &fields)
+{
+    QString line;
+    for (const QString &field : fields)
+        line += TrimField(field) + Separator;
+    return line;
+}
+
+QStringList DataFileHeader(const TTestProgram &program,
+                           const QString &dateText,
+                           const QString &timeText,
+                           const TDataFileInfo &info,
+                           QChar decimalSymbol)
+{
+    QStringList lines;
+    lines << QStringLiteral("START;") + dateText + Separator + timeText + Separator
+                 + program.TestFileName + Separator;
+    lines << QStringLiteral("COMPONENT;") + info.component + Separator;
+    lines << QStringLiteral("ORDER;") + info.order + Separator;
+    lines << QStringLiteral("BUILD DESCRIPTION;") + info.buildDescription + Separator;
+    lines << QStringLiteral("SIZE;") + info.size + Separator;
+    for (int step = 1; step <= program.StepCount; ++step)
+        lines << stepLine(program, step, decimalSymbol);
+    lines << QString();
+    return lines;
+}
+
+QByteArray DataFileBytes(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toLatin1() + "\r\n";
+    return bytes;
+}
+
+QString WriteDataFile(const QString &path, const QStringList &lines)
+{
+    // The data files folder of a new station is made on first use.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    const QByteArray bytes = DataFileBytes(lines);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return QStringLiteral("The data file %1 cannot be written: %2")
+            .arg(fileName(path), file.errorString());
+    return {};
+}
+
+QString AppendDataLine(const QString &path, const QString &line)
+{
+    // A file that has gone would come back as pieces without a header.
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("The data file %1 does not exist any more; the piece is not "
+                              "stored.")
+            .arg(fileName(path));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return QStringLiteral("The data file %1 cannot be opened for writing: %2")
+            .arg(fileName(path), file.errorString());
+    const qint64 before = file.size();
+    const QByteArray bytes = DataFileBytes({line});
+    if (file.write(bytes) == bytes.size() && file.flush())
+        return {};
+    const QString reason = file.errorString();
+    file.resize(before);
+    return QStringLiteral("The data file %1 cannot be written: %2; the piece is not stored.")
+        .arg(fileName(path), reason);
+}
+
+QString ReadDataFileSummary(const QString &path, TDataFileSummary *summary)
+{
+    const QString name = fileName(path);
+    QFile file(path);
+    if (!file.exists())
+        return QStringLiteral("The data file %1 does not exist.").arg(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("The data file %1 cannot be read: %2").arg(name, file.errorString());
+    QStringList lines = QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    for (QString &line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    if (lines.isEmpty() || !lines.constFirst().startsWith(QLatin1String("START;")))
+        return QStringLiteral("The file %1 is no data file: it does not begin with \"START;\".")
+            .arg(name);
+    const qsizetype headerEnd = lines.lastIndexOf(QString());
+    if (headerEnd < 0)
+        return QStringLiteral("The file %1 is no data file: no empty line ends its header.")
+            .arg(name);
+
+    TDataFileSummary found;
+    const QStringList pieces = lines.mid(headerEnd + 1);
+    found.pieces = pieces.size();
+    for (const QString &piece : pieces) {
+        for (const QString &field : piece.split(Separator)) {
+            if (field == QLatin1String("PASS") || field == QLatin1String("FAIL")) {
+                if (field == QLatin1String("FAIL"))
+                    ++found.failures;
+                break;
+            }
+        }
+    }
+    if (!pieces.isEmpty()) {
+        const QString id = pieces.constLast().section(Separator, 0, 0);
+        bool number = false;
+        const qint64 value = id.startsWith(QLatin1Char('Q')) ? id.mid(1).toLongLong(&number) : 0;
+        if (!number)
+            return QStringLiteral("The data file %1 cannot be continued: its last piece line "
+                                  "does not begin with a piece id such as \"Q1\".")
+                .arg(name);
+        found.lastPieceNumber = value;
+    }
+    *summary = found;
+    return {};
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "run/datafile.h"
+
+#include <QObject>
+#include <QString>
+
+class DataFileDialogs;
+class MainState;
+class TResultGrid;
+class TRunState;
+class TTestProgram;
+
+// The data store: the data file of the run, its header, one line per stored piece by the
+// store option, continuing an existing file, and the Store Data command. A file that cannot
+// be created, continued or written is named to the operator and the store goes off; lines
+// already in the file stay.
+class TDataStore final : public QObject
+{
+    Q_OBJECT
+public:
+    enum StoreOption { StoreAll = 0, StorePassed = 1, StoreAskFailed = 2 };
+
+    TDataStore(TTestProgram &program, MainState &state, TRunState &run, TResultGrid &grid);
+
+    // The windows of Store Data and of the automatic data file (not owned).
+    void setDialogs(DataFileDialogs *dialogs) { m_dialogs = dialogs; }
+
+    bool isOn() const { return m_on; }
+    QString path() const { return m_path; }
+    QString fileName() const { return m_fileName; }
+    const TDataFileInfo &info() const { return m_info; }
+
+    // A new test program: the store is off, the counters start at 0.
+    void newProgram();
+
+    // Group bar "Store Data": choose or create the data file and switch the store on.
+    void StoreDataCommand();
+    // After a test file is opened with "AutoOpenDatafileFlag=" 1: the test file's
+    // automatic data file in the "DataFiles=" folder, continued or created.
+    void AutoOpenDataFile();
+    // A data file chosen without windows (headless runs): continued when it exists,
+    // otherwise created with the information texts given. True when the store is on.
+    bool openDataFile(const QString &path, const TDataFileInfo &info = {});
+
+    // Puts the value and limit unit of a written result row into the piece record.
+    void StorePieceResult(const QString &display, const QString &limitUnit);
+    // At the end of a counted pass: stores the piece by the store option.
+    void AppendPiece();
+
+signals:
+    void dataFileLabelChanged(const QString &text);
+    void storeStatusChanged(const QString &text);
+    // The store went off because the file named in `message` failed.
+    void dataFileFailed(const QString &message);
+
+private:
+    bool CreateDataFile(const QString &path);
+    bool ResumeDataFile(const QString &path);
+    void writePiece(const QStringList &record);
+    void fail(const QString &message);
+    void setFile(const QString &path);
+    void showStoreStatus();
+    QString dateText() const;
+    QString timeText() const;
+    TDataFileInfo askInformation(bool *confirmed);
+
+    TTestProgram &m_program;
+    MainState &m_state;
+    TRunState &m_run;
+    TResultGrid &m_grid;
+    DataFileDialogs *m_dialogs = nullptr;
+    bool m_on = false;
+    QString m_path;
+    QString m_fileName;
+    TDataFileInfo m_info;
+};

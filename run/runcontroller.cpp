@@ -1,0 +1,286 @@
+#include "run/runcontroller.h"
+
+#include "app/mainstate.h"
+#include "app/operator.h"
+#include "app/stationcore.h"
+#include "config/systemsettings.h"
+#include "config/translations.h"
+#include "instrument/driver7180.h"
+#include "link/waitservice.h"
+#include "testprogram/stepeditor.h"
+#include "testprogram/testfilecommands.h"
+#include "testprogram/testprogram.h"
+
+namespace {
+// The data store takes this many pieces in one run of it.
+constexpr qint64 DataStoreLimit = 4999;
+// "Control=" of the handshake box with busy, pass and fail outputs.
+constexpr int HandlerControlKind = 2;
+} // namespace
+
+const QStringList &TRunController::RunViewControls()
+{
+    static const QStringList names{"RzHome",
+                                   "PanelNavigator",
+                                   "PanelMode",
+                                   "BtnNormal",
+                                   "btntransformer",
+                                   "btnTest",
+                                   "BtnTrim",
+                                   "BtnChangeStep",
+                                   "BtnInsertStep",
+                                   "BtnDeleteStep",
+                                   "BtnStepx",
+                                   "BtnShowBreak"};
+    return names;
+}
+
+TRunController::TRunController(StationCore &core, Driver7180 &driver, QObject *parent)
+    : QObject(parent)
+    , m_core(core)
+    , m_state(core.state)
+    , m_program(core.program)
+    , m_editor(core.editor)
+    , m_driver(driver)
+    , m_store(core.program, core.state, m_run, m_grid)
+    , m_startCaption(MessageText(tlMain, 38))
+{
+    connect(&m_editor, &TStepEditor::newProgramMade, this, &TRunController::newProgram);
+    connect(&m_core.fileCommands,
+            &TTestFileCommands::openAutomaticDataFile,
+            &m_store,
+            &TDataStore::AutoOpenDataFile);
+    connect(&m_driver, &Driver7180::dcDelayActiveChanged, &m_display, &TResultDisplay::setDcDelay);
+    connect(
+        &m_driver, &Driver7180::dcDelayTextChanged, &m_display, &TResultDisplay::setDcDelayText);
+}
+
+void TRunController::setStartCaption(const QString &caption)
+{
+    m_startCaption = caption;
+    emit startCaptionChanged(caption);
+}
+
+void TRunController::setStartHint(const QString &hint)
+{
+    m_startHint = hint;
+    emit startHintChanged(hint);
+}
+
+void TRunController::setAutomode(bool on)
+{
+    if (on == m_automode)
+        return;
+    m_automode = on;
+    emit automodeChanged(on);
+}
+
+void TRunController::enable(const QStringList &names, bool enabled)
+{
+    emit controlsEnabledChanged(names, enabled);
+}
+
+void TRunController::processMessages()
+{
+    WaitMs(0);
+}
+
+void TRunController::signalHandler(Scanner::HandlerSignal signal)
+{
+    if (m_handler && SystemSettings().ControlKind == HandlerControlKind)
+        m_handler->SignalHandler(signal);
+}
+
+void TRunController::beep(int times)
+{
+    for (int i = 0; i < times; ++i)
+        Operator::instance().beep();
+}
+
+void TRunController::newProgram()
+{
+    m_store.newProgram();
+    m_display.reset();
+    m_state.askInputNumber = true;
+}
+
+void TRunController::BtnSTARTClick()
+{
+    // While a pass runs, START is only the stop command of the automode. Switching the view
+    // again would enable Home, and from there TEST could start a second exchange with the
+    // analyser inside the running one.
+    if (m_passRunning) {
+        RunPassOrStop();
+        return;
+    }
+    if (m_testRunning)
+        return;
+    signalHandler(Scanner::HandlerBusy);
+    m_grid.SizeResultGrid(m_program.CountResultRows());
+    enable(RunViewControls(), false);
+    m_grid.setScrollBarsVisible(false);
+    emit runViewEntered();
+    m_state.startTriggerState = stBusy;
+    m_driver.SkipDcDelay = false;
+    m_editor.AskStoreEditedStep();
+    RunPassOrStop();
+    if (m_grid.visibleRows() - 1 < m_grid.rowCount() && !m_state.runStopRequested) {
+        m_grid.setTopRow(1);
+        m_grid.setScrollBarsVisible(true);
+    }
+    m_grid.setEnabled(true);
+    enable(
+        {QStringLiteral("StringGridResult"), QStringLiteral("MainForm"), QStringLiteral("RzHome")},
+        true);
+}
+
+void TRunController::RunPassOrStop()
+{
+    if (m_testRunning)
+        return;
+    signalHandler(Scanner::HandlerBusy);
+    m_driver.StepFail = false;
+    enable({QStringLiteral("btnTest")}, false);
+    if (m_startCaption != MessageText(tlMain, 38) || m_state.automodeRunning) {
+        if (m_startCaption == MessageText(tlMain, 43)) {
+            m_state.runStopRequested = true;
+            m_run.PieceRecordIndex = 1;
+            setStartCaption(MessageText(tlMain, 44));
+        }
+        return;
+    }
+    // A second pass never starts inside a running one.
+    if (m_passRunning)
+        return;
+
+    if (SystemSettings().InputNumberFlag == 1 && m_store.isOn() && m_state.askInputNumber)
+        askInputNumber();
+    m_state.askInputNumber = true;
+    m_run.PieceFailCount = 0;
+    m_run.GridRow = 0;
+    m_display.hideResults(true);
+    emit resultSheetRequested();
+    m_program.CurrentStep = 1;
+    m_grid.ClearResultGrid();
+
+    m_passRunning = true;
+    if (!m_automode) {
+        enable({QStringLiteral("btnTest"), QStringLiteral("BtnSTART")}, false);
+        runOnePass();
+        enable({QStringLiteral("BtnSTART")}, true);
+    } else {
+        m_state.automodeRunning = true;
+        m_state.runStopRequested = false;
+        setStartHint(MessageText(tlMain, 41));
+        setStartCaption(MessageText(tlMain, 42));
+        runAutomodeLoop();
+        m_state.automodeRunning = false;
+        // A loop that the data store limit ended leaves no stop command behind.
+        if (m_startCaption == MessageText(tlMain, 42))
+            setStartCaption(MessageText(tlMain, 44));
+    }
+    m_passRunning = false;
+    m_state.startTriggerState = stIdle;
+}
+
+void TRunController::askInputNumber()
+{
+    Operator::instance().inputNumber(true,
+                                     MessageText(tlMain, 39) + QString::number(m_state.pieceNumber)
+                                         + QLatin1Char('.'),
+                                     MessageText(tlMain, 40),
+                                     m_state.pieceNumber);
+}
+
+void TRunController::InputNumberSetting()
+{
+    Operator::instance().inputNumber(
+        false, QString(), MessageText(tlMain, 55), m_state.pieceNumber);
+    m_state.askInputNumber = false;
+}
+
+void TRunController::runAutomodeLoop()
+{
+    do {
+        m_driver.StepFail = false;
+        m_driver.StepResult.MajorFail = true;
+        m_driver.StepResult.MinorFail = true;
+        m_display.hideResults(false);
+        m_grid.ClearResultGrid();
+        m_program.CurrentStep = 1;
+        runOnePass();
+        WaitMs(SystemSettings().automodetime);
+        m_run.GridRow = 0;
+        m_run.PieceFailCount = 0;
+        processMessages();
+    } while (!m_state.runStopRequested);
+}
+
+void TRunController::runOnePass()
+{
+    m_state.runStopRequested = false;
+    m_run.PassResults.clear();
+    m_passStart = TickCount();
+    while (m_program.CurrentStep <= m_program.StepCount && !m_state.runStopRequested) {
+        RunStep();
+        processMessages();
+    }
+    // A stopped pass counts nothing, stores nothing and leaves the bias as it is.
+    if (m_state.runStopRequested)
+        return;
+    finishPiece();
+}
+
+void TRunController::finishPiece()
+{
+    const TSystemSettings &settings = SystemSettings();
+    m_run.setQuantity(m_run.quantity() + 1);
+    const bool passed = m_run.PieceFailCount == 0;
+    m_display.showVerdict(passed);
+    if (passed) {
+        beep(settings.PASSBeep);
+        signalHandler(Scanner::HandlerPass);
+    } else {
+        m_run.setFailures(m_run.failures() + 1);
+        beep(settings.FAILBeep);
+        signalHandler(Scanner::HandlerFail);
+    }
+    m_run.setRecordEntry(0, QLatin1Char('Q') + QString::number(m_run.quantity()));
+    m_run.setRecordEntry(m_run.PieceRecordIndex,
+                         passed ? QStringLiteral("PASS") : QStringLiteral("FAIL"));
+    m_run.PieceStatusIndex = m_run.PieceRecordIndex;
+    m_run.PieceRecordIndex = 1;
+    m_program.CurrentStep = m_program.StepCount;
+    m_program.CurrentMode = TrimField(m_program.GetField(2, m_program.StepCount));
+    if (m_store.isOn())
+        m_store.AppendPiece();
+    m_driver.BiasOff();
+    emit pieceFinished(m_run.PieceRecord.value(0), passed, TickCount() - m_passStart);
+    if (m_store.isOn() && m_run.quantity() > DataStoreLimit) {
+        Operator::instance().showStandardMessage(
+            QStringLiteral("Data Store Buffer overflow, please change the data file"), mkWarning);
+        setAutomode(false);
+        m_state.runStopRequested = true;
+    }
+}
+
+void TRunController::EscapePressed()
+{
+    if (m_state.runStopRequested)
+        return;
+    m_state.runStopRequested = true;
+    setStartCaption(MessageText(tlMain, 0));
+}
+
+void TRunController::Home()
+{
+    if (isBusy())
+        return;
+    m_state.startTriggerState = stBusy;
+    m_grid.ClearResultGrid();
+    signalHandler(Scanner::HandlerStart);
+    emit groupBarRestored();
+    enable(RunViewControls(), true);
+    m_editor.selectMode(NormalMode);
+    emit editViewEntered();
+}

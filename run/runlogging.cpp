@@ -1,0 +1,3 @@
+#include "run/runlogging.h"
+
+Q_LOGGING_CATEGORY(lcRun, "ravik.run")

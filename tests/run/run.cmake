@@ -1,0 +1,5 @@
+set(run_test_support ${CMAKE_CURRENT_LIST_DIR}/runharness.h
+                     ${CMAKE_SOURCE_DIR}/tests/instrument/drivertestsupport.h
+                     ${CMAKE_SOURCE_DIR}/tests/link/linktestsupport.h)
+ravik_add_test(tst_runcontroller ${CMAKE_CURRENT_LIST_DIR}/tst_runcontroller.cpp
+               ${run_test_support} LIBS ravik_ui)

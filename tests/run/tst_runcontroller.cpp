@@ -1,0 +1,528 @@
+#include "runharness.h"
+
+#include "instrument/engineeringvalues.h"
+#include "run/ledmatrixlabel.h"
+#include "run/resultdisplaypanel.h"
+#include "run/resultgridwidget.h"
+#include "testprogram/stepeditor.h"
+
+#include <QImage>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+const QString OverflowText
+    = QStringLiteral("Data Store Buffer overflow, please change the data file");
+
+// Steps 1..count measuring the inductor, each with a second result when `withMinor`.
+void inductorProgram(RunHarness &h, int count, bool withMinor)
+{
+    for (int step = 1; step <= count; ++step) {
+        if (withMinor)
+            setInductorStep(
+                h.program(), step, QStringLiteral("Q"), QStringLiteral("3"), QStringLiteral("4"));
+        else
+            setInductorStep(h.program(), step);
+    }
+    h.useProgram(count);
+}
+
+bool imageHasColour(const QImage &image, const QColor &colour)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) == colour)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The last line sent to the controller.
+QString lastSent(const QStringList &traffic)
+{
+    static const QString mark = QStringLiteral(" > Prologix ");
+    for (qsizetype i = traffic.size() - 1; i >= 0; --i) {
+        const qsizetype at = traffic.at(i).indexOf(mark);
+        if (at >= 0)
+            return traffic.at(i).mid(at + mark.size());
+    }
+    return {};
+}
+
+QColor centreColour(const QImage &image, const QRect &rect)
+{
+    return image.pixelColor(rect.left() + 2, rect.bottom() - 2);
+}
+
+} // namespace
+
+class TestRunController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void stepsWithBothResultsOffCountAsPassWithoutRows();
+    void normalStepWithBothResultsWritesTwoRowsWithOneStepNumber();
+    void failedPieceShowsRedLetteringAndCountsAFailure();
+    void escapeLeavesCountersAndDataFileUnchanged();
+    void startAsStopEndsTheAutomodeLoopWithoutCountingThePiece();
+    void inputNumberIsAskedAtEveryStartUntilInputNumberSetting();
+    void testOnTheTransformerPageLeavesTheProgramUnchanged();
+    void pieceThatReachesTheLimitShowsOverflowAndEndsAutomode();
+    void gridIsSizedForTheProgram_data();
+    void gridIsSizedForTheProgram();
+    void shortGridWarnsAndRunsNormally();
+    void fortiethRowOnAThirtyTwoRowGridShowsRowsNineToForty();
+    void failedRowStaysRedOrangeAfterScrolling();
+    void stepOfNoModeIsReportedAndFailsThePiece();
+    void homeReturnsToTheEditView();
+
+private:
+    RunHarness &h() { return *m_h; }
+
+    std::optional<RunHarness> m_h;
+    std::optional<ResultGridWidget> m_gridWidget;
+    std::optional<ResultDisplayPanel> m_panel;
+};
+
+void TestRunController::init()
+{
+    m_h.emplace();
+    QVERIFY(h().isReady());
+    m_gridWidget.emplace(h().grid());
+    m_gridWidget->resize(700, 700);
+    m_gridWidget->show();
+    m_panel.emplace(h().controller.display());
+    m_panel->resize(352, 120);
+    m_panel->show();
+}
+
+void TestRunController::cleanup()
+{
+    m_panel.reset();
+    m_gridWidget.reset();
+    m_h.reset();
+}
+
+void TestRunController::stepsWithBothResultsOffCountAsPassWithoutRows()
+{
+    for (int step = 1; step <= 2; ++step)
+        setNormalStep(h().program(), step, {{7, "OFF"}, {11, "OFF"}});
+    h().useProgram(2);
+    QSignalSpy pieces(&h().controller, &TRunController::pieceFinished);
+
+    for (int pass = 0; pass < 3; ++pass)
+        h().controller.BtnSTARTClick();
+
+    QCOMPARE(pieces.size(), 3);
+    QCOMPARE(h().run().quantity(), 3);
+    QCOMPARE(h().run().failures(), 0);
+    QCOMPARE(h().run().GridRow, 0);
+    for (int row = 1; row < h().grid().rowCount(); ++row)
+        QCOMPARE(h().grid().row(row).kind, int(TResultGrid::ClearedRow));
+    QCOMPARE(h().run().finishedPiece(), QStringList({"Q3", "PASS"}));
+    LedMatrixLabel *lettering = m_panel->lettering();
+    QVERIFY(lettering->isVisible());
+    QCOMPARE(lettering->text(), MessageText(tlMain, 16));
+    QCOMPARE(lettering->ledColour(), QColor(0, 255, 0));
+    QCOMPARE(lettering->outlineColour(), QColor(0, 255, 0));
+    QVERIFY(imageHasColour(lettering->grab().toImage(), QColor(0, 255, 0)));
+    QCOMPARE(h().op().unanswered, 0);
+}
+
+void TestRunController::normalStepWithBothResultsWritesTwoRowsWithOneStepNumber()
+{
+    setInductorStep(
+        h().program(), 1, QStringLiteral("Q"), QStringLiteral("3"), QStringLiteral("4"));
+    setInductorStep(h().program(), 2);
+    h().useProgram(2);
+    QSignalSpy stepLabel(&h().controller, &TRunController::stepLabelChanged);
+
+    h().controller.BtnSTARTClick();
+
+    const TResultGrid &grid = h().grid();
+    QCOMPARE(h().run().GridRow, 3);
+    QCOMPARE(grid.row(1).kind, int(TResultGrid::MajorRow));
+    QCOMPARE(grid.row(2).kind, int(TResultGrid::MinorRow));
+    QCOMPARE(grid.row(3).kind, int(TResultGrid::MajorRow));
+    QCOMPARE(grid.cell(1, 0), QStringLiteral("  1"));
+    QCOMPARE(grid.cell(2, 0), QStringLiteral("  1"));
+    QCOMPARE(grid.cell(3, 0), QStringLiteral("  2"));
+    QCOMPARE(
+        grid.row(1).cells.mid(1),
+        QStringList({"Coil L1", "0.9 mH", h().driver.StepResult.MajorDisplay, "1.1 mH", "PASS"}));
+    QCOMPARE(grid.cell(1, 3), QStringLiteral("1.00000 mH"));
+    QCOMPARE(grid.cell(2, 2), QStringLiteral("3 Q"));
+    QCOMPARE(grid.cell(2, 4), QStringLiteral("4 Q"));
+    QCOMPARE(grid.cell(2, 5), QStringLiteral("PASS"));
+    QCOMPARE(h().run().finishedPiece(),
+             QStringList({"Q1", "1.00000", "mH", "3.142", "Q", "1.00000", "mH", "PASS"}));
+    // The step label follows the rows: 1, 1, 2.
+    QCOMPARE(stepLabel.size(), 3);
+    QCOMPARE(stepLabel.at(1).at(0).toInt(), 1);
+    QCOMPARE(stepLabel.at(2).at(0).toInt(), 2);
+    // After the pass the program stands on its last step.
+    QCOMPARE(h().program().CurrentStep, 2);
+}
+
+void TestRunController::failedPieceShowsRedLetteringAndCountsAFailure()
+{
+    setNormalStep(h().program(), 1, {{7, "L"}, {8, "2"}, {9, "3"}, {10, "mH"}});
+    h().useProgram(1);
+    SystemSettings().FAILBeep = 3;
+    SystemSettings().PASSBeep = 1;
+
+    h().controller.BtnSTARTClick();
+
+    QCOMPARE(h().run().quantity(), 1);
+    QCOMPARE(h().run().failures(), 1);
+    QCOMPARE(h().op().beeps, 3);
+    QCOMPARE(h().grid().cell(1, 5), QStringLiteral("FAIL"));
+    QCOMPARE(h().run().finishedPiece().constLast(), QStringLiteral("FAIL"));
+    const TResultDisplay &display = h().controller.display();
+    QCOMPARE(display.verdictText(), MessageText(tlMain, 17));
+    QCOMPARE(display.verdictColour(), QColor(255, 0, 0));
+    QCOMPARE(display.verdictOutline(), QColor(255, 0, 0));
+    QCOMPARE(display.panelColour(), QColor(0, 0, 0));
+    QVERIFY(imageHasColour(m_panel->lettering()->grab().toImage(), QColor(255, 0, 0)));
+    QVERIFY(!imageHasColour(m_panel->lettering()->grab().toImage(), QColor(0, 255, 0)));
+}
+
+void TestRunController::escapeLeavesCountersAndDataFileUnchanged()
+{
+    inductorProgram(h(), 3, false);
+    const QString path = h().dataPath(QStringLiteral("Apgdata/escape.csv"));
+    QVERIFY(h().store().openDataFile(path));
+    h().controller.BtnSTARTClick();
+    QCOMPARE(h().run().quantity(), 1);
+    const QStringList before = RunHarness::fileLines(path);
+    QCOMPARE(before.size(), 10); // 5 information lines, 3 steps, the empty line, one piece
+    QCOMPARE(lastSent(h().t.traffic()), QStringLiteral("IMP:BIAS OFF"));
+    const int sentBefore = int(h().t.traffic().size());
+
+    // Escape while step 1 is being measured: the pass ends after that step.
+    h().t.station.clock.startTimer(100, true, [this] { h().controller.EscapePressed(); });
+    h().controller.BtnSTARTClick();
+
+    QCOMPARE(h().run().quantity(), 1);
+    QCOMPARE(h().run().failures(), 0);
+    QCOMPARE(RunHarness::fileLines(path), before);
+    QCOMPARE(h().run().GridRow, 1);
+    QCOMPARE(h().controller.startCaption(), MessageText(tlMain, 0));
+    // The stopped piece leaves the bias as its step set it: nothing follows the step's
+    // reading, while a counted piece ends with the bias switched off.
+    const QStringList after = h().t.traffic().mid(sentBefore);
+    QCOMPARE(after.filter(QStringLiteral("IMP:TRIG")).size(), 1);
+    QCOMPARE(lastSent(after), QStringLiteral("++read eoi"));
+}
+
+void TestRunController::startAsStopEndsTheAutomodeLoopWithoutCountingThePiece()
+{
+    inductorProgram(h(), 2, false);
+    h().controller.setAutomode(true);
+    SystemSettings().automodetime = 200;
+    QSignalSpy pieces(&h().controller, &TRunController::pieceFinished);
+    // START pressed again during the third pass is the stop command.
+    QObject::connect(&h().controller,
+                     &TRunController::stepLabelChanged,
+                     &h().controller,
+                     [this, &pieces](int step) {
+                         if (pieces.size() == 2 && step == 1)
+                             h().controller.BtnSTARTClick();
+                     });
+
+    h().controller.BtnSTARTClick();
+
+    QCOMPARE(pieces.size(), 2);
+    QCOMPARE(h().run().quantity(), 2);
+    QVERIFY(!h().core.state.automodeRunning);
+    QCOMPARE(h().controller.startCaption(), MessageText(tlMain, 44));
+    QCOMPARE(h().controller.startHint(), MessageText(tlMain, 41));
+    QCOMPARE(h().core.state.startTriggerState, int(stIdle));
+}
+
+void TestRunController::inputNumberIsAskedAtEveryStartUntilInputNumberSetting()
+{
+    inductorProgram(h(), 1, false);
+    SystemSettings().InputNumberFlag = 1;
+    const QString path = h().dataPath(QStringLiteral("Apgdata/numbers.csv"));
+    QVERIFY(h().store().openDataFile(path));
+    h().op().numberAnswers = {7, 8, 20, 30};
+
+    h().controller.BtnSTARTClick();
+    h().controller.BtnSTARTClick();
+    QCOMPARE(h().asked(QStringLiteral("number")),
+             QStringList({MessageText(tlMain, 40), MessageText(tlMain, 40)}));
+
+    h().controller.InputNumberSetting();
+    h().controller.BtnSTARTClick();
+    QCOMPARE(h().asked(QStringLiteral("number")).size(), 3);
+    QCOMPARE(h().asked(QStringLiteral("number")).constLast(), MessageText(tlMain, 55));
+
+    h().controller.BtnSTARTClick();
+    QCOMPARE(h().asked(QStringLiteral("number")).size(), 4);
+
+    const QStringList lines = RunHarness::fileLines(path);
+    QCOMPARE(lines.mid(lines.size() - 4).join(QLatin1Char('|')),
+             QStringLiteral("Q7;1.00000;mH;PASS;|Q8;1.00000;mH;PASS;|Q20;1.00000;mH;PASS;|"
+                            "Q30;1.00000;mH;PASS;"));
+    QCOMPARE(h().run().quantity(), 4);
+}
+
+void TestRunController::testOnTheTransformerPageLeavesTheProgramUnchanged()
+{
+    // The 10:1 transformer on terminals 1 to 4.
+    m_panel.reset();
+    m_gridWidget.reset();
+    m_h.emplace(transformerFixture());
+    QVERIFY(h().isReady());
+    inductorProgram(h(), 2, true);
+    h().program().CurrentStep = 2;
+    h().program().CurrentMode = NormalMode;
+    QList<QStringList> before;
+    for (int step = 1; step <= 2; ++step) {
+        QStringList fields;
+        for (int f = 1; f <= 24; ++f)
+            fields << h().program().GetField(f, step);
+        before << fields;
+    }
+    TTransformerPage &page = h().core.editor.pages().transformer;
+    page = {"1 KHz",
+            "50 mVac",
+            "RATIO",
+            "NS/NP",
+            "Medium",
+            "",
+            "0.09",
+            "0.11",
+            "N",
+            "1",
+            "2",
+            "3",
+            "4",
+            "Turns ratio"};
+    h().core.editor.selectMode(TransformerMode);
+    const int sentBefore = int(h().t.traffic().size());
+
+    h().controller.btnTestClick();
+
+    for (int step = 1; step <= 2; ++step) {
+        for (int f = 1; f <= 24; ++f)
+            QCOMPARE(h().program().GetField(f, step), before.at(step - 1).at(f - 1));
+    }
+    QCOMPARE(h().program().StepCount, 2);
+    QCOMPARE(h().program().CurrentStep, 2);
+    QCOMPARE(h().program().GetField(2, TTestProgram::TestSlot), TransformerMode);
+    QCOMPARE(h().program().GetField(15, TTestProgram::TestSlot), QStringLiteral("4"));
+    QVERIFY(!h().t.traffic().mid(sentBefore).filter(QStringLiteral("TRAN:TRIG")).isEmpty());
+    // No row, no counter, no piece.
+    QCOMPARE(h().run().GridRow, 0);
+    QCOMPARE(h().run().quantity(), 0);
+    QCOMPARE(h().grid().row(1).kind, int(TResultGrid::ClearedRow));
+    const TResultDisplay &display = h().controller.display();
+    QVERIFY(display.numbersVisible());
+    QVERIFY(display.unitsVisible());
+    QVERIFY(!display.verdictVisible());
+    QCOMPARE(display.majorText(), h().driver.StepResult.MajorMantissa);
+    QVERIFY(!display.majorText().isEmpty());
+    QVERIFY(qAbs(ReadNumberText(display.majorText()).value - 0.1) < 0.001);
+    QVERIFY(!h().driver.StepFail);
+    QCOMPARE(display.panelColour(), QColor(0, 255, 0));
+    QCOMPARE(display.numberColour(), QColor(0, 255, 0));
+    QCOMPARE(h().op().unanswered, 0);
+}
+
+void TestRunController::pieceThatReachesTheLimitShowsOverflowAndEndsAutomode()
+{
+    inductorProgram(h(), 1, false);
+    const QString path = h().dataPath(QStringLiteral("Apgdata/full.csv"));
+    QVERIFY(h().store().openDataFile(path));
+    h().run().setQuantity(4998);
+    h().controller.setAutomode(true);
+    QSignalSpy automode(&h().controller, &TRunController::automodeChanged);
+
+    h().controller.BtnSTARTClick();
+
+    QCOMPARE(h().run().quantity(), 5000);
+    QCOMPARE(h().asked(QStringLiteral("standard")), QStringList({OverflowText}));
+    QCOMPARE(automode.size(), 1);
+    QVERIFY(!h().controller.automode());
+    QVERIFY(!h().core.state.automodeRunning);
+    QCOMPARE(h().controller.startCaption(), MessageText(tlMain, 44));
+    QStringList lines = RunHarness::fileLines(path);
+    QCOMPARE(lines.mid(lines.size() - 2),
+             QStringList({"Q4999;1.00000;mH;PASS;", "Q5000;1.00000;mH;PASS;"}));
+
+    // Every further piece is still stored and warned about again.
+    h().controller.BtnSTARTClick();
+    QCOMPARE(h().asked(QStringLiteral("standard")), QStringList({OverflowText, OverflowText}));
+    QCOMPARE(RunHarness::fileLines(path).constLast(), QStringLiteral("Q5001;1.00000;mH;PASS;"));
+}
+
+void TestRunController::gridIsSizedForTheProgram_data()
+{
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<bool>("withMinor");
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<int>("rowHeight");
+    QTest::addColumn<int>("fontSize");
+    QTest::newRow("30 results") << 15 << true << 31 << 17 << 8;
+    QTest::newRow("10 results") << 10 << false << 25 << 24 << 11;
+}
+
+void TestRunController::gridIsSizedForTheProgram()
+{
+    QFETCH(int, steps);
+    QFETCH(bool, withMinor);
+    QFETCH(int, rowCount);
+    QFETCH(int, rowHeight);
+    QFETCH(int, fontSize);
+    inductorProgram(h(), steps, withMinor);
+    QCOMPARE(h().program().CountResultRows(), withMinor ? 2 * steps : steps);
+
+    h().controller.BtnSTARTClick();
+
+    QCOMPARE(h().grid().rowCount(), rowCount);
+    QCOMPARE(h().grid().rowHeight(), rowHeight);
+    QCOMPARE(h().grid().fontSize(), fontSize);
+    QCOMPARE(m_gridWidget->cellRect(2, 0).top() - m_gridWidget->cellRect(1, 0).top(),
+             rowHeight + TResultGrid::GridLineWidth);
+    QVERIFY(h().asked(QStringLiteral("standard")).isEmpty());
+    QVERIFY(m_gridWidget->isEnabled());
+}
+
+void TestRunController::shortGridWarnsAndRunsNormally()
+{
+    inductorProgram(h(), 2, false);
+    m_gridWidget->resize(700, 500);
+    bool enabledAtWarning = true;
+    QObject::connect(&h().grid(), &TResultGrid::enabledChanged, this, [&](bool enabled) {
+        enabledAtWarning = enabled;
+    });
+
+    h().controller.BtnSTARTClick();
+
+    QCOMPARE(h().asked(QStringLiteral("standard")),
+             QStringList({"Monitor screen resolutation to small"}));
+    QCOMPARE(h().run().quantity(), 1);
+    QCOMPARE(h().run().GridRow, 2);
+    QVERIFY(enabledAtWarning);
+}
+
+void TestRunController::fortiethRowOnAThirtyTwoRowGridShowsRowsNineToForty()
+{
+    inductorProgram(h(), 20, true);
+    m_gridWidget->resize(700, 672);
+    int first = 0;
+    int last = 0;
+    QObject::connect(&h().controller, &TRunController::stepLabelChanged, this, [&](int) {
+        if (h().run().GridRow == 40) {
+            first = m_gridWidget->firstVisibleRow();
+            last = m_gridWidget->lastVisibleRow();
+        }
+    });
+
+    h().controller.BtnSTARTClick();
+
+    QCOMPARE(h().grid().visibleRows(), 32);
+    QCOMPARE(first, 9);
+    QCOMPARE(last, 40);
+    // The finished pass shows its first rows again, with the scroll bars back.
+    QCOMPARE(h().grid().topRow(), 1);
+    QVERIFY(h().grid().scrollBarsVisible());
+}
+
+void TestRunController::failedRowStaysRedOrangeAfterScrolling()
+{
+    inductorProgram(h(), 20, true);
+    // Row 9, the first result of step 5, fails; every later row passes.
+    setInductorStep(
+        h().program(), 5, QStringLiteral("Q"), QStringLiteral("3"), QStringLiteral("4"));
+    h().program().SetField(8, 5, QStringLiteral("2"));
+    h().program().SetField(9, 5, QStringLiteral("3"));
+    m_gridWidget->resize(700, 672);
+    QImage atRowForty;
+    QRect failedDescription;
+    QRect failedStatus;
+    QRect passedDescription;
+    QRect passedStatus;
+    QObject::connect(&h().controller, &TRunController::stepLabelChanged, this, [&](int) {
+        if (h().run().GridRow != 40)
+            return;
+        atRowForty = m_gridWidget->grab().toImage();
+        failedDescription = m_gridWidget->cellRect(9, 1);
+        failedStatus = m_gridWidget->cellRect(9, 5);
+        passedDescription = m_gridWidget->cellRect(40, 1);
+        passedStatus = m_gridWidget->cellRect(40, 5);
+    });
+
+    h().controller.BtnSTARTClick();
+
+    QCOMPARE(h().grid().cell(9, 5), QStringLiteral("FAIL"));
+    QCOMPARE(h().run().failures(), 1);
+    QVERIFY(!atRowForty.isNull());
+    QCOMPARE(failedDescription.top(), TResultGrid::SmallRowHeight + TResultGrid::GridLineWidth);
+    QCOMPARE(centreColour(atRowForty, failedDescription), TResultGrid::FailColour);
+    QCOMPARE(centreColour(atRowForty, failedStatus), TResultGrid::FailColour);
+    QCOMPARE(centreColour(atRowForty, passedDescription), TResultGrid::CellColour);
+    QCOMPARE(centreColour(atRowForty, passedStatus), TResultGrid::PassColour);
+
+    // Scrolled back to row 9 after the pass, the row is painted by its own flag again.
+    m_gridWidget->verticalScrollBar()->setValue(5);
+    QCOMPARE(h().grid().topRow(), 5);
+    const QImage later = m_gridWidget->grab().toImage();
+    QCOMPARE(centreColour(later, m_gridWidget->cellRect(9, 3)), TResultGrid::FailColour);
+    QCOMPARE(centreColour(later, m_gridWidget->cellRect(9, 0)), TResultGrid::CellColour);
+    QCOMPARE(centreColour(later, m_gridWidget->cellRect(10, 5)), TResultGrid::PassColour);
+    QCOMPARE(centreColour(later, m_gridWidget->cellRect(10, 3)), TResultGrid::CellColour);
+}
+
+void TestRunController::stepOfNoModeIsReportedAndFailsThePiece()
+{
+    inductorProgram(h(), 2, false);
+    h().program().ClearStep(2);
+    const int sentBefore = int(h().t.traffic().size());
+
+    h().controller.BtnSTARTClick();
+
+    QCOMPARE(h().run().quantity(), 1);
+    QCOMPARE(h().run().failures(), 1);
+    QCOMPARE(h().run().GridRow, 1);
+    const QStringList messages = h().asked(QStringLiteral("message"));
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages.constFirst().contains(QStringLiteral("Step 2 of the test file Coil.ziz")));
+    // Only step 1 was measured.
+    QCOMPARE(h().t.traffic().mid(sentBefore).filter(QStringLiteral("IMP:TRIG")).size(), 1);
+}
+
+void TestRunController::homeReturnsToTheEditView()
+{
+    inductorProgram(h(), 1, false);
+    QSignalSpy enabled(&h().controller, &TRunController::controlsEnabledChanged);
+    QSignalSpy edit(&h().controller, &TRunController::editViewEntered);
+    h().controller.BtnSTARTClick();
+    QCOMPARE(enabled.constFirst().at(0).toStringList(), TRunController::RunViewControls());
+    QCOMPARE(enabled.constFirst().at(1).toBool(), false);
+    QCOMPARE(h().core.state.startTriggerState, int(stIdle));
+
+    h().core.editor.selectMode(TransformerMode);
+    h().controller.Home();
+
+    QCOMPARE(enabled.constLast().at(0).toStringList(), TRunController::RunViewControls());
+    QCOMPARE(enabled.constLast().at(1).toBool(), true);
+    QCOMPARE(edit.size(), 1);
+    QCOMPARE(h().core.state.startTriggerState, int(stBusy));
+    QCOMPARE(h().program().CurrentMode, NormalMode);
+    QCOMPARE(h().grid().row(1).kind, int(TResultGrid::ClearedRow));
+}
+
+QTEST_MAIN(TestRunController)
+#include "tst_runcontroller.moc"
