@@ -22,20 +22,6 @@ const std::array<const char *, RecordCount> keys = {
     "graTitle=",
 };
 
-QString key(int record)
-{
-    return QString::fromLatin1(keys.at(record - 1));
-}
-
-SettingsFileError badRecord(const QString &file, int record, const QString &value)
-{
-    SettingsFileError error{file, record, key(record), value, {}};
-    error.message
-        = MessageText(tlMain, 74) + QLatin1Char('\n')
-          + DescribeBadRecord(file, record, key(record), value, QStringLiteral("a whole number"));
-    return error;
-}
-
 // The first `count` comma-separated parts of `text` as whole numbers.
 template<std::size_t N>
 bool readList(const QString &text, std::size_t count, std::array<int, N> &target)
@@ -120,35 +106,26 @@ std::optional<SettingsFileError>
 ParseGraphSettings(const QString &text, const QString &file, TGraphSettings &settings)
 {
     const QList<QStringList> records = ParseSettingsRecords(text, RecordCount, 2);
-    const auto value = [&](int record) { return SettingsValue(records, record); };
-    const auto integer = [&](int record, int &target) {
-        bool ok = false;
-        const int number = value(record).toInt(&ok);
-        if (ok)
-            target = number;
-        return ok;
+    SettingsRecordReader r(records, file, keys, MessageText(tlMain, 74));
+    const auto list = [&r](int record, std::size_t count, auto &target) {
+        return readList(r.text(record), count, target)
+               || r.fail(record, QStringLiteral("a whole number"));
     };
 
-    for (const auto &[record, target] : {std::pair{1, &settings.GradientVisible},
-                                         std::pair{2, &settings.GradientStartColor},
-                                         std::pair{3, &settings.GradientEndColor}}) {
-        if (!integer(record, *target))
-            return badRecord(file, record, value(record));
-    }
-    settings.GradientDirectionName = value(4);
-    if (const int index = TGraphSettings::directionNames().indexOf(value(4)); index >= 0)
+    if (!r.integer(1, settings.GradientVisible) || !r.integer(2, settings.GradientStartColor)
+        || !r.integer(3, settings.GradientEndColor))
+        return r.error();
+    settings.GradientDirectionName = r.text(4);
+    if (const int index = TGraphSettings::directionNames().indexOf(r.text(4)); index >= 0)
         settings.GradientDirection = index;
-    if (!readList(value(5), TGraphSettings::LineCount, settings.LineColors))
-        return badRecord(file, 5, value(5));
-    if (!readList(value(6), TGraphSettings::LineCount, settings.LineWidths))
-        return badRecord(file, 6, value(6));
     std::array<int, 2> log = {settings.LogLeftAxis, settings.LogBottomAxis};
-    if (!readList(value(7), 2, log))
-        return badRecord(file, 7, value(7));
+    if (!list(5, TGraphSettings::LineCount, settings.LineColors)
+        || !list(6, TGraphSettings::LineCount, settings.LineWidths) || !list(7, 2, log))
+        return r.error();
     settings.LogLeftAxis = log[0];
     settings.LogBottomAxis = log[1];
-    if (!integer(8, settings.AxisTextColor))
-        return badRecord(file, 8, value(8));
+    if (!r.integer(8, settings.AxisTextColor))
+        return r.error();
     return std::nullopt;
 }
 
@@ -160,11 +137,8 @@ std::optional<SettingsFileError> ReadGraphSettings(TGraphSettings &settings)
         return std::nullopt;
     }
     QByteArray content;
-    if (const QString problem = ReadStationFile(path, content); !problem.isEmpty()) {
-        SettingsFileError error{path, 0, {}, {}, {}};
-        error.message = MessageText(tlMain, 74) + QLatin1Char('\n') + problem;
-        return error;
-    }
+    if (const QString problem = ReadStationFile(path, content); !problem.isEmpty())
+        return UnreadableSettingsFile(path, MessageText(tlMain, 74), problem);
     return ParseGraphSettings(DecodeStationText(content), path, settings);
 }
 
@@ -180,10 +154,7 @@ QByteArray GraphSettingsFileText(const TGraphSettings &s)
         QString::number(s.LogLeftAxis) + QLatin1Char(',') + QString::number(s.LogBottomAxis),
         QString::number(s.AxisTextColor),
     };
-    QString text;
-    for (int record = 1; record <= RecordCount; ++record)
-        text += key(record) + values.at(record - 1) + QStringLiteral(";\r\n");
-    return text.toUtf8();
+    return SettingsRecordsText(keys, values);
 }
 
 QString WriteGraphSettings(const TGraphSettings &settings)

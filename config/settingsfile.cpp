@@ -5,6 +5,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <cmath>
+
 QList<QStringList> ParseSettingsRecords(const QString &text, int maxRecords, int maxFields)
 {
     QList<QStringList> records;
@@ -82,4 +84,63 @@ QString DescribeBadRecord(const QString &file,
         .arg(QDir::toNativeSeparators(file))
         .arg(record)
         .arg(key, value, expected);
+}
+
+SettingsRecordReader::SettingsRecordReader(const QList<QStringList> &records,
+                                           const QString &file,
+                                           std::span<const char *const> keys,
+                                           const QString &headline)
+    : m_records(records)
+    , m_file(file)
+    , m_keys(keys)
+    , m_headline(headline)
+{
+}
+
+bool SettingsRecordReader::integer(int record, int &target)
+{
+    bool ok = false;
+    const int value = text(record).toInt(&ok);
+    if (!ok)
+        return fail(record, QStringLiteral("a whole number"));
+    target = value;
+    return true;
+}
+
+bool SettingsRecordReader::real(int record, double &target)
+{
+    bool ok = false;
+    const double value = text(record).toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return fail(record, QStringLiteral("a number"));
+    target = value;
+    return true;
+}
+
+bool SettingsRecordReader::fail(int record, const QString &expected)
+{
+    const QString value = text(record);
+    m_error = SettingsFileError{m_file, record, key(record), value, {}};
+    m_error->message = m_headline + QLatin1Char('\n')
+                       + DescribeBadRecord(m_file, record, key(record), value, expected);
+    return false;
+}
+
+QString SettingsRecordReader::key(int record) const
+{
+    return QString::fromLatin1(m_keys[std::size_t(record - 1)]);
+}
+
+SettingsFileError
+UnreadableSettingsFile(const QString &file, const QString &headline, const QString &problem)
+{
+    return SettingsFileError{file, 0, {}, {}, headline + QLatin1Char('\n') + problem};
+}
+
+QByteArray SettingsRecordsText(std::span<const char *const> keys, const QStringList &values)
+{
+    QString text;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        text += QString::fromLatin1(keys[i]) + values.value(qsizetype(i)) + QStringLiteral(";\r\n");
+    return text.toUtf8();
 }

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <span>
+
 // The positional record format shared by `ravik.dsf` and `graphic.dsf`: "=" ends a field,
 // ";" ends a field and its record, every other character (line breaks included) belongs to
 // the current field, and text after the last ";" is dropped. Values are taken by position.
@@ -40,3 +43,38 @@ QString DescribeBadRecord(const QString &file,
                           const QString &key,
                           const QString &value,
                           const QString &expected);
+
+// Takes the values of one settings file's records by position, `keys` naming them in file
+// order, and keeps the first bad value as the operator's error: `headline`, then which
+// record holds what.
+class SettingsRecordReader
+{
+public:
+    SettingsRecordReader(const QList<QStringList> &records,
+                         const QString &file,
+                         std::span<const char *const> keys,
+                         const QString &headline);
+
+    QString text(int record) const { return SettingsValue(m_records, record); }
+    bool integer(int record, int &target);
+    bool real(int record, double &target);
+    // Notes that `record` does not hold `expected`; returns false for the caller to stop.
+    bool fail(int record, const QString &expected);
+    std::optional<SettingsFileError> error() const { return m_error; }
+
+private:
+    QString key(int record) const;
+
+    const QList<QStringList> &m_records;
+    QString m_file;
+    std::span<const char *const> m_keys;
+    QString m_headline;
+    std::optional<SettingsFileError> m_error;
+};
+
+// The error for a settings file that cannot be read: `headline`, then the read problem.
+SettingsFileError
+UnreadableSettingsFile(const QString &file, const QString &headline, const QString &problem);
+
+// One "key=value;" line per record, in the order of `keys`.
+QByteArray SettingsRecordsText(std::span<const char *const> keys, const QStringList &values);

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 
 #include <array>
-#include <cmath>
 
 namespace {
 
@@ -32,70 +31,17 @@ const std::array<const char *, 25> keys = {
     "ControllerSerial=",
 };
 
-QString key(int record)
+// "Control=": the scanner control kind is kept as a small signed number; a larger value
+// would wrap.
+bool readControlValue(SettingsRecordReader &r, int record, TSystemSettings &settings)
 {
-    return QString::fromLatin1(keys.at(record - 1));
+    bool ok = false;
+    const int value = r.text(record).toInt(&ok);
+    if (!ok || value < -128 || value > 127)
+        return r.fail(record, QStringLiteral("a whole number from -128 to 127"));
+    settings.setControlValue(value);
+    return true;
 }
-
-// Reads the records of one file in table order and stops at the first bad value.
-class RecordReader
-{
-public:
-    RecordReader(const QList<QStringList> &records, const QString &file)
-        : m_records(records)
-        , m_file(file)
-    {
-    }
-
-    QString text(int record) const { return SettingsValue(m_records, record); }
-
-    bool integer(int record, int &target)
-    {
-        bool ok = false;
-        const int value = text(record).toInt(&ok);
-        if (!ok)
-            return fail(record, QStringLiteral("a whole number"));
-        target = value;
-        return true;
-    }
-
-    bool controlValue(int record, TSystemSettings &settings)
-    {
-        bool ok = false;
-        const int value = text(record).toInt(&ok);
-        // The value is kept as a small signed number; a larger one would wrap.
-        if (!ok || value < -128 || value > 127)
-            return fail(record, QStringLiteral("a whole number from -128 to 127"));
-        settings.setControlValue(value);
-        return true;
-    }
-
-    bool real(int record, double &target)
-    {
-        bool ok = false;
-        const double value = text(record).toDouble(&ok);
-        if (!ok || !std::isfinite(value))
-            return fail(record, QStringLiteral("a number"));
-        target = value;
-        return true;
-    }
-
-    std::optional<SettingsFileError> error() const { return m_error; }
-
-private:
-    bool fail(int record, const QString &expected)
-    {
-        const QString value = text(record);
-        m_error = SettingsFileError{m_file, record, key(record), value, {}};
-        m_error->message = MessageText(tlMain, 73) + QLatin1Char('\n')
-                           + DescribeBadRecord(m_file, record, key(record), value, expected);
-        return false;
-    }
-
-    const QList<QStringList> &m_records;
-    QString m_file;
-    std::optional<SettingsFileError> m_error;
-};
 
 } // namespace
 
@@ -139,7 +85,7 @@ std::optional<SettingsFileError>
 ParseSettings(const QString &text, const QString &file, TSystemSettings &settings)
 {
     const QList<QStringList> records = ParseSettingsRecords(text, MaxRecords, MaxFields);
-    RecordReader r(records, file);
+    SettingsRecordReader r(records, file, keys, MessageText(tlMain, 73));
     TSystemSettings &s = settings;
 
     if (!r.integer(1, s.automodetime))
@@ -169,7 +115,7 @@ ParseSettings(const QString &text, const QString &file, TSystemSettings &setting
     s.LanIPAdresse = r.text(21);
     s.LANPort = r.text(22);
     s.Interface = r.text(23);
-    if (!r.controlValue(24, s))
+    if (!readControlValue(r, 24, s))
         return r.error();
     s.ControllerSerial = r.text(25);
     return std::nullopt;
@@ -191,11 +137,8 @@ std::optional<SettingsFileError> ReadSettings(TSystemSettings &settings)
         ShowMessageDialog(note, mkInformation, mbOk);
         return ParseSettings(DecodeStationText(content), path, settings);
     }
-    if (const QString problem = ReadStationFile(path, content); !problem.isEmpty()) {
-        SettingsFileError error{path, 0, {}, {}, {}};
-        error.message = MessageText(tlMain, 73) + QLatin1Char('\n') + problem;
-        return error;
-    }
+    if (const QString problem = ReadStationFile(path, content); !problem.isEmpty())
+        return UnreadableSettingsFile(path, MessageText(tlMain, 73), problem);
     return ParseSettings(DecodeStationText(content), path, settings);
 }
 
@@ -229,10 +172,7 @@ QByteArray SettingsFileText(const TSystemSettings &s)
         QString::number(s.controlValue()),
         s.ControllerSerial,
     };
-    QString text;
-    for (int record = 1; record <= values.size(); ++record)
-        text += key(record) + values.at(record - 1) + QStringLiteral(";\r\n");
-    return text.toUtf8();
+    return SettingsRecordsText(keys, values);
 }
 
 QString WriteSettings(const TSystemSettings &settings)
