@@ -60,6 +60,7 @@ void TDataStore::setFile(const QString &path)
 {
     m_path = path;
     m_fileName = QFileInfo(path).fileName();
+    qCInfo(lcRun, "data file %s", qPrintable(path));
     emit dataFileLabelChanged(TTestFileCommands::LabelName(m_fileName));
 }
 
@@ -145,8 +146,6 @@ void TDataStore::StoreDataCommand()
         opened = CreateDataFile(answer.path);
     }
     m_on = opened;
-    if (opened)
-        qCInfo(lcRun, "data store on: %s", qPrintable(m_path));
 }
 
 void TDataStore::AutoOpenDataFile()

@@ -1,0 +1,339 @@
+#include "run/datafile.h"
+
+#include "testprogram/testprogram.h"
+#include "tests/instrument/drivertestsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QByteArray header = "START;Dec 11, 2024;10:00:00 AM;Coil12.ziz;\r\n"
+                          "COMPONENT;;\r\nORDER;;\r\nBUILD DESCRIPTION;;\r\nSIZE;;\r\n"
+                          "S1;Normal;1 KHz;\r\n\r\n";
+
+} // namespace
+
+class TestDataFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void valueInLimitUnit_data();
+    void valueInLimitUnit();
+    void storedValueOfADisplayText_data();
+    void storedValueOfADisplayText();
+    void decimalComma_data();
+    void decimalComma();
+    void automaticName_data();
+    void automaticName();
+    void headerOfTwoNormalStepsAndATransformerStep();
+    void headerWithDecimalCommaConvertsOnlyTheLimits();
+    void summaryOfAnExistingFile();
+    void unusableFilesAreNamed_data();
+    void unusableFilesAreNamed();
+    void appendWritesWholeLinesAndRefusesAFileThatHasGone();
+    void headerThatCannotBeWrittenIsNamed();
+};
+
+void TestDataFile::valueInLimitUnit_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("resultUnit");
+    QTest::addColumn<QString>("limitUnit");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("same unit: unchanged") << "1.25"
+                                          << "mH"
+                                          << "mH"
+                                          << "1.25";
+    QTest::newRow("letter u as micro") << "820"
+                                       << "uH"
+                                       << "mH"
+                                       << "0.820";
+    QTest::newRow("micro sign") << "820" << QStringLiteral("\u00B5H") << "mH"
+                                << "0.820";
+    QTest::newRow("nano against base: 12 decimals") << "4"
+                                                    << "nH"
+                                                    << "H"
+                                                    << "0.000000004000";
+    QTest::newRow("9 decimals") << "5" << QStringLiteral("\u00B5F") << "F"
+                                << "0.000005000";
+    QTest::newRow("6 decimals") << "7"
+                                << "pF"
+                                << "nF"
+                                << "0.007000";
+    QTest::newRow("kilo") << "4.7"
+                          << "KOhm"
+                          << "Ohm"
+                          << "4700.000";
+    QTest::newRow("mega to kilo") << "1.5"
+                                  << "MOhm"
+                                  << "KOhm"
+                                  << "1500.000";
+    QTest::newRow("giga") << "2"
+                          << "GOhm"
+                          << "MOhm"
+                          << "2000.000";
+    QTest::newRow("femto") << "30"
+                           << "fF"
+                           << "pF"
+                           << "0.030";
+    QTest::newRow("negative keeps its sign") << "-2.5"
+                                             << "mH"
+                                             << "H"
+                                             << "-0.002500";
+    QTest::newRow("no limit unit") << "3"
+                                   << "mH"
+                                   << ""
+                                   << "0.003000";
+    QTest::newRow("unit without prefix") << "2.5"
+                                         << "Ohm"
+                                         << "mOhm"
+                                         << "2500.000";
+}
+
+void TestDataFile::valueInLimitUnit()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, resultUnit);
+    QFETCH(QString, limitUnit);
+    QFETCH(QString, stored);
+    QCOMPARE(StoreValueInLimitUnit(value, resultUnit, limitUnit), stored);
+}
+
+void TestDataFile::storedValueOfADisplayText_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("limitUnit");
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("point") << "1.25 mH"
+                           << "mH"
+                           << "."
+                           << "1.25";
+    QTest::newRow("decimal comma") << "1.25 mH"
+                                   << "mH"
+                                   << ","
+                                   << "1,25";
+    QTest::newRow("converted, comma") << "820.000 uH"
+                                      << "mH"
+                                      << ","
+                                      << "0,820";
+    QTest::newRow("no unit: whole text") << "3.1416"
+                                         << "Q"
+                                         << "."
+                                         << "3.142";
+    QTest::newRow("no unit, none in the limits") << "0.0999"
+                                                 << ""
+                                                 << "."
+                                                 << "0.100";
+}
+
+void TestDataFile::storedValueOfADisplayText()
+{
+    QFETCH(QString, display);
+    QFETCH(QString, limitUnit);
+    QFETCH(QString, symbol);
+    QFETCH(QString, value);
+    const TStoredValue stored = StoredValue(display, limitUnit, symbol.at(0));
+    QCOMPARE(stored.value, value);
+    QCOMPARE(stored.unit, limitUnit);
+}
+
+void TestDataFile::decimalComma_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("converted");
+    QTest::newRow("one point") << "0.5"
+                               << "0,5";
+    QTest::newRow("no point") << "12"
+                              << "12";
+    QTest::newRow("negative") << "-0.002500"
+                              << "-0,002500";
+}
+
+void TestDataFile::decimalComma()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, converted);
+    QCOMPARE(DecimalCommaText(text), converted);
+}
+
+void TestDataFile::automaticName_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("name");
+    QTest::newRow(".dat") << ".dat"
+                          << "111224Coil12.dat";
+    QTest::newRow(".csv") << ".csv"
+                          << "111224-Coil12.csv";
+}
+
+void TestDataFile::automaticName()
+{
+    QFETCH(QString, extension);
+    QFETCH(QString, name);
+    // The base ends at the first point of the test file name.
+    const QString testFile = QStringLiteral("Coil12.v2.ziz");
+    QCOMPARE(AutomaticDataFileName(QStringLiteral("111224"), testFile, extension), name);
+}
+
+void TestDataFile::headerOfTwoNormalStepsAndATransformerStep()
+{
+    TTestProgram program;
+    setNormalStep(program, 1, {{8, "0.9"}, {9, "1.1"}, {22, "Break"}, {23, "2 Sec."}});
+    setNormalStep(program, 2, {{3, "10 KHz"}, {21, "Second"}});
+    setTransformerStep(program, 3, {{9, "0.09"}, {10, "0.11"}, {16, "Ratio"}, {17, "Brk"}});
+    program.TestFileName = QStringLiteral("Coil12.ziz");
+    const TDataFileInfo info{"Choke", "A-17", "3 layers", "EE25"};
+
+    const QStringList lines = DataFileHeader(program,
+                                             QStringLiteral("Dec 11, 2024"),
+                                             QStringLiteral("10:00:00 AM"),
+                                             info,
+                                             QLatin1Char('.'));
+
+    QCOMPARE(lines.size(), 5 + 3 + 1);
+    QCOMPARE(lines.mid(0, 5),
+             QStringList({"START;Dec 11, 2024;10:00:00 AM;Coil12.ziz;",
+                          "COMPONENT;Choke;",
+                          "ORDER;A-17;",
+                          "BUILD DESCRIPTION;3 layers;",
+                          "SIZE;EE25;"}));
+    QCOMPARE(lines.at(5),
+             QStringLiteral("S1;Normal;1 KHz;50 mVac;0 mAdc;BIAS OFF;L;0.9;1.1;mH;"
+                            "OFF;0;0;Ohm;Series;Medium;1;0;2;0;;"));
+    QCOMPARE(lines.at(6).count(QLatin1Char(';')), 21);
+    QVERIFY(lines.at(6).endsWith(QLatin1String("Second;")));
+    // Fields 1 to 16 of the transformer step: no break text.
+    QCOMPARE(lines.at(7),
+             QStringLiteral("S3;Transformer;1 KHz;50 mVac;RATIO;NS/NP;Medium;;0.09;"
+                            "0.11;N;1;2;3;4;Ratio;"));
+    QCOMPARE(lines.at(8), QString());
+    QCOMPARE(DataFileBytes(lines.mid(7)),
+             QByteArray("S3;Transformer;1 KHz;50 mVac;RATIO;NS/NP;Medium;;0.09;0.11;N;1;2;3;4;"
+                        "Ratio;\r\n\r\n"));
+}
+
+void TestDataFile::headerWithDecimalCommaConvertsOnlyTheLimits()
+{
+    TTestProgram program;
+    setNormalStep(program, 1, {{4, "0.5 Vac"}, {8, "0.5"}, {9, "1.5"}, {12, "0.1"}, {13, "2.5"}});
+    setTransformerStep(program, 2, {{3, "1.5 KHz"}, {9, "0.09"}, {10, "0.11"}});
+
+    const QStringList lines = DataFileHeader(program, {}, {}, {}, QLatin1Char(','));
+
+    const QStringList normal = lines.at(5).split(QLatin1Char(';'));
+    QCOMPARE(normal.at(3), QStringLiteral("0.5 Vac"));
+    QCOMPARE(normal.at(7), QStringLiteral("0,5"));
+    QCOMPARE(normal.at(8), QStringLiteral("1,5"));
+    QCOMPARE(normal.at(11), QStringLiteral("0,1"));
+    QCOMPARE(normal.at(12), QStringLiteral("2,5"));
+    const QStringList transformer = lines.at(6).split(QLatin1Char(';'));
+    QCOMPARE(transformer.at(2), QStringLiteral("1.5 KHz"));
+    QCOMPARE(transformer.at(8), QStringLiteral("0,09"));
+    QCOMPARE(transformer.at(9), QStringLiteral("0,11"));
+}
+
+void TestDataFile::summaryOfAnExistingFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("run.csv"));
+    QVERIFY(
+        writeFile(path, header + "Q39;1.0;mH;PASS;\r\nQ40;2.0;mH;FAIL;\r\nQ41;1.0;mH;PASS;\r\n"));
+
+    TDataFileSummary summary;
+    QCOMPARE(ReadDataFileSummary(path, &summary), QString());
+
+    QCOMPARE(summary.pieces, 3);
+    QCOMPARE(summary.failures, 1);
+    QCOMPARE(summary.lastPieceNumber, std::optional<qint64>(41));
+
+    QVERIFY(writeFile(path, header));
+    QCOMPARE(ReadDataFileSummary(path, &summary), QString());
+    QCOMPARE(summary.pieces, 0);
+    QVERIFY(!summary.lastPieceNumber);
+}
+
+void TestDataFile::unusableFilesAreNamed_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("complaint");
+    QTest::newRow("not a data file")
+        << QByteArray("S1;Normal;\r\n\r\nQ1;PASS;\r\n") << "does not begin with \"START;\"";
+    QTest::newRow("no end of header")
+        << QByteArray("START;x;y;z;\r\nCOMPONENT;;\r\n") << "no empty line ends its header";
+    QTest::newRow("last piece without id") << header + "Q1;PASS;\r\n1.0;mH;PASS;\r\n"
+                                           << "does not begin with a piece id";
+    QTest::newRow("missing") << QByteArray() << "does not exist";
+}
+
+void TestDataFile::unusableFilesAreNamed()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, complaint);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("odd.dat"));
+    if (!content.isEmpty())
+        QVERIFY(writeFile(path, content));
+
+    TDataFileSummary summary;
+    summary.pieces = 99;
+    const QString error = ReadDataFileSummary(path, &summary);
+
+    QVERIFY2(error.contains(path), qPrintable(error));
+    QVERIFY2(error.contains(complaint), qPrintable(error));
+    QCOMPARE(summary.pieces, 99);
+}
+
+void TestDataFile::appendWritesWholeLinesAndRefusesAFileThatHasGone()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("run.csv"));
+    QCOMPARE(WriteDataFile(path, {QStringLiteral("START;a;b;c;"), QString()}), QString());
+
+    QCOMPARE(AppendDataLine(path, FieldLine({"Q1", " 1.0 ", "mH", "PASS"})), QString());
+    QCOMPARE(AppendDataLine(path, QStringLiteral("Q2;\u00B5H;FAIL;")), QString());
+    QCOMPARE(readFile(path),
+             QByteArray("START;a;b;c;\r\n\r\nQ1;1.0;mH;PASS;\r\nQ2;\xB5H;FAIL;\r\n"));
+
+    const QString moved = dir.filePath(QStringLiteral("kept.csv"));
+    QVERIFY(QFile::rename(path, moved));
+    const QString error = AppendDataLine(path, QStringLiteral("Q3;PASS;"));
+    QVERIFY2(error.contains(path) && error.contains(QStringLiteral("does not exist")),
+             qPrintable(error));
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(readFile(moved).count("\r\n"), 4);
+}
+
+void TestDataFile::headerThatCannotBeWrittenIsNamed()
+{
+    QTemporaryDir dir;
+    // A plain file where the folder should be: no user can create the data file there.
+    const QString blocker = dir.filePath(QStringLiteral("Apgdata"));
+    QVERIFY(writeFile(blocker, "not a folder"));
+    const QString path = blocker + QStringLiteral("/run.csv");
+
+    const QString error = WriteDataFile(path, {QStringLiteral("START;")});
+
+    QVERIFY2(error.contains(path) && error.contains(QStringLiteral("cannot be written")),
+             qPrintable(error));
+    QCOMPARE(readFile(blocker), QByteArray("not a folder"));
+}
+
+QTEST_GUILESS_MAIN(TestDataFile)
+#include "tst_datafile.moc"
