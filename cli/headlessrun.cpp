@@ -1,0 +1,166 @@
+#include "cli/headlessrun.h"
+
+#include "app/operator.h"
+#include "app/stationcore.h"
+#include "app/stationfolder.h"
+#include "cli/headlessoptions.h"
+#include "cli/headlessreport.h"
+#include "config/systemsettings.h"
+#include "config/translations.h"
+#include "instrument/driver7180.h"
+#include "link/controllerlink.h"
+#include "link/linklog.h"
+#include "link/virtualwaitservice.h"
+#include "run/runcontroller.h"
+#include "testprogram/stepeditor.h"
+#include "testprogram/testfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTextStream>
+
+#include <ctime>
+#include <optional>
+
+namespace {
+
+constexpr int ExitPassed = 0;
+constexpr int ExitFailed = 1;
+constexpr int ExitError = 2;
+
+int error(const QString &text)
+{
+    Operator::instance().showStandardMessage(text, mkError);
+    return ExitError;
+}
+
+// A test file named without a folder that is not in the working folder is looked for in
+// the station's test file folder.
+QString testFilePath(const QString &named)
+{
+    if (QFileInfo(named).isFile() || !QDir::isRelativePath(named))
+        return QFileInfo(named).absoluteFilePath();
+    return QDir(SystemSettings().ZIZFiles).filePath(named);
+}
+
+double processCpuSeconds()
+{
+    return double(std::clock()) / CLOCKS_PER_SEC;
+}
+
+// The passes themselves, once station, settings and program are in place.
+int runPasses(const THeadlessOptions &options, StationCore &core, QTextStream &out)
+{
+    ControllerLink link;
+    Driver7180 driver(core.program, link);
+    driver.InitInstrument();
+    if (!link.isOpen())
+        return error(QStringLiteral("The analyser link (%1) is not available; nothing is run.")
+                         .arg(link.deviceText()));
+    driver.PrepareInstrument();
+
+    TRunController controller(core, driver);
+    TDataStore &store = controller.dataStore();
+    if (!options.dataFile.isEmpty()) {
+        if (!store.openDataFile(QFileInfo(options.dataFile).absoluteFilePath()))
+            return ExitError;
+    } else if (SystemSettings().AutoOpenDatafileFlag == 1) {
+        store.AutoOpenDataFile();
+        if (!store.isOn())
+            return ExitError;
+    }
+    bool dataFileFailed = false;
+    QObject::connect(&store, &TDataStore::dataFileFailed, &store, [&] { dataFileFailed = true; });
+
+    TRunSummary summary;
+    bool finished = false;
+    QObject::connect(
+        &controller,
+        &TRunController::pieceFinished,
+        &controller,
+        [&](const QString &id, bool passed, qint64 cycleMs) {
+            finished = true;
+            summary.addPiece(passed, cycleMs);
+            out << PieceReportLine(id, passed, controller.runState().PassResults, cycleMs) << '\n';
+            out.flush();
+        });
+
+    const double cpuStart = processCpuSeconds();
+    bool incomplete = false;
+    for (int pass = 0; pass < options.passes; ++pass) {
+        finished = false;
+        controller.BtnSTARTClick();
+        if (!finished || !link.isOpen()) {
+            incomplete = true;
+            break;
+        }
+        // The data store limit ends the run as it ends the automode.
+        if (core.state.runStopRequested)
+            break;
+    }
+    summary.cpuSeconds = processCpuSeconds() - cpuStart;
+    out << summary.text() << '\n';
+    out.flush();
+    if (incomplete)
+        return error(QStringLiteral("A pass could not be finished; the run ends."));
+    if (dataFileFailed)
+        return ExitError;
+    return summary.failures > 0 ? ExitFailed : ExitPassed;
+}
+
+} // namespace
+
+int RunHeadless(const QStringList &args)
+{
+    QTextStream out(stdout);
+    return RunHeadless(args, out);
+}
+
+int RunHeadless(const QStringList &args, QTextStream &out)
+{
+    THeadlessOptions options;
+    if (const QString problem = ParseHeadlessOptions(args, &options); !problem.isEmpty())
+        return error(problem + QLatin1Char('\n') + HeadlessUsage);
+
+    const QString station
+        = options.station.isEmpty() ? StationFolder::defaultPath() : options.station;
+    if (const QString problem = StationFolder::populate(station); !problem.isEmpty())
+        return error(problem);
+    StationFolder::setRoot(QDir(station).absolutePath());
+
+    WaitService *previousClock = &WaitService::instance();
+    std::optional<VirtualWaitService> virtualClock;
+    if (options.virtualTime) {
+        virtualClock.emplace();
+        WaitService::install(&*virtualClock);
+    }
+    const auto restoreClock = qScopeGuard([&] { WaitService::install(previousClock); });
+    if (!options.linkLog.isEmpty()) {
+        if (const QString problem = LinkLog::instance().open(options.linkLog); !problem.isEmpty())
+            return error(problem);
+    }
+    const auto closeLog = qScopeGuard([&] {
+        if (!options.linkLog.isEmpty())
+            LinkLog::instance().close();
+    });
+
+    CreateTranslationTables();
+    LoadMessageTexts();
+    const auto freeTexts = qScopeGuard([] { FreeTranslationTables(); });
+    if (const std::optional<SettingsFileError> problem = ReadSettings())
+        return error(problem->message);
+    if (options.storeOption)
+        SystemSettings().storeflag = *options.storeOption;
+
+    StationCore core;
+    core.state.modelId = QStringLiteral("fd7180");
+    TTestProgram loaded;
+    const QString path = testFilePath(options.program);
+    if (const QString problem = LoadTestFile(path, loaded); !problem.isEmpty())
+        return error(problem);
+    loaded.TestFilePath = path;
+    loaded.TestFileName = QFileInfo(path).fileName();
+    core.editor.replaceProgram(loaded);
+    return runPasses(options, core, out);
+}

@@ -1,0 +1,257 @@
+#include "cli/headlessoptions.h"
+#include "cli/headlessrun.h"
+#include "tests/link/linktestsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QTextStream>
+
+#include <optional>
+
+namespace {
+
+// Two steps on the simulator's 1 mH inductor; the second with a second result. `low` is the
+// inductance low limit in mH; step 1 carries `breakText`.
+QByteArray testFile(const QByteArray &low = "0.9", const QByteArray &breakText = "")
+{
+    return "Last saved Jan 15, 2024;10:30:00 AM;Coil.ziz;;;\r\n"
+           "S1;Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;"
+           + low + ";1.1;mH;OFF;0;0;Ohm;Series;Medium;1;0;2;0;Inductance;" + breakText
+           + ";0 Sec.;;\r\n"
+             "S2;Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;0.9;1.1;mH;Q;2;5;Q;Series;Medium;"
+             "1;0;2;0;Inductance and Q;;0 Sec.;;\r\n";
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList fileLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+class TestHeadlessRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void optionsAreRead_data();
+    void optionsAreRead();
+    void wrongOptionsAreNamed_data();
+    void wrongOptionsAreNamed();
+    void passesPrintOneLinePerPieceAndASummary();
+    void aFailedPieceGivesStatusOne();
+    void storeOptionOfTheCommandLineIsUsed();
+    void breakTextsAndTheTrafficLogAreWritten();
+    void errorsGiveStatusTwo_data();
+    void errorsGiveStatusTwo();
+
+private:
+    // Runs the command on the test station; the report lands in `m_out`.
+    int run(QStringList args);
+
+    std::optional<LinkTestStation> m_t;
+    QString m_out;
+};
+
+void TestHeadlessRun::init()
+{
+    m_t.emplace();
+    QVERIFY(m_t->isReady());
+    // The traffic log of the harness is not this command's.
+    LinkLog::instance().close();
+    QVERIFY(writeFile(m_t->station.path(QStringLiteral("Ziz/Coil.ziz")), testFile()));
+    m_out.clear();
+}
+
+void TestHeadlessRun::cleanup()
+{
+    m_t.reset();
+}
+
+int TestHeadlessRun::run(QStringList args)
+{
+    args << QStringLiteral("--virtual-time") << QStringLiteral("--station") << m_t->station.path();
+    QTextStream out(&m_out);
+    return RunHeadless(args, out);
+}
+
+void TestHeadlessRun::optionsAreRead_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("passes");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<int>("storeOption");
+    QTest::addColumn<bool>("virtualTime");
+    QTest::newRow("program only") << QStringList{"a.ziz"} << 1 << "" << -1 << false;
+    QTest::newRow("everything") << QStringList{"--passes",
+                                               "5",
+                                               "--data",
+                                               "d.csv",
+                                               "a.ziz",
+                                               "--store-option",
+                                               "2",
+                                               "--virtual-time",
+                                               "--link-log",
+                                               "l.log",
+                                               "--station",
+                                               "s"}
+                                << 5 << "d.csv" << 2 << true;
+}
+
+void TestHeadlessRun::optionsAreRead()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, passes);
+    QFETCH(QString, data);
+    QFETCH(int, storeOption);
+    QFETCH(bool, virtualTime);
+    THeadlessOptions options;
+    QCOMPARE(ParseHeadlessOptions(args, &options), QString());
+    QCOMPARE(options.program, QStringLiteral("a.ziz"));
+    QCOMPARE(options.passes, passes);
+    QCOMPARE(options.dataFile, data);
+    QCOMPARE(options.storeOption.value_or(-1), storeOption);
+    QCOMPARE(options.virtualTime, virtualTime);
+}
+
+void TestHeadlessRun::wrongOptionsAreNamed_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("complaint");
+    QTest::newRow("no program") << QStringList{"--passes", "2"} << "test file to run is missing";
+    QTest::newRow("passes 0") << QStringList{"a.ziz", "--passes", "0"} << "--passes";
+    QTest::newRow("passes text") << QStringList{"a.ziz", "--passes", "many"} << "--passes";
+    QTest::newRow("store option 3")
+        << QStringList{"a.ziz", "--store-option", "3"} << "--store-option";
+    QTest::newRow("data without file") << QStringList{"a.ziz", "--data"} << "--data";
+    QTest::newRow("unknown") << QStringList{"a.ziz", "--fast"} << "--fast";
+    QTest::newRow("two programs") << QStringList{"a.ziz", "b.ziz"} << "b.ziz";
+}
+
+void TestHeadlessRun::wrongOptionsAreNamed()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, complaint);
+    THeadlessOptions options;
+    const QString problem = ParseHeadlessOptions(args, &options);
+    QVERIFY2(problem.contains(complaint), qPrintable(problem));
+}
+
+void TestHeadlessRun::passesPrintOneLinePerPieceAndASummary()
+{
+    const QString data = m_t->station.path(QStringLiteral("lot.csv"));
+
+    QCOMPARE(run({"Coil.ziz", "--passes", "3", "--data", data}), 0);
+
+    const QStringList lines = m_out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4);
+    const QRegularExpression piece(QStringLiteral(
+        R"(^Q(\d) PASS  1: 1\.00000 mH  2: 1\.00000 mH  2: 3\.1416  cycle (\d+) ms$)"));
+    qint64 total = 0;
+    for (int i = 0; i < 3; ++i) {
+        const QRegularExpressionMatch match = piece.match(lines.at(i));
+        QVERIFY2(match.hasMatch(), qPrintable(lines.at(i)));
+        QCOMPARE(match.captured(1).toInt(), i + 1);
+        QVERIFY(match.captured(2).toLongLong() > 0);
+        total += match.captured(2).toLongLong();
+    }
+    QVERIFY2(
+        lines.at(3).startsWith(
+            QStringLiteral("pieces 3, failures 0, cycle time mean %1 ms").arg((total + 1) / 3)),
+        qPrintable(lines.at(3)));
+    QVERIFY(lines.at(3).contains(QLatin1String("CPU time")));
+    const QStringList stored = fileLines(data);
+    QCOMPARE(stored.size(), 5 + 2 + 1 + 3);
+    QCOMPARE(stored.constLast(), QStringLiteral("Q3;1.00000;mH;1.00000;mH;3.142;Q;PASS;"));
+}
+
+void TestHeadlessRun::aFailedPieceGivesStatusOne()
+{
+    QVERIFY(writeFile(m_t->station.path(QStringLiteral("Ziz/Coil.ziz")), testFile("1.05")));
+
+    QCOMPARE(run({"Coil.ziz", "--passes", "2"}), 1);
+
+    const QStringList lines = m_out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines.at(0).startsWith(QLatin1String("Q1 FAIL  1: 1.00000 mH (FAIL)  2: ")),
+             qPrintable(lines.at(0)));
+    QVERIFY(lines.at(2).startsWith(QLatin1String("pieces 2, failures 2,")));
+}
+
+void TestHeadlessRun::storeOptionOfTheCommandLineIsUsed()
+{
+    QVERIFY(writeFile(m_t->station.path(QStringLiteral("Ziz/Coil.ziz")), testFile("1.05")));
+    const QString data = m_t->station.path(QStringLiteral("passed.csv"));
+
+    QCOMPARE(run({"Coil.ziz", "--data", data, "--store-option", "1"}), 1);
+
+    QCOMPARE(fileLines(data).size(), 5 + 2 + 1);
+}
+
+void TestHeadlessRun::breakTextsAndTheTrafficLogAreWritten()
+{
+    QVERIFY(writeFile(m_t->station.path(QStringLiteral("Ziz/Coil.ziz")),
+                      testFile("0.9", "Insert the coil.")));
+    const QString log = m_t->station.path(QStringLiteral("traffic.log"));
+
+    QCOMPARE(run({"Coil.ziz", "--link-log", log}), 0);
+
+    QCOMPARE(m_t->station.op.texts(), QStringList({"Insert the coil."}));
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray traffic = file.readAll();
+    QCOMPARE(traffic.count("> Prologix IMP:TRIG"), 2);
+}
+
+void TestHeadlessRun::errorsGiveStatusTwo_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("complaint");
+    QTest::newRow("bad option") << QStringList{"Coil.ziz", "--passes", "x"} << "--passes";
+    QTest::newRow("missing test file") << QStringList{"Gone.ziz"} << "Gone.ziz";
+    QTest::newRow("data file that cannot be made")
+        << QStringList{"Coil.ziz", "--data", "Ziz/Coil.ziz/lot.csv"} << "lot.csv";
+    QTest::newRow("data file that cannot be continued")
+        << QStringList{"Coil.ziz", "--data", "Ziz/Coil.ziz"} << "Coil.ziz";
+}
+
+void TestHeadlessRun::errorsGiveStatusTwo()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, complaint);
+    for (QString &arg : args) {
+        if (arg.startsWith(QLatin1String("Ziz/")))
+            arg = m_t->station.path(arg);
+    }
+    const QString testPath = m_t->station.path(QStringLiteral("Ziz/Coil.ziz"));
+    const QStringList program = fileLines(testPath);
+
+    QCOMPARE(run(args), 2);
+
+    const QStringList told = m_t->station.op.texts();
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.constFirst().contains(complaint), qPrintable(told.constFirst()));
+    QVERIFY(!m_out.contains(QLatin1String("PASS")));
+    // The test file itself is never touched.
+    QCOMPARE(fileLines(testPath), program);
+}
+
+QTEST_GUILESS_MAIN(TestHeadlessRun)
+#include "tst_headlessrun.moc"
