@@ -1,0 +1,174 @@
+// A headless production pass in real time against the built-in simulator: 20 Normal steps
+// that differ only in their contacts, so that after the first pass every step costs one
+// trigger and one reading. The same pass is first run in virtual time, where the clock moves
+// only by the link's mandatory waits and the simulated measurement times: that is the time
+// a pass cannot be shorter than. Reported per step: the real wall time, that reference and
+// the overhead between them, and the process's CPU share while the pass runs (waits sleep in
+// the event loop, so the share stays small).
+
+#include "app/stationcore.h"
+#include "app/stationfolder.h"
+#include "config/systemsettings.h"
+#include "config/translations.h"
+#include "instrument/driver7180.h"
+#include "link/controllerlink.h"
+#include "link/virtualwaitservice.h"
+#include "run/runcontroller.h"
+#include "testprogram/testprogram.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <memory>
+
+namespace {
+
+constexpr int StepCount = 20;
+
+const QByteArray fixture = R"({ "noise": { "scale": 0 }, "terminals": [1, 2, 0, 0],
+    "components": [ { "type": "inductor", "channels": [1, 2], "inductance": 0.001,
+                      "resistance": 2 } ] })";
+
+void setSteps(TTestProgram &program)
+{
+    for (int step = 1; step <= StepCount; ++step) {
+        const QStringList fields{"",
+                                 "Normal",
+                                 "1 KHz",
+                                 "100 mVac",
+                                 "0 mAdc",
+                                 "BIAS OFF",
+                                 "L",
+                                 "0.9",
+                                 "1.1",
+                                 "mH",
+                                 "OFF",
+                                 "0",
+                                 "0",
+                                 "Ohm",
+                                 "Series",
+                                 "Medium",
+                                 QString::number(step),
+                                 "0",
+                                 QString::number(step + 1),
+                                 "0",
+                                 "Inductance",
+                                 "",
+                                 "0 Sec."};
+        for (int field = 1; field <= fields.size(); ++field)
+            program.SetField(field, step, fields.at(field - 1));
+        program.SetField(1, step, QStringLiteral("S%1").arg(step));
+    }
+    program.StepCount = StepCount;
+    program.TestFileName = QStringLiteral("Contacts.ziz");
+}
+
+// Link, driver and run controller on the wait service installed when it is made.
+struct PassRig
+{
+    PassRig()
+    {
+        setSteps(core.program);
+        driver.InitInstrument();
+        driver.PrepareInstrument();
+    }
+    bool ready() const { return link.isOpen(); }
+    // One pass; false when it did not pass.
+    bool pass()
+    {
+        const qint64 failures = controller.runState().failures();
+        controller.BtnSTARTClick();
+        return controller.runState().failures() == failures;
+    }
+
+    ControllerLink link;
+    StationCore core;
+    Driver7180 driver{core.program, link};
+    TRunController controller{core, driver};
+};
+
+double cpuSeconds()
+{
+    return double(std::clock()) / CLOCKS_PER_SEC;
+}
+
+void headlessPassRealTime(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("Database/simulator.json")));
+    if (!StationFolder::populate(dir.path()).isEmpty() || !file.open(QIODevice::WriteOnly)
+        || file.write(fixture) != fixture.size()) {
+        state.SkipWithError("no station folder");
+        return;
+    }
+    file.close();
+    StationFolder::setRoot(dir.path());
+    CreateTranslationTables();
+    LoadMessageTexts();
+    SystemSettings() = TSystemSettings();
+    SystemSettings().setDefaultFolders();
+    SystemSettings().Interface = QStringLiteral("SIMULATOR");
+
+    // The reference: the second pass in virtual time (the first sends every setting).
+    double referencePerStep = 0;
+    {
+        VirtualWaitService clock;
+        WaitService::install(&clock);
+        PassRig rig;
+        if (!rig.ready() || !rig.pass()) {
+            state.SkipWithError("the virtual-time pass does not pass");
+            WaitService::install(nullptr);
+            return;
+        }
+        const qint64 start = clock.tickCount();
+        rig.pass();
+        referencePerStep = double(clock.tickCount() - start) / StepCount;
+        WaitService::install(nullptr);
+    }
+
+    PassRig rig;
+    if (!rig.ready() || !rig.pass()) {
+        state.SkipWithError("the real-time pass does not pass");
+        return;
+    }
+    double wallMs = 0;
+    double cpu = 0;
+    for (auto _ : state) {
+        QElapsedTimer wall;
+        const double cpuStart = cpuSeconds();
+        wall.start();
+        if (!rig.pass()) {
+            state.SkipWithError("a piece failed");
+            return;
+        }
+        wallMs += double(wall.nsecsElapsed()) / 1e6;
+        cpu += cpuSeconds() - cpuStart;
+    }
+    const double passes = double(state.iterations());
+    const double perStep = wallMs / passes / StepCount;
+    state.counters["wall_ms_per_step"] = perStep;
+    state.counters["reference_ms_per_step"] = referencePerStep;
+    state.counters["overhead_percent"] = (perStep / referencePerStep - 1) * 100;
+    state.counters["cpu_percent_of_one_core"] = cpu * 1000 / wallMs * 100;
+    state.SetLabel("20 Normal steps differing only in contacts, simulator, real time");
+    FreeTranslationTables();
+}
+
+} // namespace
+
+BENCHMARK(headlessPassRealTime)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

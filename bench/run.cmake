@@ -1,0 +1,5 @@
+find_package(benchmark QUIET)
+if(benchmark_FOUND)
+    add_executable(bench_headlesspass ${CMAKE_CURRENT_LIST_DIR}/bench_headlesspass.cpp)
+    target_link_libraries(bench_headlesspass PRIVATE ravik_core benchmark::benchmark)
+endif()
