@@ -3,6 +3,7 @@
 #include "app/shellfilelist.h"
 #include "app/widgetoperator.h"
 #include "tests/app/modaldriver.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
 
 #include <QAbstractItemView>
@@ -144,10 +145,9 @@ QString TestFileDialogs::folder(const QString &relative) const
 
 void TestFileDialogs::makeFile(const QString &relative)
 {
-    QFile file(folder(relative));
-    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("x;\r\n");
+    const QString path = folder(relative);
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QVERIFY(writeBytes(path, "x;\r\n"));
 }
 
 void TestFileDialogs::saveForcesDefaultExtension_data()

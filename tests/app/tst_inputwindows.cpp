@@ -6,12 +6,12 @@
 #include "config/controltexts.h"
 #include "config/translations.h"
 #include "tests/app/modaldriver.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -87,16 +87,11 @@ void TestInputWindows::cleanup()
 // Control text files of the station with only the given entries (keys in plain form).
 void TestInputWindows::writeControlTexts(const QStringList &lstLines, const QStringList &dtKeys)
 {
-    QFile lst(m_station->path(QStringLiteral("Language/ravik.lst")));
-    QFile dt(m_station->path(QStringLiteral("Language/ravik.dt")));
-    QVERIFY(lst.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QVERIFY(dt.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    for (int i = 0; i < lstLines.size(); ++i) {
-        lst.write(lstLines[i].toLatin1() + "\r\n");
-        dt.write(ComplementKey(dtKeys.value(i)).toLatin1() + "\r\n");
-    }
-    lst.close();
-    dt.close();
+    QStringList dt;
+    for (int i = 0; i < lstLines.size(); ++i)
+        dt << ComplementKey(dtKeys.value(i));
+    QVERIFY(writeLines(m_station->path(QStringLiteral("Language/ravik.lst")), lstLines));
+    QVERIFY(writeLines(m_station->path(QStringLiteral("Language/ravik.dt")), dt));
     CreateTranslationTables();
     LoadMessageTexts();
     LoadControlTexts();

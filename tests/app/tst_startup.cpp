@@ -12,6 +12,7 @@
 #include "config/controltexts.h"
 #include "app/stationprogram.h"
 #include "config/translations.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
 
 #include <QElapsedTimer>
@@ -80,9 +81,7 @@ void TestStartup::secondInstanceIsRefused()
 void TestStartup::unwritableStationFolderEndsCleanly()
 {
     TestStation station;
-    QFile blocker(station.path("blocker"));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    QVERIFY(writeBytes(station.path("blocker"), {}));
     StationProgram program(station.path("blocker/station"));
     QCOMPARE(program.start(), StationProgram::ExitStationFolder);
     QCOMPARE(station.op.asked.size(), 1);
@@ -93,10 +92,7 @@ void TestStartup::unwritableStationFolderEndsCleanly()
 void TestStartup::unreadableSettingsEndTheProgram()
 {
     TestStation station;
-    QFile settings(station.path("ravik.dsf"));
-    QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    settings.write("automodetime=abc;\r\n");
-    settings.close();
+    QVERIFY(writeBytes(station.path("ravik.dsf"), "automodetime=abc;\r\n"));
     StationProgram program(station.path());
     QCOMPARE(program.start(), StationProgram::ExitSettings);
     QCOMPARE(station.op.beeps, 1);

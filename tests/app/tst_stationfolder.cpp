@@ -1,5 +1,6 @@
 #include "app/singleinstance.h"
 #include "app/stationfolder.h"
+#include "tests/support/testfiles.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -48,13 +49,10 @@ void TestStationFolder::neverOverwritesExistingFiles()
 {
     QTemporaryDir dir;
     QVERIFY(QDir().mkpath(dir.path() + "/Help"));
-    QFile mine(dir.path() + "/Help/index.html");
-    QVERIFY(mine.open(QIODevice::WriteOnly));
-    mine.write("the station's own help");
-    mine.close();
+    const QString mine = dir.path() + "/Help/index.html";
+    QVERIFY(writeBytes(mine, "the station's own help"));
     QCOMPARE(StationFolder::populate(dir.path()), QString());
-    QVERIFY(mine.open(QIODevice::ReadOnly));
-    QCOMPARE(mine.readAll(), QByteArray("the station's own help"));
+    QCOMPARE(readBytes(mine), QByteArray("the station's own help"));
 }
 
 void TestStationFolder::unwritableFolderIsNamed()
@@ -62,9 +60,7 @@ void TestStationFolder::unwritableFolderIsNamed()
     QTemporaryDir dir;
     // A file where the folder should be: it can be neither created nor written.
     const QString blocked = dir.path() + "/blocked";
-    QFile file(blocked);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
+    QVERIFY(writeBytes(blocked, {}));
     const QString message = StationFolder::populate(blocked + "/station");
     QVERIFY(message.contains(blocked));
     QVERIFY(message.contains("cannot be created"));

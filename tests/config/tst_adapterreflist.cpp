@@ -1,9 +1,9 @@
 #include "config/adapterreflist.h"
 
 #include "testprogram/testprogram.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
 
-#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -64,9 +64,7 @@ void TestAdapterRefList::cleanup()
 QString TestAdapterRefList::write(const QByteArray &bytes)
 {
     const QString path = m_station->path(QStringLiteral("Ziz/Test.ada"));
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
+    writeBytes(path, bytes);
     return path;
 }
 

@@ -2,6 +2,7 @@
 #include "config/translations.h"
 
 #include "app/stationfolder.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
 
 #include <QAction>
@@ -21,25 +22,6 @@
 #include <QToolButton>
 
 namespace {
-
-void writeLines(const QString &path, const QStringList &lines)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    for (const QString &line : lines)
-        file.write(line.toLatin1() + "\r\n");
-}
-
-QStringList readLines(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {QStringLiteral("<missing %1>").arg(path)};
-    QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
-    if (lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
 
 QString key(const char *plain)
 {
@@ -155,8 +137,8 @@ void TestControlTexts::cleanup()
 
 void TestControlTexts::loadControlTexts(const QStringList &lst, const QStringList &dt)
 {
-    writeLines(m_station->path(QStringLiteral("Language/ravik.lst")), lst);
-    writeLines(m_station->path(QStringLiteral("Language/ravik.dt")), dt);
+    QVERIFY(writeLines(m_station->path(QStringLiteral("Language/ravik.lst")), lst));
+    QVERIFY(writeLines(m_station->path(QStringLiteral("Language/ravik.dt")), dt));
     LoadControlTexts();
 }
 
@@ -403,9 +385,14 @@ void TestControlTexts::missingControlTextsListsUnshippedControls()
 {
     const QString lst = m_station->path(QStringLiteral("check.lst"));
     const QString dt = m_station->path(QStringLiteral("check.dt"));
-    writeLines(lst, {"***main", "Start;s;s;", "Mode;m;m;#Major;1;1;|#", "***setup", "x;x;x;"});
-    writeLines(dt, {"", key("TBUTTON;BTNSTART;"), key("TRADIOGROUP;RADIOGROUP1;"), "",
-                    key("TLABEL;LABELTESTFILE;")});
+    QVERIFY(
+        writeLines(lst, {"***main", "Start;s;s;", "Mode;m;m;#Major;1;1;|#", "***setup", "x;x;x;"}));
+    QVERIFY(writeLines(dt,
+                       {"",
+                        key("TBUTTON;BTNSTART;"),
+                        key("TRADIOGROUP;RADIOGROUP1;"),
+                        "",
+                        key("TLABEL;LABELTESTFILE;")}));
     SampleWindow w;
     auto *restore = new QToolButton(&w.window);
     restore->setObjectName(QStringLiteral("btrestore"));

@@ -4,11 +4,11 @@
 #include "config/systemsettings.h"
 #include "config/textfile.h"
 #include "config/textfileeditor.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -23,19 +23,6 @@
 #include <optional>
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray fileContent(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 Qt::Alignment horizontalAlignment(const QTextBlock &block)
 {
@@ -98,7 +85,7 @@ private slots:
         cursor.mergeCharFormat(bold);
         const QString path = m_station->path("Ziz/rich.txt");
         QCOMPARE(TextFile::save(path, written), QString());
-        QCOMPARE(TextFile::detect(fileContent(path)), TextFile::Format::Html);
+        QCOMPARE(TextFile::detect(readBytes(path)), TextFile::Format::Html);
 
         QTextDocument read;
         QCOMPARE(TextFile::load(path, read), QString());
@@ -127,7 +114,7 @@ private slots:
         written.setPlainText(text);
         const QString path = m_station->path("Ziz/plain.txt");
         QCOMPARE(TextFile::save(path, written), QString());
-        const QByteArray bytes = fileContent(path);
+        const QByteArray bytes = readBytes(path);
         if (plainFile)
             QCOMPARE(bytes, text.replace("\n", "\r\n").toUtf8());
         QTextDocument read;
@@ -157,7 +144,7 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, text);
         const QString path = m_station->path("Ziz/old.txt");
-        writeFile(path, content);
+        QVERIFY(writeBytes(path, content));
         QTextDocument read;
         QCOMPARE(TextFile::load(path, read), QString());
         QCOMPARE(read.toPlainText(), text);
@@ -176,7 +163,7 @@ private slots:
         QCOMPARE(m_station->op.asked.size(), 1);
         QCOMPARE(m_station->op.asked.first().what, QStringLiteral("save"));
         QCOMPARE(m_station->op.asked.first().text, QStringLiteral("Save as"));
-        QCOMPARE(fileContent(path), QByteArray("note"));
+        QCOMPARE(readBytes(path), QByteArray("note"));
         QVERIFY(!m_editor->document()->isModified());
         QCOMPARE(m_editor->textFileName(), QStringLiteral("coil.txt"));
         QCOMPARE(m_editor->caption(), QStringLiteral("Text File Editor - coil.txt"));
@@ -196,7 +183,7 @@ private slots:
     {
         QFETCH(int, answer);
         const QString existing = m_station->path("Ziz/old.txt");
-        writeFile(existing, "old");
+        QVERIFY(writeBytes(existing, "old"));
         m_editor->setTextFile("coil.txt", m_station->path("Ziz/coil.txt"));
         m_editor->document()->setPlainText("new");
         m_station->op.fileAnswers = {chosen(existing)};
@@ -209,12 +196,12 @@ private slots:
         QCOMPARE(m_station->op.asked.at(1).buttons, int(mbYesNo));
         if (answer == mrYes) {
             QCOMPARE(m_station->op.asked.size(), 2);
-            QCOMPARE(fileContent(existing), QByteArray("new"));
+            QCOMPARE(readBytes(existing), QByteArray("new"));
         } else {
             // The second Save as is cancelled (no scripted answer left).
             QCOMPARE(m_station->op.asked.size(), 3);
             QCOMPARE(m_station->op.asked.at(2).what, QStringLiteral("save"));
-            QCOMPARE(fileContent(existing), QByteArray("old"));
+            QCOMPARE(readBytes(existing), QByteArray("old"));
             QVERIFY(m_editor->document()->isModified());
         }
     }
@@ -237,7 +224,7 @@ private slots:
     void openLoadsTheChosenFile()
     {
         const QString path = m_station->path("Ziz/probe.txt");
-        writeFile(path, "first line\r\nsecond");
+        QVERIFY(writeBytes(path, "first line\r\nsecond"));
         m_station->op.fileAnswers = {chosen(path)};
         m_editor->open();
         QCOMPARE(m_station->op.asked.first().what, QStringLiteral("open"));
@@ -262,7 +249,7 @@ private slots:
     void viewerUseIsReadOnlyAndResetsOnClose()
     {
         const QString path = m_station->path("Ziz/coil.txt");
-        writeFile(path, "read me");
+        QVERIFY(writeBytes(path, "read me"));
         m_editor->setTextFile("coil.txt", path);
         bool readOnly = false;
         bool toolBarOn = true;
@@ -296,7 +283,7 @@ private slots:
     void editorUseAlignsAndSavesFormatting()
     {
         const QString path = m_station->path("Ziz/coil.txt");
-        writeFile(path, "align me");
+        QVERIFY(writeBytes(path, "align me"));
         m_editor->setTextFile("coil.txt", path);
         m_station->op.messageAnswers = {mrYes};
         onNextModal([](QWidget *modal) {
@@ -306,7 +293,7 @@ private slots:
         });
         m_window->showEditor();
         QCOMPARE(m_station->op.asked.size(), 1);
-        QCOMPARE(TextFile::detect(fileContent(path)), TextFile::Format::Html);
+        QCOMPARE(TextFile::detect(readBytes(path)), TextFile::Format::Html);
         QTextDocument read;
         QCOMPARE(TextFile::load(path, read), QString());
         QCOMPARE(read.toPlainText(), QStringLiteral("align me"));

@@ -1,6 +1,7 @@
 #include "config/graphsettings.h"
 
 #include "config/translations.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
 
 #include <QFile>
@@ -128,10 +129,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, record);
         QFETCH(QString, value);
-        QFile file(m_station->path("graphic.dsf"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(text.toUtf8());
-        file.close();
+        QVERIFY(writeBytes(m_station->path("graphic.dsf"), text.toUtf8()));
         TGraphSettings g;
         const auto error = ReadGraphSettings(g);
         QVERIFY(error);

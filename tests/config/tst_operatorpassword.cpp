@@ -1,5 +1,6 @@
 #include "config/operatorpassword.h"
 
+#include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
 
 #include <QFile>
@@ -34,17 +35,13 @@ private slots:
     void fileHoldsOnlyAHash()
     {
         QCOMPARE(OperatorPassword::set(QStringLiteral("Geheim-42")), QString());
-        QFile file(OperatorPassword::filePath());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray content = file.readAll();
+        const QByteArray content = readBytes(OperatorPassword::filePath());
         QVERIFY(content.startsWith("$argon2id$"));
         QVERIFY(!content.contains("Geheim"));
         QVERIFY(!content.contains('\n'));
         // A salted hash: setting the same password again gives another text.
         QCOMPARE(OperatorPassword::set(QStringLiteral("Geheim-42")), QString());
-        QFile again(OperatorPassword::filePath());
-        QVERIFY(again.open(QIODevice::ReadOnly));
-        QVERIFY(again.readAll() != content);
+        QVERIFY(readBytes(OperatorPassword::filePath()) != content);
     }
 
     void blanksAtTheEndsAreNotStored_data()
@@ -76,20 +73,13 @@ private slots:
     void lastLineWins()
     {
         QCOMPARE(OperatorPassword::set(QStringLiteral("first")), QString());
-        QByteArray firstHash;
-        {
-            QFile file(OperatorPassword::filePath());
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            firstHash = file.readAll();
-        }
+        const QByteArray firstHash = readBytes(OperatorPassword::filePath());
+        QVERIFY(!firstHash.isEmpty());
         QCOMPARE(OperatorPassword::set(QStringLiteral("second")), QString());
-        QFile file(OperatorPassword::filePath());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray secondHash = file.readAll();
-        file.close();
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(firstHash + "\r\n  " + secondHash + " \r\n");
-        file.close();
+        const QByteArray secondHash = readBytes(OperatorPassword::filePath());
+        QVERIFY(!secondHash.isEmpty());
+        QVERIFY(
+            writeBytes(OperatorPassword::filePath(), firstHash + "\r\n  " + secondHash + " \r\n"));
 
         QVERIFY(OperatorPassword::verify(QStringLiteral("second")));
         QVERIFY(!OperatorPassword::verify(QStringLiteral("first")));
@@ -116,10 +106,7 @@ private slots:
     void malformedFileAcceptsNothing()
     {
         QFETCH(QByteArray, content);
-        QFile file(OperatorPassword::filePath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        file.close();
+        QVERIFY(writeBytes(OperatorPassword::filePath(), content));
         QString problem;
         QCOMPARE(OperatorPassword::state(&problem), OperatorPassword::State::Unreadable);
         QVERIFY(problem.contains(OperatorPassword::filePath()));

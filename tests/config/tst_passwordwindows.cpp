@@ -6,6 +6,7 @@
 #include "config/operatorpassword.h"
 #include "config/translations.h"
 #include "link/waitservice.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
 
 #include <QApplication>
@@ -51,8 +52,7 @@ void answerPassword(const QString &text, Qt::Key key = Qt::Key_Return)
 
 QByteArray passwordFile()
 {
-    QFile file(OperatorPassword::filePath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return readBytes(OperatorPassword::filePath());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "config/radiogroup.h"
 #include "config/systemsettings.h"
 #include "config/translations.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
 
 #include <QApplication>
@@ -33,12 +34,6 @@ T *child(QWidget *window, const char *name)
     if (!widget)
         qFatal("no control %s", name);
     return widget;
-}
-
-QByteArray fileContent(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Runs `handle` on the next modal window that opens (the select-directory and colour
@@ -234,12 +229,12 @@ private slots:
 
     void applyAnsweredNoChangesNothing()
     {
-        const QByteArray before = fileContent(SettingsFilePath());
+        const QByteArray before = readBytes(SettingsFilePath());
         QSignalSpy basicSetUp(m_dialog->model(), &SetupModel::basicSetupRequested);
         child<QLineEdit>(&*m_dialog, "EditZizFiles")->setText(QStringLiteral("/elsewhere"));
         m_station->op.messageAnswers = {mrNo};
         QTest::mouseClick(m_apply, Qt::LeftButton);
-        QCOMPARE(fileContent(SettingsFilePath()), before);
+        QCOMPARE(readBytes(SettingsFilePath()), before);
         QCOMPARE(SystemSettings().ZIZFiles, QStringLiteral("/srv/ziz"));
         QCOMPARE(basicSetUp.count(), 0);
         QCOMPARE(m_apply->text(), MessageText(tlSetup, 4));
@@ -270,7 +265,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, text);
         QFETCH(QString, named);
-        const QByteArray before = fileContent(SettingsFilePath());
+        const QByteArray before = readBytes(SettingsFilePath());
         QSignalSpy basicSetUp(m_dialog->model(), &SetupModel::basicSetupRequested);
         // Changes before the bad field in copying order must not arrive either.
         child<RadioGroup>(&*m_dialog, "RadioStoreOption")->button(0)->click();
@@ -291,7 +286,7 @@ private slots:
         QCOMPARE(SystemSettings().storeflag, 2);
         QCOMPARE(SystemSettings().GpibAddress, 9);
         QCOMPARE(SystemSettings().GraphicBitmap, QStringLiteral("/srv/gbmp"));
-        QCOMPARE(fileContent(SettingsFilePath()), before);
+        QCOMPARE(readBytes(SettingsFilePath()), before);
         QCOMPARE(basicSetUp.count(), 0);
         QCOMPARE(m_apply->text(), MessageText(tlSetup, 4));
     }
@@ -346,10 +341,10 @@ private slots:
 
     void defaultAnsweredNoChangesNothing()
     {
-        const QByteArray before = fileContent(SettingsFilePath());
+        const QByteArray before = readBytes(SettingsFilePath());
         m_station->op.messageAnswers = {mrNo};
         QTest::mouseClick(child<QPushButton>(&*m_dialog, "BtnDefault"), Qt::LeftButton);
-        QCOMPARE(fileContent(SettingsFilePath()), before);
+        QCOMPARE(readBytes(SettingsFilePath()), before);
         QCOMPARE(SystemSettings().PCIAddress, 956);
         QCOMPARE(child<QSpinBox>(&*m_dialog, "EditAutomodeTime")->value(), 1);
     }

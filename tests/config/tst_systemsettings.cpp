@@ -2,6 +2,7 @@
 
 #include "app/stationfolder.h"
 #include "config/translations.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
 
 #include <QDir>
@@ -51,13 +52,6 @@ QString fileText(const QList<QPair<QString, QString>> &records)
     for (const auto &[key, value] : records)
         text += key + value + QStringLiteral(";\r\n");
     return text;
-}
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
 }
 
 void verifySample(const TSystemSettings &s)
@@ -129,7 +123,7 @@ private slots:
     {
         QFETCH(QString, text);
         TestStation &station = *m_station;
-        writeFile(station.path("ravik.dsf"), text.toUtf8());
+        QVERIFY(writeBytes(station.path("ravik.dsf"), text.toUtf8()));
         TSystemSettings s;
         QVERIFY(!ReadSettings(s));
         verifySample(s);
@@ -244,7 +238,7 @@ private slots:
         QFETCH(int, record);
         QFETCH(QString, value);
         TestStation &station = *m_station;
-        writeFile(station.path("ravik.dsf"), content);
+        QVERIFY(writeBytes(station.path("ravik.dsf"), content));
         TSystemSettings s;
         const auto error = ReadSettings(s);
         QVERIFY(error);

@@ -1,5 +1,6 @@
 #include "config/translations.h"
 
+#include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
 
 #include <QDir>
@@ -7,15 +8,6 @@
 #include <QTest>
 
 namespace {
-
-// Writes single-byte lines with CR LF line ends.
-void writeLines(const QString &path, const QStringList &lines)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    for (const QString &line : lines)
-        file.write(line.toLatin1() + "\r\n");
-}
 
 QString key(const char *plain)
 {
@@ -126,9 +118,12 @@ void TestTranslations::complementKeyIsItsOwnInverse()
 
 void TestTranslations::messageSectionHeaderMatchesAnyCase()
 {
-    writeLines(ltPath(),
-               {"***Main", "First;Erste;Premier;", "Second;Zweite;Deuxieme;", "***SeTuP",
-                "Apply;Anwenden;Appliquer;"});
+    QVERIFY(writeLines(ltPath(),
+                       {"***Main",
+                        "First;Erste;Premier;",
+                        "Second;Zweite;Deuxieme;",
+                        "***SeTuP",
+                        "Apply;Anwenden;Appliquer;"}));
     LoadMessageTexts();
     QCOMPARE(MessageText(tlMain, 0), QStringLiteral("First"));
     QCOMPARE(MessageText(tlMain, 1), QStringLiteral("Second"));
@@ -141,7 +136,7 @@ void TestTranslations::messageSectionHeaderMatchesAnyCase()
 
 void TestTranslations::twoFieldEntryLacksItsThirdColumn()
 {
-    writeLines(ltPath(), {"***main", "text; ;"});
+    QVERIFY(writeLines(ltPath(), {"***main", "text; ;"}));
     LoadMessageTexts();
     QCOMPARE(MessageText(tlMain, 0), QStringLiteral("text"));
     SetLanguageColumn(1);
@@ -154,9 +149,16 @@ void TestTranslations::entriesAreNumberedByLineInTheirSection()
 {
     // An empty line is an entry without texts; a section that comes again starts at 0
     // and replaces the texts of the numbers it gives.
-    writeLines(ltPath(),
-               {"***step", "zero;0;0;", "", "two;2;2;", "\"quoted;text\";q;q;", "***change",
-                "c0;c;c;", "***step", "ZERO;0;0;"});
+    QVERIFY(writeLines(ltPath(),
+                       {"***step",
+                        "zero;0;0;",
+                        "",
+                        "two;2;2;",
+                        "\"quoted;text\";q;q;",
+                        "***change",
+                        "c0;c;c;",
+                        "***step",
+                        "ZERO;0;0;"}));
     LoadMessageTexts();
     QCOMPARE(MessageText(tlStep, 0), QStringLiteral("ZERO"));
     QCOMPARE(MessageText(tlStep, 1), QString());
@@ -167,9 +169,17 @@ void TestTranslations::entriesAreNumberedByLineInTheirSection()
 
 void TestTranslations::unknownSectionIsSkipped()
 {
-    writeLines(ltPath(),
-               {"stray;before;header;", "***main", "m0;m;m;", "***nosuchwindow", "x;x;x;",
-                "y;y;y;", "*** main", "blank;before;name;", "***graphic", "g0;g;g;"});
+    QVERIFY(writeLines(ltPath(),
+                       {"stray;before;header;",
+                        "***main",
+                        "m0;m;m;",
+                        "***nosuchwindow",
+                        "x;x;x;",
+                        "y;y;y;",
+                        "*** main",
+                        "blank;before;name;",
+                        "***graphic",
+                        "g0;g;g;"}));
     LoadMessageTexts();
     QCOMPARE(MessageText(tlMain, 0), QStringLiteral("m0"));
     QCOMPARE(MessageText(tlMain, 1), QString());
@@ -192,7 +202,7 @@ void TestTranslations::missingEntriesAndListsGiveEmptyText()
 {
     QFETCH(int, list);
     QFETCH(int, number);
-    writeLines(ltPath(), {"***main", "a;a;a;", "b;b;b;", "***trimm"});
+    QVERIFY(writeLines(ltPath(), {"***main", "a;a;a;", "b;b;b;", "***trimm"}));
     LoadMessageTexts();
     QCOMPARE(MessageText(tlMain, 1), QStringLiteral("b"));
     QCOMPARE(MessageText(list, number), QString());
@@ -201,7 +211,7 @@ void TestTranslations::missingEntriesAndListsGiveEmptyText()
 void TestTranslations::longTextsAreCut()
 {
     const QString longText(300, QLatin1Char('x'));
-    writeLines(ltPath(), {"***main", longText + ";short;" + longText + ";"});
+    QVERIFY(writeLines(ltPath(), {"***main", longText + ";short;" + longText + ";"}));
     LoadMessageTexts();
     QCOMPARE(MessageText(tlMain, 0), longText.left(MaxMessageTextLength));
     SetLanguageColumn(2);
@@ -210,10 +220,7 @@ void TestTranslations::longTextsAreCut()
 
 void TestTranslations::textsAreReadAsLatin1()
 {
-    QFile file(ltPath());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("***main\r\n5 \xb5H;\xe4nderung;fran\xe7\x61is;\r\n");
-    file.close();
+    QVERIFY(writeBytes(ltPath(), "***main\r\n5 \xb5H;\xe4nderung;fran\xe7\x61is;\r\n"));
     LoadMessageTexts();
     QCOMPARE(MessageText(tlMain, 0), QString::fromUtf8("5 \u00b5H"));
     SetLanguageColumn(1);
@@ -241,9 +248,9 @@ void TestTranslations::unreadableMessageFileIsReported()
 
 void TestTranslations::tablesAreEmptiedByCreateAndFree()
 {
-    writeLines(ltPath(), {"***main", "a;a;a;"});
-    writeLines(lstPath(), {"***main", "Caption;c;c;"});
-    writeLines(dtPath(), {"***main", key("TLABEL;LABEL1;")});
+    QVERIFY(writeLines(ltPath(), {"***main", "a;a;a;"}));
+    QVERIFY(writeLines(lstPath(), {"***main", "Caption;c;c;"}));
+    QVERIFY(writeLines(dtPath(), {"***main", key("TLABEL;LABEL1;")}));
     LoadMessageTexts();
     LoadControlTexts();
     QCOMPARE(MessageText(tlMain, 0), QStringLiteral("a"));
@@ -260,12 +267,18 @@ void TestTranslations::tablesAreEmptiedByCreateAndFree()
 
 void TestTranslations::controlTextsPairLinesByNumber()
 {
-    writeLines(lstPath(),
-               {"***Main", "Start;Start;Demarrer;", "Open;Oeffnen;Ouvrir;", "***SETUP",
-                "Close;Schliessen;Fermer;"});
-    writeLines(dtPath(),
-               {"not used", key("TBUTTON;BTNSTART;"), key("TMENUITEM;OPEN;"), "not used",
-                key("TBUTTON;BTCLOSE;")});
+    QVERIFY(writeLines(lstPath(),
+                       {"***Main",
+                        "Start;Start;Demarrer;",
+                        "Open;Oeffnen;Ouvrir;",
+                        "***SETUP",
+                        "Close;Schliessen;Fermer;"}));
+    QVERIFY(writeLines(dtPath(),
+                       {"not used",
+                        key("TBUTTON;BTNSTART;"),
+                        key("TMENUITEM;OPEN;"),
+                        "not used",
+                        key("TBUTTON;BTCLOSE;")}));
     LoadControlTexts();
 
     const ControlTextSection *main = LoadedControlTexts(QStringLiteral("main"));
@@ -281,8 +294,8 @@ void TestTranslations::controlTextsPairLinesByNumber()
 
 void TestTranslations::missingKeyLineShiftsLaterPairings()
 {
-    writeLines(lstPath(), {"***main", "One;1;1;", "Two;2;2;", "Three;3;3;"});
-    writeLines(dtPath(), {"***main", key("TLABEL;TWO;"), key("TLABEL;THREE;")});
+    QVERIFY(writeLines(lstPath(), {"***main", "One;1;1;", "Two;2;2;", "Three;3;3;"}));
+    QVERIFY(writeLines(dtPath(), {"***main", key("TLABEL;TWO;"), key("TLABEL;THREE;")}));
     LoadControlTexts();
     const ControlTextSection *main = LoadedControlTexts(QStringLiteral("main"));
     QVERIFY(main);
@@ -292,12 +305,24 @@ void TestTranslations::missingKeyLineShiftsLaterPairings()
 
 void TestTranslations::controlLoaderKnowsItsOwnSectionNames()
 {
-    writeLines(lstPath(),
-               {"***trimprogress", "Busy;b;b;", "***trimmprogress", "Lost;l;l;", "***editor",
-                "Bold;f;f;", "***elsewhere", "Gone;g;g;"});
-    writeLines(dtPath(),
-               {"", key("TLABEL;L1;"), "", key("TLABEL;L2;"), "", key("TMENUITEM;BOLD;"), "",
-                key("TLABEL;L3;")});
+    QVERIFY(writeLines(lstPath(),
+                       {"***trimprogress",
+                        "Busy;b;b;",
+                        "***trimmprogress",
+                        "Lost;l;l;",
+                        "***editor",
+                        "Bold;f;f;",
+                        "***elsewhere",
+                        "Gone;g;g;"}));
+    QVERIFY(writeLines(dtPath(),
+                       {"",
+                        key("TLABEL;L1;"),
+                        "",
+                        key("TLABEL;L2;"),
+                        "",
+                        key("TMENUITEM;BOLD;"),
+                        "",
+                        key("TLABEL;L3;")}));
     LoadControlTexts();
     QVERIFY(LoadedControlTexts(QStringLiteral("trimprogress")));
     QCOMPARE(LoadedControlTexts(QStringLiteral("trimprogress"))->texts,
@@ -309,13 +334,13 @@ void TestTranslations::controlLoaderKnowsItsOwnSectionNames()
 
 void TestTranslations::controlTextsNeedBothFiles()
 {
-    writeLines(lstPath(), {"***main", "Start;s;s;"});
-    writeLines(dtPath(), {"***main", key("TBUTTON;BTNSTART;")});
+    QVERIFY(writeLines(lstPath(), {"***main", "Start;s;s;"}));
+    QVERIFY(writeLines(dtPath(), {"***main", key("TBUTTON;BTNSTART;")}));
     QVERIFY(QFile::remove(dtPath()));
     LoadControlTexts();
     QVERIFY(!LoadedControlTexts(QStringLiteral("main")));
 
-    writeLines(dtPath(), {"***main", key("TBUTTON;BTNSTART;")});
+    QVERIFY(writeLines(dtPath(), {"***main", key("TBUTTON;BTNSTART;")}));
     QVERIFY(QFile::remove(lstPath()));
     LoadControlTexts();
     QVERIFY(!LoadedControlTexts(QStringLiteral("main")));

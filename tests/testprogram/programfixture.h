@@ -7,9 +7,9 @@
 #include "testprogram/choicelists.h"
 #include "testprogram/stepeditor.h"
 #include "testprogram/testprogram.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
 
-#include <QFile>
 #include <QStringList>
 #include <QTest>
 
@@ -46,18 +46,4 @@ inline QStringList stepFields(const TTestProgram &program, int step, int count =
     for (int f = 1; f <= count; ++f)
         fields << program.GetField(f, step);
     return fields;
-}
-
-inline QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-inline bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
