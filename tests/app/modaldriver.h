@@ -20,6 +20,23 @@ inline void whenModal(std::function<void(QWidget *)> act)
     });
 }
 
+// Acts on the next modal window other than `opener` that opens from now on: `act` runs inside
+// its modal loop. Unlike whenModal() it waits for the window, so it suits windows that a
+// modal `opener` opens, or that open only after more work.
+inline void onNextModal(std::function<void(QWidget *)> act, const QWidget *opener = nullptr)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, opener] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == opener)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(modal);
+    });
+    timer->start(0);
+}
+
 // The control `name` of `window`, of type T; null when there is none.
 template<typename T>
 T *control(const QWidget *window, const char *name)

@@ -4,6 +4,7 @@
 #include "config/systemsettings.h"
 #include "config/textfile.h"
 #include "config/textfileeditor.h"
+#include "tests/app/modaldriver.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
 
@@ -15,11 +16,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
-#include <functional>
 #include <optional>
 
 namespace {
@@ -32,20 +31,6 @@ Qt::Alignment horizontalAlignment(const QTextBlock &block)
 FileDialogAnswer chosen(const QString &path)
 {
     return FileDialogAnswer{true, path, 0};
-}
-
-// Runs `handle` on the next modal window that opens.
-void onNextModal(const std::function<void(QWidget *)> &handle)
-{
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, handle] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            handle(modal);
-        }
-    });
-    timer->start(0);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "config/operatorpassword.h"
 #include "config/translations.h"
 #include "link/waitservice.h"
+#include "tests/app/modaldriver.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
 
@@ -14,26 +15,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
-#include <functional>
 #include <optional>
 
 namespace {
-
-// Runs `handle` on the next modal window that opens.
-void onNextModal(const std::function<void(QWidget *)> &handle)
-{
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, handle] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            handle(modal);
-        }
-    });
-    timer->start(0);
-}
 
 // Answers the password window: types `text`, then ends it with `key`.
 void answerPassword(const QString &text, Qt::Key key = Qt::Key_Return)

@@ -4,6 +4,7 @@
 #include "config/radiogroup.h"
 #include "config/systemsettings.h"
 #include "config/translations.h"
+#include "tests/app/modaldriver.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
 
@@ -20,9 +21,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
-#include <functional>
 #include <optional>
 
 namespace {
@@ -34,22 +33,6 @@ T *child(QWidget *window, const char *name)
     if (!widget)
         qFatal("no control %s", name);
     return widget;
-}
-
-// Runs `handle` on the next modal window that opens (the select-directory and colour
-// dialogs are real windows, not questions of the operator).
-void onNextModal(const std::function<void(QWidget *)> &handle)
-{
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, handle] {
-        if (QWidget *modal = QApplication::activeModalWidget();
-            modal && !qobject_cast<SetupDialog *>(modal)) {
-            timer->stop();
-            timer->deleteLater();
-            handle(modal);
-        }
-    });
-    timer->start(0);
 }
 
 // Every setting off its default, so "Default" shows which keys it touches.
@@ -373,10 +356,12 @@ private slots:
     void changeOpensTheChangePasswordWindow()
     {
         QString opened;
-        onNextModal([&opened](QWidget *modal) {
-            opened = modal->objectName();
-            modal->close();
-        });
+        onNextModal(
+            [&opened](QWidget *modal) {
+                opened = modal->objectName();
+                modal->close();
+            },
+            &*m_dialog);
         QTest::mouseClick(child<QPushButton>(&*m_dialog, "BtnChangePassword"), Qt::LeftButton);
         QCOMPARE(opened, QStringLiteral("ChangePasswordForm"));
         QVERIFY(m_dialog->isVisible());
@@ -395,12 +380,14 @@ private slots:
 
     void colourDialogSetsTheColourAtOnce()
     {
-        onNextModal([](QWidget *modal) {
-            auto *dialog = qobject_cast<QColorDialog *>(modal);
-            QVERIFY(dialog);
-            dialog->setCurrentColor(QColor(0x10, 0x20, 0x30));
-            dialog->accept();
-        });
+        onNextModal(
+            [](QWidget *modal) {
+                auto *dialog = qobject_cast<QColorDialog *>(modal);
+                QVERIFY(dialog);
+                dialog->setCurrentColor(QColor(0x10, 0x20, 0x30));
+                dialog->accept();
+            },
+            &*m_dialog);
         QTest::mouseClick(child<QPushButton>(&*m_dialog, "BtnEndColor"), Qt::LeftButton);
         QCOMPARE(GraphSettings().GradientEndColor, 0x302010);
         QCOMPARE(m_apply->text(), MessageText(tlSetup, 4));
@@ -408,12 +395,14 @@ private slots:
 
     void browseWritesTheTrimmedFolder()
     {
-        onNextModal([](QWidget *modal) {
-            auto *name = modal->findChild<QLineEdit *>("EditCurrentDirectory");
-            QVERIFY(name);
-            name->setText(QStringLiteral("  /srv/adapters \t"));
-            QTest::mouseClick(modal->findChild<QPushButton *>("btnOpen"), Qt::LeftButton);
-        });
+        onNextModal(
+            [](QWidget *modal) {
+                auto *name = modal->findChild<QLineEdit *>("EditCurrentDirectory");
+                QVERIFY(name);
+                name->setText(QStringLiteral("  /srv/adapters \t"));
+                QTest::mouseClick(modal->findChild<QPushButton *>("btnOpen"), Qt::LeftButton);
+            },
+            &*m_dialog);
         QTest::mouseClick(child<QPushButton>(&*m_dialog, "BtnBrowse3"), Qt::LeftButton);
         QCOMPARE(child<QLineEdit>(&*m_dialog, "EditAdapterFiles")->text(),
                  QStringLiteral("/srv/adapters"));
