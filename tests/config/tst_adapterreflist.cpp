@@ -1,31 +1,12 @@
 #include "config/adapterreflist.h"
 
 #include "testprogram/testprogram.h"
+#include "tests/support/adaptercontacts.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
 
 #include <QSignalSpy>
 #include <QTest>
-
-namespace {
-
-QStringList contacts()
-{
-    QStringList pins;
-    for (int k = 1; k <= TAdapterRefList::ContactCount; ++k)
-        pins << AdapterRefList().pinText(k);
-    return pins;
-}
-
-QStringList identity()
-{
-    QStringList pins;
-    for (int k = 1; k <= TAdapterRefList::ContactCount; ++k)
-        pins << QString::number(k);
-    return pins;
-}
-
-} // namespace
 
 class TestAdapterRefList : public QObject
 {
@@ -82,16 +63,16 @@ void TestAdapterRefList::load_data()
     }
     QTest::newRow("all fifteen contacts") << full << shifted;
 
-    QStringList partial = identity();
+    QStringList partial = identityContacts();
     partial[0] = "12";
     partial[1] = "3";
     QTest::newRow("records count by position, not by their number") << header + "3-12;\r\n1-3;\r\n"
                                                                     << partial;
 
-    partial = identity();
+    partial = identityContacts();
     partial[0] = "12";
     QTest::newRow("a second dash cuts the channel") << header + "1-12-5;\r\n" << partial;
-    QTest::newRow("only the header line") << header << identity();
+    QTest::newRow("only the header line") << header << identityContacts();
 
     QByteArray extra = full + "16-4;\r\n17-x;\r\n";
     QTest::newRow("records after the fifteenth are not read") << extra << shifted;
@@ -103,10 +84,10 @@ void TestAdapterRefList::load()
     QFETCH(QStringList, expected);
     QSignalSpy changed(&AdapterRefList(), &TAdapterRefList::contactsChanged);
     QCOMPARE(LoadAdapterList(write(bytes)), QString());
-    QCOMPARE(contacts(), expected);
+    QCOMPARE(adapterContacts(), expected);
     QCOMPARE(changed.size(), 1);
     ResetAdapterList();
-    QCOMPARE(contacts(), identity());
+    QCOMPARE(adapterContacts(), identityContacts());
 }
 
 void TestAdapterRefList::unusableListsAreRefusedAndChangeNothing_data()
@@ -126,15 +107,15 @@ void TestAdapterRefList::unusableListsAreRefusedAndChangeNothing()
     QFETCH(QString, mention);
     const QString good = write("h\r\n1-9;\r\n");
     QCOMPARE(LoadAdapterList(good), QString());
-    const QStringList before = contacts();
+    const QStringList before = adapterContacts();
     const QString error = LoadAdapterList(write(bytes));
     QVERIFY2(error.contains(QStringLiteral("Test.ada")) && error.contains(mention),
              qPrintable(error));
-    QCOMPARE(contacts(), before);
+    QCOMPARE(adapterContacts(), before);
 
     const QString missing = LoadAdapterList(m_station->path(QStringLiteral("Ziz/None.ada")));
     QVERIFY(missing.contains(QStringLiteral("None.ada")));
-    QCOMPARE(contacts(), before);
+    QCOMPARE(adapterContacts(), before);
 }
 
 void TestAdapterRefList::channelOfAContactNumber()

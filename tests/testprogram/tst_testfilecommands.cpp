@@ -2,6 +2,7 @@
 
 #include "testprogram/testfile.h"
 #include "testprogram/testfilecommands.h"
+#include "tests/support/adaptercontacts.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -17,23 +18,6 @@ QString mainText(int n)
 FileDialogAnswer chosen(const QString &path, int filter = 1)
 {
     return {true, path, filter};
-}
-
-// Contacts 1 to 15 of the adapter list in force.
-QStringList contacts()
-{
-    QStringList pins;
-    for (int k = 1; k <= TAdapterRefList::ContactCount; ++k)
-        pins << AdapterRefList().pinText(k);
-    return pins;
-}
-
-QStringList identity()
-{
-    QStringList pins;
-    for (int k = 1; k <= TAdapterRefList::ContactCount; ++k)
-        pins << QString::number(k);
-    return pins;
 }
 
 QByteArray adapterFile(int offset)
@@ -98,7 +82,7 @@ void TestTestFileCommands::openDemoWithAdapter()
     QVERIFY(writeBytes(ziz("Demo.ada"), adapterFile(10)));
     op().fileAnswers = {chosen(ziz("Inductor.ziz"))};
     m_commands->openCommand();
-    QCOMPARE(contacts().first(), QStringLiteral("11"));
+    QCOMPARE(adapterContacts().first(), QStringLiteral("11"));
     op().clear();
 }
 
@@ -132,8 +116,8 @@ void TestTestFileCommands::openLoadsTheFileItsAdapterAndTextFile()
     QCOMPARE(title.last().first().toString(), title13);
     QCOMPARE(label.last().first().toString(), QStringLiteral("Inductor"));
     QCOMPARE(program().AdapterFilePath, ziz("Demo.ada"));
-    QCOMPARE(contacts().first(), QStringLiteral("16"));
-    QCOMPARE(contacts().last(), QStringLiteral("30"));
+    QCOMPARE(adapterContacts().first(), QStringLiteral("16"));
+    QCOMPARE(adapterContacts().last(), QStringLiteral("30"));
     QCOMPARE(adapter.last().first().toString(), QStringLiteral("Demo"));
     QCOMPARE(AdapterRefList().caption(), QStringLiteral("Adapter Reference List - Demo"));
     QCOMPARE(data.last().first().toString(), mainText(35));
@@ -156,7 +140,7 @@ void TestTestFileCommands::openWithAMissingAdapterListDropsIt()
              (QStringList{mainText(9), mainText(78) + ziz("Demo.ada") + mainText(79)}));
     QCOMPARE(op().asked.at(1).kind, int(mkConfirmation));
     QCOMPARE(program().StepCount, 4);
-    QCOMPARE(contacts(), identity());
+    QCOMPARE(adapterContacts(), identityContacts());
     QVERIFY(program().AdapterFileName.isEmpty() && program().AdapterFilePath.isEmpty());
     QCOMPARE(AdapterRefList().labelText(), QStringLiteral("None"));
     QCOMPARE(text.size(), 0);
@@ -185,7 +169,7 @@ void TestTestFileCommands::adapterNameWithFoldersNeverLeavesTheAdapterFolder()
     op().fileAnswers = {chosen(ziz("Evil.ziz"))};
     m_commands->openCommand();
 
-    QCOMPARE(contacts(), identity());
+    QCOMPARE(adapterContacts(), identityContacts());
     QCOMPARE(op().asked.size(), 3);
     QCOMPARE(op().asked.at(1).kind, int(mkWarning));
     QVERIFY(op().asked.at(1).text.contains(QStringLiteral("Evil.ziz")));
@@ -199,7 +183,7 @@ void TestTestFileCommands::adapterNameWithFoldersNeverLeavesTheAdapterFolder()
     op().clear();
     op().fileAnswers = {chosen(ziz("Evil.ziz"))};
     m_commands->openCommand();
-    QCOMPARE(contacts().first(), QStringLiteral("6"));
+    QCOMPARE(adapterContacts().first(), QStringLiteral("6"));
     QCOMPARE(program().AdapterFileName, QStringLiteral("Evil.ada"));
 }
 
@@ -254,7 +238,7 @@ void TestTestFileCommands::hostileFilesLeaveTheProgramUntouched()
     QCOMPARE(program().AdapterFileName, QStringLiteral("Demo.ada"));
     for (int step = 1; step <= before.StepCount + 1; ++step)
         QCOMPARE(stepFields(program(), step), stepFields(before, step));
-    QCOMPARE(contacts().first(), QStringLiteral("11"));
+    QCOMPARE(adapterContacts().first(), QStringLiteral("11"));
     QVERIFY(m_fx->state.testProgramModified);
     QCOMPARE(title.size(), 0);
 }
@@ -264,7 +248,7 @@ void TestTestFileCommands::openCancelledLeavesTheAdapterListInForce()
     openDemoWithAdapter();
     m_commands->openCommand(); // no answer: the dialog is cancelled
     QCOMPARE(op().asked.size(), 1);
-    QCOMPARE(contacts().first(), QStringLiteral("11"));
+    QCOMPARE(adapterContacts().first(), QStringLiteral("11"));
     QCOMPARE(program().TestFileName, QStringLiteral("Inductor.ziz"));
 }
 
@@ -398,7 +382,7 @@ void TestTestFileCommands::newProgramAfterAQuestion()
     QCOMPARE(renewed.size(), 1);
     QCOMPARE(program().StepCount, 1);
     QCOMPARE(program().TestFilePath, QStringLiteral("Test.ziz"));
-    QCOMPARE(contacts(), identity());
+    QCOMPARE(adapterContacts(), identityContacts());
     QCOMPARE(AdapterRefList().labelText(), QStringLiteral("None"));
     QCOMPARE(title.last().first().toString(), QStringLiteral("Ravik View Pro All Mode "));
     QVERIFY(!m_fx->state.testProgramModified);
