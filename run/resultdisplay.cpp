@@ -24,7 +24,7 @@ void TResultDisplay::hideResults(bool units)
 void TResultDisplay::showVerdict(bool passed)
 {
     m_panel = Black;
-    m_verdict = MessageText(tlMain, passed ? 16 : 17);
+    m_verdict = passed ? MessageText(tlMain, 16) : MessageText(tlMain, 17);
     m_verdictColour = passed ? Lime : Red;
     m_verdictOutline = m_verdictColour;
     m_verdictVisible = true;
