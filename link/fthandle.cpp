@@ -9,7 +9,23 @@ QString CurrentFtDevice;
 
 namespace {
 const char *const notOpen = "the device is not open";
+
+// Closes what `slot` holds, then puts the chip matching `name` there (nothing when none
+// opens).
+int openChip(const QString &name,
+             LibFtdiDevice::OpenBy by,
+             std::unique_ptr<FtDevice> &slot,
+             QString *error)
+{
+    if (slot)
+        slot->close();
+    slot.reset();
+    std::unique_ptr<FtDevice> device;
+    const int status = LibFtdiDevice::open(name.left(FtNameLength), by, &device, error);
+    slot = std::move(device);
+    return status;
 }
+} // namespace
 
 QString FtStatusText(int status)
 {
@@ -48,26 +64,12 @@ FtHandle::~FtHandle()
 
 int FtHandle::openBySerialNumber(const QString &name)
 {
-    if (m_device)
-        m_device->close();
-    m_device.reset();
-    std::unique_ptr<FtDevice> device;
-    const int status = LibFtdiDevice::open(
-        name.left(FtNameLength), LibFtdiDevice::BySerialNumber, &device, &m_errorString);
-    m_device = std::move(device);
-    return status;
+    return openChip(name, LibFtdiDevice::BySerialNumber, m_device, &m_errorString);
 }
 
 int FtHandle::openByDescription(const QString &name)
 {
-    if (m_device)
-        m_device->close();
-    m_device.reset();
-    std::unique_ptr<FtDevice> device;
-    const int status = LibFtdiDevice::open(
-        name.left(FtNameLength), LibFtdiDevice::ByDescription, &device, &m_errorString);
-    m_device = std::move(device);
-    return status;
+    return openChip(name, LibFtdiDevice::ByDescription, m_device, &m_errorString);
 }
 
 void FtHandle::attach(std::unique_ptr<FtDevice> device)
