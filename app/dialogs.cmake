@@ -8,6 +8,7 @@ target_sources(ravik_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/inputboxwindow.h ${CMAKE_CURRENT_LIST_DIR}/inputboxwindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/inputnumberwindow.h ${CMAKE_CURRENT_LIST_DIR}/inputnumberwindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/foldertree.h ${CMAKE_CURRENT_LIST_DIR}/foldertree.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/placesbox.h ${CMAKE_CURRENT_LIST_DIR}/placesbox.cpp
     ${CMAKE_CURRENT_LIST_DIR}/selectdirectorydialog.h
     ${CMAKE_CURRENT_LIST_DIR}/selectdirectorydialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/textinputwindow.h ${CMAKE_CURRENT_LIST_DIR}/textinputwindow.cpp

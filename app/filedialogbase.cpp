@@ -1,5 +1,6 @@
 #include "app/filedialogbase.h"
 
+#include "app/placesbox.h"
 #include "app/shellfilelist.h"
 #include "app/stationfolder.h"
 #include "app/stationstyle.h"
@@ -14,7 +15,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QStorageInfo>
 #include <QStyle>
 #include <QToolButton>
 
@@ -165,14 +165,7 @@ void TFileDialogBase::fillFolderBox()
         if (QFileInfo(path).absolutePath() == path)
             break;
     }
-    QStringList places = chain;
-    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid() && volume.isReady() && !places.contains(volume.rootPath()))
-            places << volume.rootPath();
-    }
-    m_folderBox->clear();
-    for (const QString &place : places)
-        m_folderBox->addItem(QDir::toNativeSeparators(place), place);
+    FillPlacesBox(m_folderBox, chain);
     m_folderBox->setCurrentIndex(chain.size() - 1);
 }
 

@@ -1,6 +1,7 @@
 #include "app/selectdirectorydialog.h"
 
 #include "app/foldertree.h"
+#include "app/placesbox.h"
 #include "app/stationfolder.h"
 #include "app/stationstyle.h"
 #include "config/controltexts.h"
@@ -90,14 +91,7 @@ TSelectDirectoryForm::TSelectDirectoryForm(QWidget *parent)
 
 void TSelectDirectoryForm::fillDrives()
 {
-    QStringList roots{QDir::rootPath()};
-    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid() && volume.isReady() && !roots.contains(volume.rootPath()))
-            roots << volume.rootPath();
-    }
-    m_drives->clear();
-    for (const QString &path : roots)
-        m_drives->addItem(QDir::toNativeSeparators(path), path);
+    FillPlacesBox(m_drives, {QDir::rootPath()});
     m_drives->setCurrentIndex(m_drives->findData(QStorageInfo(m_tree->folder()).rootPath()));
 }
 
