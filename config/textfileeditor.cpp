@@ -11,9 +11,14 @@ namespace {
 
 const QString editorCaption = QStringLiteral("Text File Editor");
 
-QList<QPair<QString, QString>> textFilter()
+// The file dialogs of the editor look for text files in the test program folder.
+FileDialogRequest textFileRequest(const QString &header)
 {
-    return {{QStringLiteral("Text files (*.txt)"), QStringLiteral("*.txt")}};
+    FileDialogRequest request;
+    request.folder = SystemSettings().ZIZFiles;
+    request.header = header;
+    request.filters = {{QStringLiteral("Text files (*.txt)"), QStringLiteral("*.txt")}};
+    return request;
 }
 
 } // namespace
@@ -54,11 +59,8 @@ void TextFileEditor::newFile()
 
 void TextFileEditor::open()
 {
-    FileDialogRequest request;
-    request.folder = SystemSettings().ZIZFiles;
-    request.header = QStringLiteral("Open txtg file");
-    request.filters = textFilter();
-    const FileDialogAnswer answer = Operator::instance().openFile(request);
+    const FileDialogAnswer answer
+        = Operator::instance().openFile(textFileRequest(QStringLiteral("Open txtg file")));
     if (!answer.confirmed)
         return;
     changeTextFile(QFileInfo(answer.path).fileName(), answer.path);
@@ -101,10 +103,7 @@ void TextFileEditor::saveAs()
 
 bool TextFileEditor::chooseSavePath()
 {
-    FileDialogRequest request;
-    request.folder = SystemSettings().ZIZFiles;
-    request.header = QStringLiteral("Save as");
-    request.filters = textFilter();
+    FileDialogRequest request = textFileRequest(QStringLiteral("Save as"));
     request.defaultExtension = QStringLiteral(".txt");
     request.proposedPath = m_textFileName;
     const FileDialogAnswer answer = Operator::instance().saveFile(request);
