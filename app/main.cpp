@@ -2,6 +2,7 @@
 #include "app/stationfolder.h"
 #include "app/stationprogram.h"
 #include "app/widgetoperator.h"
+#include "cli/headlessrun.h"
 #include "link/linklog.h"
 #include "sim/simserver.h"
 
@@ -44,6 +45,12 @@ int runSimServer(int argc, char *argv[])
     return RunSimServer(args);
 }
 
+int runHeadless(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    return RunHeadless(app.arguments().mid(2));
+}
+
 int runStationWindow(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -54,7 +61,11 @@ int runStationWindow(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Ravik View test station.\n"
-                       "Commands: ravik-view sim-server [--station DIR] [--port N] "
+                       "Commands:\n"
+                       "  ravik-view run PROGRAM.ziz [--passes N] [--data FILE] "
+                       "[--store-option 0|1|2] [--virtual-time] [--link-log FILE] "
+                       "[--station DIR]\n"
+                       "  ravik-view sim-server [--station DIR] [--port N] "
                        "[--bind ADDRESS] [--fixture FILE]"));
     parser.addHelpOption();
     parser.addVersionOption();
@@ -89,5 +100,7 @@ int main(int argc, char *argv[])
 {
     if (argc > 1 && qstrcmp(argv[1], "sim-server") == 0)
         return runSimServer(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "run") == 0)
+        return runHeadless(argc, argv);
     return runStationWindow(argc, argv);
 }

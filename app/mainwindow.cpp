@@ -5,6 +5,10 @@
 #include "app/operator.h"
 #include "app/passwordgate.h"
 #include "app/stationstyle.h"
+#include "run/dataconfirmwindow.h"
+#include "sim/simscannerinput.h"
+#include "run/datafilewindows.h"
+#include "run/datainfowindow.h"
 #include "config/controltexts.h"
 #include "config/graphsettings.h"
 #include "config/systemsettings.h"
@@ -14,6 +18,7 @@
 #include "testprogram/transformerpage.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,11 +34,12 @@ namespace {
 constexpr int SystemTimerInterval = 500;
 
 // Commands whose work is not part of the station yet stay visible but disabled.
-const QStringList unbuiltCommands{
-    "GroupFileItems7", "GroupDataItems0",
-    "GroupGaussGraphItems0", "GroupGaussGraphItems1", "GroupGaussGraphItems2",
-    "GroupGaussGraphItems3", "btnTest", "BtnSTART", "checkautomode",
-    "BtnTrim", "RzHome"};
+const QStringList unbuiltCommands{"GroupFileItems7",
+                                  "GroupGaussGraphItems0",
+                                  "GroupGaussGraphItems1",
+                                  "GroupGaussGraphItems2",
+                                  "GroupGaussGraphItems3"};
+
 // Shown disabled for good: no command enables them.
 const QStringList neverEnabled{"GroupAdapterItems0", "GroupAdapterItems1", "GroupOptionsItems2"};
 } // namespace
@@ -42,6 +48,7 @@ MainWindow::MainWindow(StationCore &core, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_core(core)
     , m_state(core.state)
+    , m_run(core, core.driver)
 {
     setObjectName(QStringLiteral("MainForm"));
     StationStyle::applyWindowLook(this);
@@ -55,6 +62,7 @@ MainWindow::MainWindow(StationCore &core, QWidget *parent)
     connectCommands();
     connectTestProgram();
     connectDriver();
+    connectRun();
     m_systemTimer = new ServiceTimer(this);
     m_systemTimer->setInterval(SystemTimerInterval);
     connect(m_systemTimer, &ServiceTimer::timeout, this, [this] {
@@ -111,9 +119,7 @@ void MainWindow::connectCommands()
             });
     connect(m_groups.value(QStringLiteral("GroupOptions")), &GroupBarGroup::itemClicked, this, [this](int i) {
         if (i == 0) {
-            Operator::instance().inputNumber(false, QString(), MessageText(tlMain, 55),
-                                             m_state.pieceNumber);
-            m_state.askInputNumber = false;
+            m_run.InputNumberSetting();
         } else if (i == 1 && passwordGate()) {
             emit setupRequested();
         }
@@ -192,14 +198,78 @@ void MainWindow::connectTestProgram()
 
 void MainWindow::connectDriver()
 {
-    Driver7180 &driver = m_core.driver;
-    auto *delay = findChild<QLineEdit *>(QStringLiteral("dcdelaynorshow"));
-    // While a DC delay runs the window takes no commands; Escape still ends the delay.
-    connect(&driver, &Driver7180::dcDelayActiveChanged, this, [this, delay](bool active) {
-        delay->setVisible(active);
-        setEnabled(!active);
+    // While a DC delay runs the window takes no commands (the result display shows the
+    // countdown); Escape still ends the delay.
+    connect(&m_core.driver, &Driver7180::dcDelayActiveChanged, this,
+            [this](bool active) { setEnabled(!active); });
+}
+
+void MainWindow::connectRun()
+{
+    m_dataWindows = std::make_unique<DataFileWindows>(this);
+    TDataStore &store = m_run.dataStore();
+    store.setDialogs(m_dataWindows.get());
+    connect(m_groups.value(QStringLiteral("GroupData")), &GroupBarGroup::itemClicked, this,
+            [&store](int i) {
+                if (i == 0)
+                    store.StoreDataCommand();
+            });
+    connect(m_btnStart, &QPushButton::clicked, &m_run, &TRunController::BtnSTARTClick);
+    connect(button(QStringLiteral("btnTest")), &QPushButton::clicked, &m_run,
+            &TRunController::btnTestClick);
+    connect(button(QStringLiteral("RzHome")), &QPushButton::clicked, &m_run,
+            &TRunController::Home);
+    connect(button(QStringLiteral("BtnTrim")), &QPushButton::clicked, this,
+            &MainWindow::trimRequested);
+    QPushButton *footSwitch = button(QStringLiteral("BtnFootSwitch"));
+    connect(footSwitch, &QPushButton::pressed, this, [] { SimScannerInput::instance().press(); });
+    connect(footSwitch, &QPushButton::released, this,
+            [] { SimScannerInput::instance().release(); });
+    auto *automode = findChild<QCheckBox *>(QStringLiteral("checkautomode"));
+    connect(automode, &QCheckBox::clicked, &m_run, &TRunController::setAutomode);
+    connect(&m_run, &TRunController::automodeChanged, automode, &QCheckBox::setChecked);
+    connect(&m_run, &TRunController::startCaptionChanged, m_btnStart, &QPushButton::setText);
+    connect(&m_run, &TRunController::startHintChanged, m_btnStart, &QPushButton::setToolTip);
+    connect(&m_run, &TRunController::controlsEnabledChanged, this,
+            [this](const QStringList &names, bool enabled) {
+                for (const QString &name : names) {
+                    if (name == objectName())
+                        setEnabled(enabled);
+                    else if (auto *w = findChild<QWidget *>(name))
+                        w->setEnabled(enabled);
+                }
+            });
+    connect(&m_run, &TRunController::runViewEntered, this, [this] {
+        m_panelLeft->setFixedWidth(0);
     });
-    connect(&driver, &Driver7180::dcDelayTextChanged, delay, &QLineEdit::setText);
+    connect(&m_run, &TRunController::groupBarRestored, this, [this] {
+        m_panelLeft->setFixedWidth(GroupBarWidth);
+    });
+    connect(&m_run, &TRunController::editViewEntered, this, [this] {
+        showModePage(NormalMode);
+        m_lcrPage->focusFrequency();
+    });
+    connect(&m_run, &TRunController::resultSheetRequested, this,
+            [this] { m_pages->setCurrentIndex(2); });
+    connect(&m_run, &TRunController::raiseRequested, this, [this] {
+        raise();
+        activateWindow();
+    });
+    connect(&m_run, &TRunController::stepLabelChanged, this, [this](int step) {
+        setLabel(QStringLiteral("LabStepNumberPosition"), QString::number(step));
+    });
+    connect(&m_run.runState(), &TRunState::quantityChanged, this, [this](qint64 quantity) {
+        setLabel(QStringLiteral("LabelQty"), QString::number(quantity));
+    });
+    connect(&m_run.runState(), &TRunState::failuresChanged, this, [this](qint64 failures) {
+        setLabel(QStringLiteral("LabelError"), QString::number(failures));
+    });
+    connect(&store, &TDataStore::dataFileLabelChanged, this, [this](const QString &text) {
+        setLabel(QStringLiteral("LabelDatafileName"), text);
+    });
+    connect(&store, &TDataStore::storeStatusChanged, this, [this](const QString &text) {
+        setLabel(QStringLiteral("StoreStatus"), text);
+    });
 }
 
 void MainWindow::showModePage(const QString &mode)
@@ -256,7 +326,10 @@ void MainWindow::startUpInitialisation()
         m_startUpFailed = true;
         return;
     }
-    m_core.initialise();
+    m_core.initialise([this] { m_run.RunPassOrStop(); });
+    const FixtureControl &fixture = *m_core.fixture;
+    button(QStringLiteral("BtnFootSwitch"))
+        ->setVisible(fixture.startInput() && (fixture.simulatedBox() || fixture.simulatedPort()));
     button(QStringLiteral("btntransformer"))->setEnabled(true);
     m_systemTimer->start();
 }
@@ -301,14 +374,6 @@ void MainWindow::showApplication()
     repaint();
 }
 
-void MainWindow::escapePressed()
-{
-    if (m_state.runStopRequested)
-        return;
-    m_state.runStopRequested = true;
-    m_btnStart->setText(MessageText(tlMain, 0));
-}
-
 void MainWindow::f8Pressed()
 {
     if (m_state.startTriggerState == stBusy || m_f8Running)
@@ -324,7 +389,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         && static_cast<QWidget *>(watched)->window() == this) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Escape) {
-            escapePressed();
+            m_run.EscapePressed();
             return true;
         }
         if (key == Qt::Key_F8) {

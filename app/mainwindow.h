@@ -2,12 +2,15 @@
 
 #include "app/mainstate.h"
 #include "app/stationcore.h"
+#include "run/runcontroller.h"
 
 #include <QHash>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+class DataFileWindows;
 class GroupBar;
 class GroupBarGroup;
 class HeaderBar;
@@ -28,11 +31,14 @@ class MainWindow final : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int GroupBarWidth = 170;
+
     explicit MainWindow(StationCore &core, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     MainState &state() { return m_core.state; }
     StationCore &core() { return m_core; }
+    TRunController &runController() { return m_run; }
     void setTitleText(const QString &text);
     // Writes a status label of the controller column, e.g. "LabelTextfile".
     void setLabel(const QString &name, const QString &text);
@@ -57,6 +63,7 @@ signals:
     void goToStepRequested();
     void fileInformationRequested();
     void setupRequested();
+    void trimRequested();
     void shuttingDown();
 
 protected:
@@ -76,15 +83,17 @@ private:
     void connectCommands();
     void connectTestProgram();
     void connectDriver();
+    void connectRun();
     void showModePage(const QString &mode);
     void startUpInitialisation();
-    void escapePressed();
     void f8Pressed();
     bool closeQuery();
     QPushButton *button(const QString &name) const;
 
     StationCore &m_core;
     MainState &m_state;
+    TRunController m_run;
+    std::unique_ptr<DataFileWindows> m_dataWindows;
     HeaderBar *m_header = nullptr;
     QToolButton *m_btRestore = nullptr;
     QToolButton *m_btMaximize = nullptr;

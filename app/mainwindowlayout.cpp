@@ -2,6 +2,8 @@
 #include "app/groupbar.h"
 #include "app/mainwindow.h"
 #include "app/stationstyle.h"
+#include "run/resultdisplaypanel.h"
+#include "run/resultgridwidget.h"
 #include "testprogram/lcrpage.h"
 #include "testprogram/transformerpage.h"
 
@@ -73,7 +75,7 @@ void MainWindow::buildLayout()
     centre->setContentsMargins(0, 0, 0, 0);
     centre->setSpacing(2);
     m_panelLeft = makePanel(this, QStringLiteral("PanelLeft"));
-    m_panelLeft->setFixedWidth(170);
+    m_panelLeft->setFixedWidth(GroupBarWidth);
     auto *leftLayout = new QVBoxLayout(m_panelLeft);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     // Groups keep their item heights; a short window scrolls the bar instead.
@@ -189,23 +191,8 @@ QWidget *MainWindow::buildControllerColumn()
     grid->setColumnStretch(3, 1);
     layout->addWidget(status);
 
-    // Result display panel: filled by the production run.
-    auto *display = makePanel(column, QStringLiteral("PanelDisplay"));
-    display->setToolTip(QStringLiteral("Result display"));
-    display->setMinimumHeight(80);
-    display->setStyleSheet(QStringLiteral("#PanelDisplay { background: black; }"));
-    auto *displayLayout = new QGridLayout(display);
-    for (const char *name : {"LabelResultMV1", "LabelResultMV1Unit", "LabelResultMV2",
-                             "LabelResultMV2Unit", "labelpass"}) {
-        valueLabel(display, QString::fromLatin1(name))->hide();
-    }
-    auto *dcdelay = new QLineEdit(display);
-    dcdelay->setObjectName(QStringLiteral("dcdelaynorshow"));
-    dcdelay->setProperty("controlKind", QString());
-    dcdelay->setReadOnly(true);
-    dcdelay->hide();
-    displayLayout->addWidget(dcdelay, 0, 0);
-    layout->addWidget(display);
+    // Result display panel: results of TEST, PASS/FAIL lettering, DC delay countdown.
+    layout->addWidget(new ResultDisplayPanel(m_run.display(), column));
 
     // Run section.
     auto *run = makePanel(column, QStringLiteral("PanelRun"));
@@ -220,6 +207,12 @@ QWidget *MainWindow::buildControllerColumn()
     auto *automode = new QCheckBox(QStringLiteral("Automode"), run);
     automode->setObjectName(QStringLiteral("checkautomode"));
     runLayout->addWidget(automode);
+    // The simulated station's foot switch: held while the mouse button is down.
+    QPushButton *footSwitch = makeButton(run, QStringLiteral("BtnFootSwitch"),
+                                         QStringLiteral("Foot switch"));
+    footSwitch->setToolTip(QStringLiteral("Simulated start input"));
+    footSwitch->hide();
+    runLayout->addWidget(footSwitch);
     layout->addWidget(run);
 
     // Step navigator.
@@ -287,7 +280,7 @@ QWidget *MainWindow::buildPageArea()
     auto *resultLayout = new QVBoxLayout(m_pages->widget(2));
     resultLayout->addWidget(makeLabel(m_pages->widget(2), QStringLiteral("LabelResultTitle"),
                                       QStringLiteral("Measuring results")));
-    resultLayout->addStretch(1);
+    resultLayout->addWidget(new ResultGridWidget(m_run.grid(), m_pages->widget(2)), 1);
     return m_pages;
 }
 

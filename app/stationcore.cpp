@@ -11,7 +11,7 @@ StationCore::StationCore()
     driver.followProgramEdits(editor, fileCommands);
 }
 
-void StationCore::initialise()
+void StationCore::initialise(std::function<void()> startPass)
 {
     state.modelId = QStringLiteral("fd7180");
     TChoiceLists lists;
@@ -20,6 +20,8 @@ void StationCore::initialise()
                     SystemSettings().ControlKind,
                     SystemSettings().CharacterSet);
     editor.setChoiceLists(lists);
+    fixture = std::make_unique<FixtureControl>(SystemSettings(), ControllerLink::instance(), state);
+    fixture->install(driver, std::move(startPass));
     driver.InitInstrument();
     driver.PrepareInstrument();
     fileCommands.newCommand();

@@ -2,9 +2,13 @@
 
 #include "app/mainstate.h"
 #include "instrument/driver7180.h"
+#include "instrument/fixturecontrol.h"
 #include "testprogram/stepeditor.h"
 #include "testprogram/testfilecommands.h"
 #include "testprogram/testprogram.h"
+
+#include <functional>
+#include <memory>
 
 // The widget-free heart of the station: the program-wide state, the loaded test program
 // and the commands on it. The main window shows it; the headless runner uses it alone.
@@ -14,13 +18,16 @@ public:
     StationCore();
 
     // The start-up initialisation that needs no window: model id, choice lists, the
-    // analyser and its controller, and a new one-step test program. Settings must have
-    // been read.
-    void initialise();
+    // scanner and start input, the analyser and its controller, and a new one-step test
+    // program. Settings must have been read. `startPass` is what the handler's start
+    // input does (the run controller's start).
+    void initialise(std::function<void()> startPass);
 
     MainState state;
     TTestProgram program;
     TStepEditor editor{program, state};
     TTestFileCommands fileCommands{editor, state};
     Driver7180 driver;
+    // The scanner and start input chosen by "Control="; set by `initialise`.
+    std::unique_ptr<FixtureControl> fixture;
 };

@@ -17,6 +17,7 @@
 #include "config/systemsettings.h"
 #include "config/textfileeditor.h"
 #include "config/translations.h"
+#include "instrument/trimwindow.h"
 #include "link/controllerlink.h"
 #include "link/waitservice.h"
 #include "testprogram/fileinformation.h"
@@ -95,6 +96,7 @@ bool StationProgram::createWindows(SplashWindow &splash)
         return false;
     m_main->setEnabled(false);
     QWidget *main = m_main.get();
+    m_trim = new TrimWindow(ControllerLink::instance(), main);
     gauge(2);
     m_about = new AboutWindow(main);
     for (int position : {3, 4, 5, 6})
@@ -131,6 +133,7 @@ void StationProgram::wireMainWindow()
     QObject::connect(main, &MainWindow::textFileEditorRequested, main,
                      [this] { showTextFileEditor(); });
     QObject::connect(main, &MainWindow::setupRequested, main, [this] { showSetup(); });
+    QObject::connect(main, &MainWindow::trimRequested, m_trim, &QDialog::exec);
     QObject::connect(main, &MainWindow::shuttingDown, main,
                      [] { ControllerLink::instance().close(); });
     QObject::connect(main, &MainWindow::goToStepRequested, main,

@@ -17,6 +17,7 @@ class SingleInstance;
 class SplashWindow;
 class TFileInformationForm;
 class TStepForm;
+class TrimWindow;
 
 // The station program with a window: the start-up sequence and the windows created once.
 class StationProgram final
@@ -44,6 +45,7 @@ public:
     EditorWindow *editorWindow() const { return m_editor; }
     SetupDialog *setupDialog() const { return m_setup; }
     TStepForm *stepForm() const { return m_stepForm; }
+    TrimWindow *trimWindow() const { return m_trim; }
     TFileInformationForm *fileInformationWindow() const { return m_fileInformation; }
     // The gauge positions the splash showed, in order; the start-up's own record.
     const QList<int> &gaugeSteps() const { return m_gaugeSteps; }
@@ -68,6 +70,7 @@ private:
     EditorWindow *m_editor = nullptr;
     SetupDialog *m_setup = nullptr;
     TStepForm *m_stepForm = nullptr;
+    TrimWindow *m_trim = nullptr;
     TFileInformationForm *m_fileInformation = nullptr;
     QList<int> m_gaugeSteps;
 };

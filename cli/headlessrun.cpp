@@ -8,6 +8,7 @@
 #include "config/systemsettings.h"
 #include "config/translations.h"
 #include "instrument/driver7180.h"
+#include "instrument/fixturecontrol.h"
 #include "link/controllerlink.h"
 #include "link/linklog.h"
 #include "link/virtualwaitservice.h"
@@ -54,6 +55,9 @@ int runPasses(const THeadlessOptions &options, StationCore &core, QTextStream &o
 {
     ControllerLink link;
     Driver7180 driver(core.program, link);
+    // The scanner switches each step's contacts; the start input is not polled headless.
+    FixtureControl fixture(SystemSettings(), link, core.state);
+    fixture.install(driver, [] {});
     driver.InitInstrument();
     if (!link.isOpen())
         return error(QStringLiteral("The analyser link (%1) is not available; nothing is run.")
