@@ -109,8 +109,11 @@ void ResultDisplayPanel::refresh()
 void ResultDisplayPanel::placeLettering()
 {
     const QSize size = m_lettering->sizeHint();
-    const int width = qMax(size.width(), this->width() - TResultDisplay::LetteringLeft);
-    m_lettering->setGeometry(TResultDisplay::LetteringLeft,
+    // The lettering's own place, unless the word would not fit there: then it moves left
+    // so the whole verdict stays readable.
+    const int left = qMin(TResultDisplay::LetteringLeft, qMax(0, this->width() - size.width()));
+    const int width = qMax(size.width(), this->width() - left);
+    m_lettering->setGeometry(left,
                              qMax(0, (height() - size.height()) / 2),
                              width,
                              size.height());
