@@ -13,7 +13,12 @@ namespace {
 const QString controllerName = QStringLiteral("Prologix");
 } // namespace
 
-ControllerLink::ControllerLink() = default;
+ControllerLink::ControllerLink()
+{
+    // The traffic log must outlive every link, which logs its close when destroyed:
+    // statics die in reverse order of construction.
+    LinkLog::instance();
+}
 
 ControllerLink::~ControllerLink()
 {

@@ -129,7 +129,7 @@ void TestTransports::sameExchangesOnEveryTransport()
     t.link.setSettings(settings);
 
     QVERIFY(t.link.OpenGpibUsbController());
-    if (!station)
+    if (transport == QLatin1String("SIMULATOR"))
         station = &t.sim();
     QCOMPARE(t.query("IMP:FREQ?;"), QStringLiteral("1.00000E+3\n\n"));
     t.link.SendCommand(QStringLiteral("IMP:FREQ 10KHz;"));
