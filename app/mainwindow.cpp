@@ -177,11 +177,6 @@ void MainWindow::connectTestProgram()
     });
     connect(&editor, &TStepEditor::deleteBreakTextVisibleChanged,
             button(QStringLiteral("BtnDeletebreak")), &QWidget::setVisible);
-    connect(&editor, &TStepEditor::newProgramMade, this, [this] {
-        setLabel(QStringLiteral("LabelTestFile"), MessageText(tlMain, 45));
-        setLabel(QStringLiteral("LabelDatafileName"), MessageText(tlMain, 46));
-        setLabel(QStringLiteral("StoreStatus"), StoreStatusText(SystemSettings().storeflag));
-    });
 
     connect(&files, &TTestFileCommands::titleChanged, this, &MainWindow::setTitleText);
     const QList<QPair<void (TTestFileCommands::*)(const QString &), const char *>> labels{
@@ -336,8 +331,7 @@ void MainWindow::startUpInitialisation()
 
 bool MainWindow::passwordGate()
 {
-    const bool protectionOn = passwordProtectionOn && passwordProtectionOn();
-    return PasswordGate(protectionOn, m_state, askPassword);
+    return PasswordGate(SystemSettings().Passwordprotect == 1, m_state, askPassword);
 }
 
 void MainWindow::maximizeWindow()

@@ -46,7 +46,6 @@ public:
 
     // Shows the password window; true when the typed password matches.
     std::function<bool()> askPassword;
-    std::function<bool()> passwordProtectionOn;
 
     bool passwordGate();
     // The start-up initialisation found an unreadable settings file; the program ends.

@@ -14,7 +14,6 @@
 #include "config/editorwindow.h"
 #include "config/setupdialog.h"
 #include "config/setupmodel.h"
-#include "config/systemsettings.h"
 #include "config/textfileeditor.h"
 #include "config/translations.h"
 #include "instrument/trimwindow.h"
@@ -170,7 +169,6 @@ void StationProgram::wireMainWindow()
                      [main](const QString &status) {
                          main->setLabel(QStringLiteral("StoreStatus"), status);
                      });
-    m_main->passwordProtectionOn = [] { return SystemSettings().Passwordprotect == 1; };
     m_main->askPassword = [this] { return m_passwordPrompt->ask(); };
 }
 

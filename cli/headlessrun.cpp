@@ -53,8 +53,9 @@ double processCpuSeconds()
 // The passes themselves, once station, settings and program are in place.
 int runPasses(const THeadlessOptions &options, StationCore &core, QTextStream &out)
 {
-    ControllerLink link;
-    Driver7180 driver(core.program, link);
+    ControllerLink &link = ControllerLink::instance();
+    Driver7180 &driver = core.driver;
+    const auto closeLink = qScopeGuard([&link] { link.close(); });
     // The scanner switches each step's contacts; the start input is not polled headless.
     FixtureControl fixture(SystemSettings(), link, core.state);
     fixture.install(driver, [] {});

@@ -30,6 +30,7 @@ void TDataStore::newProgram()
     m_run.setFailures(0);
     m_run.PieceRecordIndex = 1;
     emit dataFileLabelChanged(MessageText(tlMain, 46));
+    showStoreStatus();
 }
 
 QString TDataStore::dateText() const

@@ -64,6 +64,7 @@ void TTestFileCommands::newCommand()
     ResetAdapterList();
     ClearAdapterName(m_editor.program());
     emit titleChanged(NewProgramTitle);
+    emit testFileLabelChanged(MessageText(tlMain, 45));
     emit adapterLabelChanged(NoneText);
     emit textFileLabelChanged(NoneText);
     emit textFileEditorCaptionChanged(EditorCaption);
