@@ -16,6 +16,8 @@ private slots:
     void trimResultComesFromFixtureFile();
     void answersTriggersInReplyFormat_data();
     void answersTriggersInReplyFormat();
+    void writesTwoDigitExponentsWhenTold_data();
+    void writesTwoDigitExponentsWhenTold();
     void measurementTimeFollowsSpeedAndFrequency();
     void noiseIsSeededAndFollowsSpeed();
     void faultStrikesByTriggerCount();
@@ -82,7 +84,6 @@ void TestSimAnalyser::understandsEveryStationCommand_data()
                                   "IMP:SPEED SLOW",
                                   "IMP:TEST:RDC",
                                   "IMP:TRIG",
-                                  "IMP:",
                                   "IMP:LEV?",
                                   "IMP:BIAS?",
                                   "IMP:FREQ?",
@@ -90,7 +91,6 @@ void TestSimAnalyser::understandsEveryStationCommand_data()
                                   "TRAN:FREQ 10KHz",
                                   "TRAN:LEVEL 100E-03V",
                                   "TRAN:TEST:RATIO",
-                                  "TRAN:",
                                   "TRAN:FUNC:NS/NP",
                                   "TRAN:FUNC:NP/NS",
                                   "TRAN:FUNC:NS",
@@ -133,6 +133,8 @@ void TestSimAnalyser::rejectsMalformedCommands_data()
     QTest::newRow("unknown speed") << QByteArray("IMP:SPEED TURBO");
     QTest::newRow("three terminals") << QByteArray("TERM 3");
     QTest::newRow("negative turns") << QByteArray("TRAN:FUNC:NS -5");
+    QTest::newRow("impedance node alone") << QByteArray("IMP:");
+    QTest::newRow("transformer node alone") << QByteArray("TRAN:");
 }
 
 void TestSimAnalyser::rejectsMalformedCommands()
@@ -269,6 +271,36 @@ void TestSimAnalyser::answersTriggersInReplyFormat()
     setUpController(*station);
     sendLines(*station, commands, 5);
     QCOMPARE(measure(*station, trigger), answer + '\n');
+}
+
+void TestSimAnalyser::writesTwoDigitExponentsWhenTold_data()
+{
+    QTest::addColumn<QByteArrayList>("commands");
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("L and Q") << QByteArrayList{} << QByteArray("IMP:TRIG")
+                             << QByteArray("1.00000E-03, 3.1416");
+    QTest::newRow("no exponent") << QByteArrayList{"IMP:TEST:RDC"} << QByteArray("IMP:TRIG")
+                                 << QByteArray("2.00000");
+    QTest::newRow("query") << QByteArrayList{"IMP:FREQ 10KHz"} << QByteArray("IMP:FREQ?")
+                           << QByteArray("10.0000E+03");
+    QTest::newRow("over range") << QByteArrayList{"IMP:FREQ 10KHz"} << QByteArray("IMP:TRIG")
+                                << QByteArray("999.9E+15, 999.9E+15");
+}
+
+void TestSimAnalyser::writesTwoDigitExponentsWhenTold()
+{
+    QFETCH(QByteArrayList, commands);
+    QFETCH(QByteArray, message);
+    QFETCH(QByteArray, answer);
+    // Some firmware writes every exponent with two digits.
+    auto station = makeStation(fixture(R"("analyser": { "exponentDigits": 2 },)"));
+    QVERIFY(station);
+    if (QTest::currentDataTag() == QByteArray("over range"))
+        station->fixture().setTerminalChannel(2, 3);
+    setUpController(*station);
+    sendLines(*station, commands, 5);
+    QCOMPARE(measure(*station, message), answer + '\n');
 }
 
 void TestSimAnalyser::measurementTimeFollowsSpeedAndFrequency()
