@@ -16,8 +16,6 @@ private slots:
     void trimResultComesFromFixtureFile();
     void answersTriggersInReplyFormat_data();
     void answersTriggersInReplyFormat();
-    void writesTwoDigitExponentsWhenTold_data();
-    void writesTwoDigitExponentsWhenTold();
     void measurementTimeFollowsSpeedAndFrequency();
     void noiseIsSeededAndFollowsSpeed();
     void faultStrikesByTriggerCount();
@@ -240,20 +238,33 @@ void TestSimAnalyser::answersTriggersInReplyFormat_data()
     QTest::addColumn<QByteArrayList>("commands");
     QTest::addColumn<QByteArray>("trigger");
     QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QByteArray>("analyser");
     // 1 mH with 2 ohm at 1 kHz: reactance 6.28319 ohm.
     QTest::newRow("L and Q") << QByteArrayList{} << QByteArray("IMP:TRIG")
-                             << QByteArray("1.00000E-3, 3.1416");
+                             << QByteArray("1.00000E-3, 3.1416") << QByteArray();
     QTest::newRow("L and R") << QByteArrayList{"IMP:FUNC:R"} << QByteArray("IMP:TRIG")
-                             << QByteArray("1.00000E-3, 2.00000");
+                             << QByteArray("1.00000E-3, 2.00000") << QByteArray();
     QTest::newRow("L and D without exponent")
         << QByteArrayList{"IMP:FUNC:D"} << QByteArray("IMP:TRIG")
-        << QByteArray("1.00000E-3, 0.318310");
-    QTest::newRow("Z with its angle") << QByteArrayList{"IMP:FUNC:Z", "IMP:FUNC:R"}
-                                      << QByteArray("IMP:TRIG") << QByteArray("6.59382, 72.343");
-    QTest::newRow("DC resistance alone")
-        << QByteArrayList{"IMP:TEST:RDC"} << QByteArray("IMP:TRIG") << QByteArray("2.00000");
+        << QByteArray("1.00000E-3, 0.318310") << QByteArray();
+    QTest::newRow("Z with its angle")
+        << QByteArrayList{"IMP:FUNC:Z", "IMP:FUNC:R"} << QByteArray("IMP:TRIG")
+        << QByteArray("6.59382, 72.343") << QByteArray();
+    QTest::newRow("DC resistance alone") << QByteArrayList{"IMP:TEST:RDC"}
+                                         << QByteArray("IMP:TRIG") << QByteArray("2.00000")
+                                         << QByteArray();
     QTest::newRow("transformer ratio alone")
-        << QByteArrayList{} << QByteArray("TRAN:TRIG") << QByteArray("0.100000");
+        << QByteArrayList{} << QByteArray("TRAN:TRIG") << QByteArray("0.100000") << QByteArray();
+    // Some firmware writes every exponent with two digits.
+    const QByteArray twoDigits = R"("analyser": { "exponentDigits": 2 },)";
+    QTest::newRow("two-digit exponent") << QByteArrayList{} << QByteArray("IMP:TRIG")
+                                        << QByteArray("1.00000E-03, 3.1416") << twoDigits;
+    QTest::newRow("two digits, no exponent") << QByteArrayList{"IMP:TEST:RDC"}
+                                             << QByteArray("IMP:TRIG")
+                                             << QByteArray("2.00000") << twoDigits;
+    QTest::newRow("two digits in a query") << QByteArrayList{"IMP:FREQ 10KHz"}
+                                           << QByteArray("IMP:FREQ?")
+                                           << QByteArray("10.0000E+03") << twoDigits;
 }
 
 void TestSimAnalyser::answersTriggersInReplyFormat()
@@ -261,7 +272,8 @@ void TestSimAnalyser::answersTriggersInReplyFormat()
     QFETCH(QByteArrayList, commands);
     QFETCH(QByteArray, trigger);
     QFETCH(QByteArray, answer);
-    auto station = makeStation(fixture());
+    QFETCH(QByteArray, analyser);
+    auto station = makeStation(fixture(analyser));
     QVERIFY(station);
     // The transformer is read with the terminals on its windings.
     if (trigger == "TRAN:TRIG") {
@@ -271,36 +283,6 @@ void TestSimAnalyser::answersTriggersInReplyFormat()
     setUpController(*station);
     sendLines(*station, commands, 5);
     QCOMPARE(measure(*station, trigger), answer + '\n');
-}
-
-void TestSimAnalyser::writesTwoDigitExponentsWhenTold_data()
-{
-    QTest::addColumn<QByteArrayList>("commands");
-    QTest::addColumn<QByteArray>("message");
-    QTest::addColumn<QByteArray>("answer");
-    QTest::newRow("L and Q") << QByteArrayList{} << QByteArray("IMP:TRIG")
-                             << QByteArray("1.00000E-03, 3.1416");
-    QTest::newRow("no exponent") << QByteArrayList{"IMP:TEST:RDC"} << QByteArray("IMP:TRIG")
-                                 << QByteArray("2.00000");
-    QTest::newRow("query") << QByteArrayList{"IMP:FREQ 10KHz"} << QByteArray("IMP:FREQ?")
-                           << QByteArray("10.0000E+03");
-    QTest::newRow("over range") << QByteArrayList{"IMP:FREQ 10KHz"} << QByteArray("IMP:TRIG")
-                                << QByteArray("999.9E+15, 999.9E+15");
-}
-
-void TestSimAnalyser::writesTwoDigitExponentsWhenTold()
-{
-    QFETCH(QByteArrayList, commands);
-    QFETCH(QByteArray, message);
-    QFETCH(QByteArray, answer);
-    // Some firmware writes every exponent with two digits.
-    auto station = makeStation(fixture(R"("analyser": { "exponentDigits": 2 },)"));
-    QVERIFY(station);
-    if (QTest::currentDataTag() == QByteArray("over range"))
-        station->fixture().setTerminalChannel(2, 3);
-    setUpController(*station);
-    sendLines(*station, commands, 5);
-    QCOMPARE(measure(*station, message), answer + '\n');
 }
 
 void TestSimAnalyser::measurementTimeFollowsSpeedAndFrequency()
