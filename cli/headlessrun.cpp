@@ -67,6 +67,7 @@ int runPasses(const THeadlessOptions &options, StationCore &core, QTextStream &o
 
     TRunController controller(core, driver);
     TDataStore &store = controller.dataStore();
+    store.setUnattended(true);
     if (!options.dataFile.isEmpty()) {
         if (!store.openDataFile(QFileInfo(options.dataFile).absoluteFilePath()))
             return ExitError;
@@ -75,6 +76,12 @@ int runPasses(const THeadlessOptions &options, StationCore &core, QTextStream &o
         if (!store.isOn())
             return ExitError;
     }
+    const bool storing = store.isOn();
+    if (storing && store.isFull())
+        return error(QStringLiteral("The data file %1 holds %2 pieces, the most a data file "
+                                    "takes; nothing is run. Choose another data file.")
+                         .arg(store.path())
+                         .arg(controller.runState().quantity()));
     bool dataFileFailed = false;
     QObject::connect(&store, &TDataStore::dataFileFailed, &store, [&] { dataFileFailed = true; });
 
@@ -93,6 +100,7 @@ int runPasses(const THeadlessOptions &options, StationCore &core, QTextStream &o
 
     const double cpuStart = processCpuSeconds();
     bool incomplete = false;
+    bool limitReached = false;
     for (int pass = 0; pass < options.passes; ++pass) {
         finished = false;
         controller.BtnSTARTClick();
@@ -100,9 +108,14 @@ int runPasses(const THeadlessOptions &options, StationCore &core, QTextStream &o
             incomplete = true;
             break;
         }
-        // The data store limit ends the run as it ends the automode.
-        if (core.state.runStopRequested)
+        // A store that stopped ends the run after this piece: later pieces would be lost.
+        if (dataFileFailed)
             break;
+        // The data store limit ends the run as it ends the automode.
+        if (core.state.runStopRequested) {
+            limitReached = storing && store.isFull() && pass + 1 < options.passes;
+            break;
+        }
     }
     summary.cpuSeconds = processCpuSeconds() - cpuStart;
     out << summary.text() << '\n';
@@ -110,7 +123,18 @@ int runPasses(const THeadlessOptions &options, StationCore &core, QTextStream &o
     if (incomplete)
         return error(QStringLiteral("A pass could not be finished; the run ends."));
     if (dataFileFailed)
-        return ExitError;
+        return error(QStringLiteral("The run stops: the data store stopped after %1 of the %2 "
+                                    "pieces of this run were stored in %3.")
+                         .arg(store.storedPieces())
+                         .arg(summary.pieces)
+                         .arg(store.path()));
+    if (limitReached)
+        return error(QStringLiteral("The run stops after %1 of the %2 passes: the data file %3 "
+                                    "holds %4 pieces, the most a data file takes.")
+                         .arg(summary.pieces)
+                         .arg(options.passes)
+                         .arg(store.path())
+                         .arg(TDataStore::PieceLimit));
     return summary.failures > 0 ? ExitFailed : ExitPassed;
 }
 

@@ -44,7 +44,11 @@ void Driver7180::send(const QString &command)
 
 void Driver7180::sendSetting(const QString &prefix, int field, int step)
 {
-    send(prefix + BuildSettingCommand(field, step));
+    // A field without a translation ("Angle" as minor result) has no command: its prefix
+    // alone would be a malformed command to the analyser.
+    const QString value = BuildSettingCommand(field, step);
+    if (!value.isEmpty())
+        send(prefix + value);
 }
 
 void Driver7180::InitInstrument()

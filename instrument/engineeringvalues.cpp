@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -13,21 +14,23 @@ bool isDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-// Converts a text already checked to be a number ("-1.5E3", ".5", "7.").
-double convert(QStringView number)
+// Exponents beyond this give infinity or zero whatever the mantissa's digits.
+constexpr long long exponentBound = 100000;
+
+// Converts a mantissa already checked to be a number ("-1.5", ".5", "7.") times ten to the
+// power `exponent`, rounded once.
+double convert(QStringView mantissa, long long exponent)
 {
     std::string bytes;
-    bytes.reserve(number.size());
-    bool negativeExponent = false;
-    for (QChar c : number) {
-        if (c == QLatin1Char('-') && !bytes.empty())
-            negativeExponent = true;
-        bytes.push_back(char(c.unicode()));
+    bytes.reserve(mantissa.size() + 8);
+    for (QChar c : mantissa) {
+        if (c != QLatin1Char('+'))
+            bytes.push_back(char(c.unicode()));
     }
+    if (exponent != 0)
+        bytes += 'e' + std::to_string(exponent);
     const char *first = bytes.data();
     const char *last = first + bytes.size();
-    if (*first == '+')
-        ++first;
     double value = 0;
     if (std::from_chars(first, last, value).ec == std::errc())
         return value;
@@ -35,71 +38,97 @@ double convert(QStringView number)
     long double wide = 0;
     if (std::from_chars(first, last, wide).ec == std::errc())
         return double(wide);
-    const double huge = negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
+    const double huge = exponent < 0 ? 0.0 : std::numeric_limits<double>::infinity();
     return *first == '-' ? -huge : huge;
 }
 
-// One row of a unit table: the exponent texts it matches and the unit it names.
+// The value of an exponent text: "E" (or "e"), an optional sign and digits; an empty text
+// is no exponent, 0. Anything else is no exponent text.
+std::optional<int> exponentValue(QStringView text)
+{
+    if (text.isEmpty())
+        return 0;
+    if (text.size() < 2 || (text[0] != QLatin1Char('E') && text[0] != QLatin1Char('e')))
+        return std::nullopt;
+    qsizetype i = 1;
+    const bool negative = text[i] == QLatin1Char('-');
+    if (negative || text[i] == QLatin1Char('+'))
+        ++i;
+    if (i == text.size())
+        return std::nullopt;
+    long long value = 0;
+    for (; i < text.size(); ++i) {
+        if (!isDigit(text[i]))
+            return std::nullopt;
+        value = qMin(value * 10 + (text[i].unicode() - '0'), exponentBound);
+    }
+    return int(negative ? -value : value);
+}
+
+// One row of a unit table: the power of ten it names and the unit it names.
 struct UnitRow
 {
-    const char *exponent;
-    const char *alternative; // a second exponent text, or nullptr
-    const char *unit;        // after the micro sign when `micro`
+    int exponent;
+    const char *unit; // after the micro sign when `micro`
     bool micro;
     bool overRange;
 };
 
 constexpr UnitRow resistanceMajor[] = {
-    {"E-9", nullptr, "nOhm", false, false},
-    {"E-6", "E-06", "Ohm", true, false},
-    {"E-3", "E-03", "mOhm", false, false},
-    {"", nullptr, "Ohm", false, false},
-    {"E+3", "E3", "Kohm", false, false},
-    {"E+6", "E6", "MOhm", false, false},
-    {"E+15", nullptr, "", false, true},
+    {-9, "nOhm", false, false},
+    {-6, "Ohm", true, false},
+    {-3, "mOhm", false, false},
+    {0, "Ohm", false, false},
+    {3, "Kohm", false, false},
+    {6, "MOhm", false, false},
+    {15, "", false, true},
 };
 
 constexpr UnitRow capacitance[] = {
-    {"E-15", nullptr, "ff", false, false},
-    {"E-12", nullptr, "pF", false, false},
-    {"E-9", nullptr, "nF", false, false},
-    {"E-6", nullptr, "F", true, false},
-    {"E-3", nullptr, "mF", false, false},
-    {"", nullptr, "F", false, false},
-    {"E+3", "E3", "KF", false, false},
-    {"E+15", nullptr, "", false, true},
+    {-15, "ff", false, false},
+    {-12, "pF", false, false},
+    {-9, "nF", false, false},
+    {-6, "F", true, false},
+    {-3, "mF", false, false},
+    {0, "F", false, false},
+    {3, "KF", false, false},
+    {15, "", false, true},
 };
 
 constexpr UnitRow inductance[] = {
-    {"E-12", nullptr, "pH", false, false},
-    {"E-9", nullptr, "nH", false, false},
-    {"E-6", nullptr, "H", true, false},
-    {"E-3", nullptr, "mH", false, false},
-    {"", nullptr, "H", false, false},
-    {"E+3", "E3", "KH", false, false},
-    {"E+6", "E6", "MH", false, false},
-    {"E+15", nullptr, "", false, true},
+    {-12, "pH", false, false},
+    {-9, "nH", false, false},
+    {-6, "H", true, false},
+    {-3, "mH", false, false},
+    {0, "H", false, false},
+    {3, "KH", false, false},
+    {6, "MH", false, false},
+    {15, "", false, true},
 };
 
 // The minor resistance writes kilo-ohms with a capital O, unlike the major one.
 constexpr UnitRow resistanceMinor[] = {
-    {"E-6", "E-06", "Ohm", true, false},
-    {"E-3", "E-03", "mOhm", false, false},
-    {"", nullptr, "Ohm", false, false},
-    {"E+3", "E3", "KOhm", false, false},
-    {"E+6", "E6", "MOhm", false, false},
-    {"E+15", nullptr, "", false, true},
+    {-6, "Ohm", true, false},
+    {-3, "mOhm", false, false},
+    {0, "Ohm", false, false},
+    {3, "KOhm", false, false},
+    {6, "MOhm", false, false},
+    {15, "", false, true},
 };
 
+// Analysers write their exponents with one digit or with two ("E-3", "E-03"): both are
+// the same unit.
 template<std::size_t N>
 QString unitFromTable(const UnitRow (&table)[N],
-                      const QString &exponent,
+                      const QString &exponentText,
                       const QString &keyboard,
                       QString *mantissa)
 {
+    const std::optional<int> exponent = exponentValue(exponentText);
+    if (!exponent)
+        return {};
     for (const UnitRow &row : table) {
-        if (exponent != QLatin1String(row.exponent)
-            && !(row.alternative && exponent == QLatin1String(row.alternative)))
+        if (row.exponent != *exponent)
             continue;
         if (row.overRange) {
             *mantissa = OverrangeText;
@@ -133,7 +162,7 @@ QString trimmedBelow33(const QString &text)
 }
 } // namespace
 
-TNumberRead ReadNumberText(QStringView text)
+TNumberRead ReadNumberText(QStringView text, int decimalShift)
 {
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -151,7 +180,9 @@ TNumberRead ReadNumberText(QStringView text)
     }
     if (digits == 0)
         return {};
+    const qsizetype mantissaEnd = i;
     qsizetype end = i;
+    long long exponent = 0;
     if (i < n && (text[i] == QLatin1Char('E') || text[i] == QLatin1Char('e'))) {
         qsizetype j = i + 1;
         if (j < n && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-')))
@@ -159,10 +190,12 @@ TNumberRead ReadNumberText(QStringView text)
         const qsizetype exponentStart = j;
         while (j < n && isDigit(text[j]))
             ++j;
-        if (j > exponentStart)
+        if (j > exponentStart) {
             end = j;
+            exponent = *exponentValue(text.mid(i, j - i));
+        }
     }
-    return {convert(text.mid(start, end - start)), end == n};
+    return {convert(text.mid(start, mantissaEnd - start), exponent + decimalShift), end == n};
 }
 
 double NumberOrZero(QStringView text)
@@ -285,39 +318,54 @@ QString FormatEngineering(double x)
     return negative ? QLatin1Char('-') + text : text;
 }
 
-double LimitUnitFactor(const QString &unit)
+int LimitUnitExponent(const QString &unit)
 {
     if (unit.isEmpty())
-        return 1;
+        return 0;
     switch (unit.at(0).unicode()) {
     case 'a':
-        return 1e-18;
+        return -18;
     case 'f':
-        return 1e-15;
+        return -15;
     case 'p':
-        return 1e-12;
+        return -12;
     case 'n':
-        return 1e-9;
+        return -9;
     case 0x00B5:
     case 'u':
-        return 1e-6;
+        return -6;
     case 'm':
-        return 1e-3;
+        return -3;
     case 'K':
-        return 1e3;
+        return 3;
     case 'M':
-        return 1e6;
+        return 6;
     default:
-        return 1;
+        return 0;
     }
 }
 
-double CheckNumberText(const QString &text)
+double LimitUnitFactor(const QString &unit)
 {
-    const TNumberRead read = ReadNumberText(text);
+    static constexpr double powers[] = {1e-18, 1e-15, 1e-12, 1e-9, 1e-6, 1e-3, 1, 1e3, 1e6};
+    return powers[(LimitUnitExponent(unit) + 18) / 3];
+}
+
+double CheckNumberText(const QString &text, int decimalShift)
+{
+    const TNumberRead read = ReadNumberText(text, decimalShift);
     if (!read.complete) {
         Operator::instance().showStandardMessage(
             QStringLiteral("Limit test entry value error:>\n") + text + QLatin1Char('<'), mkError);
     }
     return read.value;
+}
+
+bool IsOverrangeReply(const QString &reply)
+{
+    const QString trimmed = trimmedBelow33(reply);
+    if (trimmed == OverrangeText)
+        return true;
+    const TNumberRead read = ReadNumberText(trimmed);
+    return !read.complete || !(std::abs(read.value) < 1e15);
 }

@@ -28,12 +28,14 @@ inline constexpr int MinorMantissaLimit = 8;
 // blanks, an optional sign, digits with "." as decimal point, an optional exponent "E"
 // with sign and digits. `value` is what could be read up to the first character that does
 // not fit (0 when nothing could); `complete` is true when the whole text is a number.
+// With `decimalShift` the number is read times ten to that power in decimal, rounded once:
+// "0.9" shifted by -3 is the very double that "0.90000E-3" reads as.
 struct TNumberRead
 {
     double value = 0;
     bool complete = false;
 };
-TNumberRead ReadNumberText(QStringView text);
+TNumberRead ReadNumberText(QStringView text, int decimalShift = 0);
 inline bool IsNumberText(QStringView text)
 {
     return ReadNumberText(text).complete;
@@ -57,8 +59,9 @@ struct TSplitReply
 TSplitReply SplitReply(const QString &reply, int mantissaLimit);
 
 // The unit text of a result with this exponent text, from the step's quantity codes
-// (major result field, minor result field). Exponent texts must match exactly. May turn
-// `mantissa` into OverrangeText, and a dissipation mantissa into milli-units.
+// (major result field, minor result field). The exponent is read by its value ("E-03" is
+// "E-3", "E+3" is "E3"); a text that is no exponent names no unit. May turn `mantissa`
+// into OverrangeText, and a dissipation mantissa into milli-units.
 QString NameResultUnit(TResultKind which,
                        const QString &majorCode,
                        const QString &minorCode,
@@ -72,9 +75,16 @@ QString DisplayText(const QString &mantissa, const QString &unit);
 // A number in engineering notation with three decimals ("1.500E3", "500.000E-6").
 QString FormatEngineering(double x);
 
-// The factor of a limit unit, from its first character ("mH" 1E-3, "KOhm" 1E3, "kOhm" 1).
+// The power of ten of a limit unit, from its first character ("mH" -3, "KOhm" 3, "kOhm" 0),
+// and the factor it stands for.
+int LimitUnitExponent(const QString &unit);
 double LimitUnitFactor(const QString &unit);
 
-// Reads a limit or reply text; when it is not a number in full the operator is told and
-// the number read up to the offending character is used.
-double CheckNumberText(const QString &text);
+// Reads a limit or reply text (shifted as ReadNumberText does); when it is not a number in
+// full the operator is told and the number read up to the offending character is used.
+double CheckNumberText(const QString &text, int decimalShift = 0);
+
+// True when a reply carries no measured value: not a number in full, the analyser's over
+// range (magnitudes of 1E15 and more, such as "999.9E+15" and the "999E+15" of an
+// unreadable answer) or the OverrangeText of a result the step does not have.
+bool IsOverrangeReply(const QString &reply);

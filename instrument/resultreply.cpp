@@ -2,12 +2,8 @@
 
 #include "instrument/engineeringvalues.h"
 
-#include <cmath>
-
 namespace {
 constexpr int readingLength = 25;
-// Magnitudes from here on are the analyser's over range.
-constexpr double overRange = 1e15;
 
 QString numberOrNotANumber(const QString &text)
 {
@@ -52,10 +48,9 @@ QString ReadingText(const QString &buffer)
 
 QString FixtureAdjusted(const QString &reply, double percent)
 {
-    const TNumberRead read = ReadNumberText(reply);
-    if (!read.complete || !(std::abs(read.value) < overRange))
+    if (IsOverrangeReply(reply))
         return reply;
-    return FormatEngineering(read.value * (percent + 100) / 100);
+    return FormatEngineering(ReadNumberText(reply).value * (percent + 100) / 100);
 }
 
 QString TResultHistory::Ratio() const

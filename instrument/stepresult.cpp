@@ -19,10 +19,11 @@ constexpr int minorCodeField = 11;
 struct Outcome
 {
     bool fail = true;
-    double measured = 0;
-    double factor = 1;
+    TLimitValue value;
 };
 
+// The limits are scaled into the reply's unit in decimal, so that a reading equal to a
+// limit as it was typed ("0.9" mH, "0.90000E-3") is equal as a double too and passes.
 Outcome compare(const QString &reply,
                 const TTestProgram &program,
                 int step,
@@ -30,26 +31,28 @@ Outcome compare(const QString &reply,
                 bool withUnitFactor)
 {
     Outcome outcome;
-    double low = CheckNumberText(program.GetField(fields.low, step));
-    double high = CheckNumberText(program.GetField(fields.high, step));
-    outcome.factor = withUnitFactor ? LimitUnitFactor(program.GetField(fields.unit, step)) : 1;
-    outcome.measured = CheckNumberText(reply);
-    low *= outcome.factor;
-    high *= outcome.factor;
-    outcome.fail = !(low <= outcome.measured && outcome.measured <= high);
+    const int exponent
+        = withUnitFactor ? LimitUnitExponent(program.GetField(fields.unit, step)) : 0;
+    const double low = CheckNumberText(program.GetField(fields.low, step), exponent);
+    const double high = CheckNumberText(program.GetField(fields.high, step), exponent);
+    const double measured = CheckNumberText(reply);
+    outcome.fail = !(low <= measured && measured <= high);
     if (low == 0 && high == 0)
         outcome.fail = false;
     if (reply == OverrangeSentinel)
         outcome.fail = true;
+    outcome.value.value = ReadNumberText(reply, -exponent).value;
+    outcome.value.overrange = IsOverrangeReply(reply);
     return outcome;
 }
 
 void setValueTexts(TStepResult &result, TResultKind which, const Outcome &outcome)
 {
-    result.MeasuredValue = outcome.measured / outcome.factor;
+    result.MeasuredValue = outcome.value.value;
     result.LimitValueText = FixedText(result.MeasuredValue, 4);
     (which == rkMajor ? result.MajorValueText : result.MinorValueText)
         = ShortestFloatText(result.MeasuredValue);
+    (which == rkMajor ? result.MajorLimitValue : result.MinorLimitValue) = outcome.value;
 }
 
 void evaluateTransformer(TStepResult &result, const TTestProgram &program, int step)
@@ -64,6 +67,7 @@ void evaluateTransformer(TStepResult &result, const TTestProgram &program, int s
     result.MinorUnit.clear();
     result.MinorDisplay.clear();
     result.MinorValueText.clear();
+    result.MinorLimitValue = {};
     setValueTexts(result, rkMajor, outcome);
 }
 } // namespace
@@ -83,7 +87,7 @@ void EvaluateLimits(TStepResult &result,
     const bool major = which == rkMajor;
     const LimitFields &fields = major ? normalMajor : normalMinor;
     const QString &reply = major ? result.MajorReply : result.MinorReply;
-    const Outcome outcome = compare(reply, program, step, fields, true);
+    Outcome outcome = compare(reply, program, step, fields, true);
     (major ? result.MajorFail : result.MinorFail) = outcome.fail;
 
     const TSplitReply split
@@ -98,6 +102,8 @@ void EvaluateLimits(TStepResult &result,
     (major ? result.MajorMantissa : result.MinorMantissa) = mantissa;
     (major ? result.MajorUnit : result.MinorUnit) = unit;
     (major ? result.MajorDisplay : result.MinorDisplay) = DisplayText(mantissa, unit);
+    const QString limitUnit = TrimField(program.GetField(fields.unit, step));
+    outcome.value.shownInLimitUnit = !limitUnit.isEmpty() && unit == limitUnit;
     setValueTexts(result, which, outcome);
 
     if (sweepActive)

@@ -6,6 +6,17 @@
 
 class TTestProgram;
 
+// What the data store keeps of a result: the measured value in the step's limit unit.
+struct TLimitValue
+{
+    double value = 0;
+    // Nothing was measured: the reply was over range or not a number.
+    bool overrange = false;
+    // The unit shown is the limit unit itself, so the mantissa shown is the value in the
+    // limit unit with the analyser's own digits.
+    bool shownInLimitUnit = false;
+};
+
 // The result of the step measured last: the reply texts, what the operator sees of them,
 // the pass/fail outcome and the value texts for the data store.
 struct TStepResult
@@ -25,6 +36,8 @@ struct TStepResult
     QString LimitValueText; // MeasuredValue with 4 decimals
     QString MajorValueText; // MeasuredValue of the major result, shortest float text
     QString MinorValueText;
+    TLimitValue MajorLimitValue;
+    TLimitValue MinorLimitValue;
 };
 
 // Compares a result of `step` with its limits and fills the result's fail flag, mantissa,

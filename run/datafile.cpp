@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cmath>
+
 namespace {
 
 const QString Separator = QStringLiteral(";");
@@ -49,45 +51,9 @@ QString fileName(const QString &path)
 
 } // namespace
 
-double UnitPrefixFactor(const QString &unit)
+QString StoreValueInLimitUnit(double value)
 {
-    if (unit.isEmpty())
-        return 1;
-    switch (unit.at(0).unicode()) {
-    case 'f':
-        return 1e-15;
-    case 'p':
-        return 1e-12;
-    case 'n':
-        return 1e-9;
-    // The character set "CN" writes micro as "u"; it scales like the micro sign, or such a
-    // value would be stored a million times off.
-    case 'u':
-    case 0x00B5:
-        return 1e-6;
-    case 'm':
-        return 1e-3;
-    case 'K':
-        return 1e3;
-    case 'M':
-        return 1e6;
-    case 'G':
-        return 1e9;
-    default:
-        return 1;
-    }
-}
-
-QString
-StoreValueInLimitUnit(const QString &value, const QString &resultUnit, const QString &limitUnit)
-{
-    if (resultUnit == limitUnit)
-        return value;
-    const QString target = limitUnit.isEmpty() ? QStringLiteral(" ") : limitUnit;
-    const QString trimmed = value.trimmed();
-    const bool negative = trimmed.startsWith(QLatin1Char('-'));
-    double x = ReadNumberText(negative ? trimmed.mid(1) : trimmed).value;
-    x = qAbs(x) * UnitPrefixFactor(resultUnit) / UnitPrefixFactor(target);
+    const double x = std::abs(value);
     int decimals = 3;
     if (x < 1e-8)
         decimals = 12;
@@ -95,8 +61,8 @@ StoreValueInLimitUnit(const QString &value, const QString &resultUnit, const QSt
         decimals = 9;
     else if (x < 0.01)
         decimals = 6;
-    const QString text = FixedText(x, decimals).trimmed();
-    return negative ? QLatin1Char('-') + text : text;
+    const QString text = FixedText(x, decimals);
+    return value < 0 ? QLatin1Char('-') + text : text;
 }
 
 QString DecimalCommaText(const QString &text)
@@ -107,16 +73,20 @@ QString DecimalCommaText(const QString &text)
     return text.left(point) + QLatin1Char(',') + text.mid(point + 1);
 }
 
-TStoredValue StoredValue(const QString &display, const QString &limitUnit, QChar decimalSymbol)
+TStoredValue StoredValue(const TStepResult &result,
+                         TResultKind which,
+                         const QString &limitUnit,
+                         QChar decimalSymbol)
 {
-    QString valueText = display;
-    QString resultUnit = display;
-    const qsizetype blank = display.lastIndexOf(QLatin1Char(' '));
-    if (blank >= 0) {
-        valueText = display.left(blank);
-        resultUnit = display.mid(blank + 1);
-    }
-    QString stored = StoreValueInLimitUnit(valueText, resultUnit, limitUnit);
+    const bool major = which == rkMajor;
+    const TLimitValue &measured = major ? result.MajorLimitValue : result.MinorLimitValue;
+    QString stored;
+    if (measured.overrange)
+        stored = OverrangeText;
+    else if (measured.shownInLimitUnit)
+        stored = major ? result.MajorMantissa : result.MinorMantissa;
+    else
+        stored = StoreValueInLimitUnit(measured.value);
     if (decimalSymbol == QLatin1Char(','))
         stored = DecimalCommaText(stored);
     return {TrimField(stored), TrimField(limitUnit)};
@@ -208,9 +178,14 @@ QString ReadDataFileSummary(const QString &path, TDataFileSummary *summary)
         return QStringLiteral("The data file %1 does not exist.").arg(name);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("The data file %1 cannot be read: %2").arg(name, file.errorString());
-    QStringList lines = QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.constLast().isEmpty())
-        lines.removeLast();
+    const QByteArray bytes = file.readAll();
+    TDataFileSummary found;
+    // Only whole lines count; a line whose end never reached the file is reported apart.
+    found.wholeSize = bytes.lastIndexOf('\n') + 1;
+    if (found.wholeSize < bytes.size())
+        found.cutLine = QString::fromLatin1(bytes.mid(found.wholeSize));
+    QStringList lines = QString::fromLatin1(bytes.left(found.wholeSize)).split(QLatin1Char('\n'));
+    lines.removeLast();
     for (QString &line : lines) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
@@ -223,7 +198,6 @@ QString ReadDataFileSummary(const QString &path, TDataFileSummary *summary)
         return QStringLiteral("The file %1 is no data file: no empty line ends its header.")
             .arg(name);
 
-    TDataFileSummary found;
     const QStringList pieces = lines.mid(headerEnd + 1);
     found.pieces = pieces.size();
     for (const QString &piece : pieces) {
@@ -246,5 +220,14 @@ QString ReadDataFileSummary(const QString &path, TDataFileSummary *summary)
         found.lastPieceNumber = value;
     }
     *summary = found;
+    return {};
+}
+
+QString CutDataFileBack(const QString &path, qint64 size)
+{
+    QFile file(path);
+    if (!file.resize(size))
+        return QStringLiteral("The data file %1 cannot be cut back to its last whole line: %2")
+            .arg(fileName(path), file.errorString());
     return {};
 }

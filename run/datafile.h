@@ -1,5 +1,7 @@
 #pragma once
 
+#include "instrument/stepresult.h"
+
 #include <QByteArray>
 #include <QChar>
 #include <QString>
@@ -23,25 +25,26 @@ struct TDataFileInfo
     QString size;
 };
 
-// A value text in the unit of the step's limits: `value` in `resultUnit` expressed in
-// `limitUnit`, with 12, 9, 6 or 3 decimals by its size. Units scale by their first
-// character: f p n u/micro m K M G.
-QString
-StoreValueInLimitUnit(const QString &value, const QString &resultUnit, const QString &limitUnit);
-// The factor that the first character of a unit stands for.
-double UnitPrefixFactor(const QString &unit);
+// A value already in the unit of the step's limits as the data file writes it: 12, 9, 6 or
+// 3 decimals by its size.
+QString StoreValueInLimitUnit(double value);
 
 // "1.25" becomes "1,25": the last decimal point becomes a comma.
 QString DecimalCommaText(const QString &text);
 
-// The value text and limit unit that a result row stores: the display text ("820.000 µH")
-// split at its last blank and converted into the limit unit.
+// The value text and limit unit that a result row stores: the measured value in the limit
+// unit as the limit evaluation found it. A mantissa shown in the limit unit is kept as the
+// analyser wrote it; any other value is written with StoreValueInLimitUnit; a result
+// without a measured value (over range, unreadable) is OverrangeText, never scaled.
 struct TStoredValue
 {
     QString value;
     QString unit;
 };
-TStoredValue StoredValue(const QString &display, const QString &limitUnit, QChar decimalSymbol);
+TStoredValue StoredValue(const TStepResult &result,
+                         TResultKind which,
+                         const QString &limitUnit,
+                         QChar decimalSymbol);
 
 // The automatic data file name of a test file: "111224Coil12.dat" or "111224-Coil12.csv".
 QString AutomaticDataFileName(const QString &fileDatePrefix,
@@ -76,7 +79,14 @@ struct TDataFileSummary
     qint64 failures = 0;
     // The number of the last piece's id ("Q41" gives 41); none when no piece is stored.
     std::optional<qint64> lastPieceNumber;
+    // A last line without its line end, cut off while it was written: its text. The
+    // counts above leave it out; `wholeSize` is the file's size up to its last whole line.
+    std::optional<QString> cutLine;
+    qint64 wholeSize = 0;
 };
 // Reads an existing data file. Returns an empty text, or a message naming the file and what
 // is wrong with it (missing, unreadable, not a data file, a last piece without a "Q" id).
 QString ReadDataFileSummary(const QString &path, TDataFileSummary *summary);
+// Cuts the file back to `size` bytes (its last whole line). Returns an empty text or a
+// message naming the file.
+QString CutDataFileBack(const QString &path, qint64 size);

@@ -57,9 +57,15 @@ TDataFileInfo TDataStore::askInformation(bool *confirmed)
     return info;
 }
 
+bool TDataStore::isFull() const
+{
+    return m_run.quantity() >= PieceLimit;
+}
+
 void TDataStore::setFile(const QString &path)
 {
     m_path = path;
+    m_stored = 0;
     m_fileName = QFileInfo(path).fileName();
     qCInfo(lcRun, "data file %s", qPrintable(path));
     emit dataFileLabelChanged(TTestFileCommands::LabelName(m_fileName));
@@ -71,6 +77,8 @@ void TDataStore::fail(const QString &message)
     m_on = false;
     ShowMessageDialog(message, mkError, mbOk);
     emit dataFileLabelChanged(MessageText(tlMain, 35));
+    // The store option alone would read as if pieces were still being stored.
+    emit storeStatusChanged(StoreStoppedText);
     emit dataFileFailed(message);
 }
 
@@ -93,11 +101,41 @@ bool TDataStore::ResumeDataFile(const QString &path)
         fail(error);
         return false;
     }
+    if (summary.cutLine && !cutBackUnfinishedLine(path, summary))
+        return false;
     m_run.setQuantity(summary.pieces);
     m_run.setFailures(summary.failures);
     if (summary.lastPieceNumber)
         m_state.pieceNumber = *summary.lastPieceNumber;
     setFile(path);
+    return true;
+}
+
+bool TDataStore::cutBackUnfinishedLine(const QString &path, const TDataFileSummary &summary)
+{
+    // A piece appended now would run on from the cut line and merge two records.
+    const QString id = summary.cutLine->section(QLatin1Char(';'), 0, 0);
+    const QString report = QStringLiteral("The last line of the data file %1 has no line end: "
+                                          "piece %2 was cut off while it was written.")
+                               .arg(QFileInfo(path).absoluteFilePath(),
+                                    id.isEmpty() ? *summary.cutLine : id);
+    if (m_unattended) {
+        Operator::instance().showStandardMessage(
+            report + QStringLiteral(" The file is cut back to its last whole line."), mkWarning);
+    } else if (ShowMessageDialog(report
+                                     + QStringLiteral(" Cut the file back to its last whole "
+                                                      "line and continue it?"),
+                                 mkConfirmation,
+                                 mbYesNo)
+               != mrYes) {
+        qCInfo(lcRun, "data file %s left as it is", qPrintable(path));
+        emit dataFileLabelChanged(MessageText(tlMain, 35));
+        return false;
+    }
+    if (const QString error = CutDataFileBack(path, summary.wholeSize); !error.isEmpty()) {
+        fail(error);
+        return false;
+    }
     return true;
 }
 
@@ -181,15 +219,22 @@ bool TDataStore::openDataFile(const QString &path, const TDataFileInfo &info)
     return m_on;
 }
 
-void TDataStore::StorePieceResult(const QString &display, const QString &limitUnit)
+void TDataStore::StorePieceResult(const TStepResult &result,
+                                  TResultKind which,
+                                  const QString &limitUnit)
 {
-    const TStoredValue stored = StoredValue(display, limitUnit, SystemSettings().DecimalSymbol);
+    const TStoredValue stored
+        = StoredValue(result, which, limitUnit, SystemSettings().DecimalSymbol);
     m_run.setRecordEntry(m_run.PieceRecordIndex, stored.value);
     m_run.setRecordEntry(m_run.PieceRecordIndex + 1, stored.unit);
 }
 
 void TDataStore::AppendPiece()
 {
+    // Beyond the limit the piece stays counted and the operator is told to change the
+    // data file; the file takes nothing more.
+    if (m_run.quantity() > PieceLimit)
+        return;
     const TSystemSettings &settings = SystemSettings();
     if (settings.InputNumberFlag == 1)
         m_run.setRecordEntry(0, QLatin1Char('Q') + QString::number(m_state.pieceNumber));
@@ -221,6 +266,12 @@ void TDataStore::AppendPiece()
 
 void TDataStore::writePiece(const QStringList &record)
 {
-    if (const QString error = AppendDataLine(m_path, FieldLine(record)); !error.isEmpty())
-        fail(error);
+    if (const QString error = AppendDataLine(m_path, FieldLine(record)); !error.isEmpty()) {
+        fail(error
+             + QStringLiteral(" The data store is off; pieces stored since the file was "
+                              "opened: %1.")
+                   .arg(m_stored));
+        return;
+    }
+    ++m_stored;
 }

@@ -5,6 +5,9 @@
 #include <QObject>
 #include <QString>
 
+// The "Store:" label once the data file failed and the store went off.
+inline const QString StoreStoppedText = QStringLiteral("Stopped");
+
 class DataFileDialogs;
 class MainState;
 class TResultGrid;
@@ -20,6 +23,8 @@ class TDataStore final : public QObject
     Q_OBJECT
 public:
     enum StoreOption { StoreAll = 0, StorePassed = 1, StoreAskFailed = 2 };
+    // A data file takes at most this many pieces in one run of the data store.
+    static constexpr qint64 PieceLimit = 5000;
 
     TDataStore(TTestProgram &program, MainState &state, TRunState &run, TResultGrid &grid);
 
@@ -27,6 +32,13 @@ public:
     void setDialogs(DataFileDialogs *dialogs) { m_dialogs = dialogs; }
 
     bool isOn() const { return m_on; }
+    // The pieces counted have reached the limit: no further piece is stored.
+    bool isFull() const;
+    // Pieces written into the data file since it was created or continued.
+    qint64 storedPieces() const { return m_stored; }
+    // No operator watches (headless runs): a data file whose last line was cut off is cut
+    // back to its last whole line without asking.
+    void setUnattended(bool unattended) { m_unattended = unattended; }
     QString path() const { return m_path; }
     QString fileName() const { return m_fileName; }
     const TDataFileInfo &info() const { return m_info; }
@@ -44,7 +56,7 @@ public:
     bool openDataFile(const QString &path, const TDataFileInfo &info = {});
 
     // Puts the value and limit unit of a written result row into the piece record.
-    void StorePieceResult(const QString &display, const QString &limitUnit);
+    void StorePieceResult(const TStepResult &result, TResultKind which, const QString &limitUnit);
     // At the end of a counted pass: stores the piece by the store option.
     void AppendPiece();
 
@@ -57,6 +69,7 @@ signals:
 private:
     bool CreateDataFile(const QString &path);
     bool ResumeDataFile(const QString &path);
+    bool cutBackUnfinishedLine(const QString &path, const TDataFileSummary &summary);
     void writePiece(const QStringList &record);
     void fail(const QString &message);
     void setFile(const QString &path);
@@ -71,6 +84,8 @@ private:
     TResultGrid &m_grid;
     DataFileDialogs *m_dialogs = nullptr;
     bool m_on = false;
+    bool m_unattended = false;
+    qint64 m_stored = 0;
     QString m_path;
     QString m_fileName;
     TDataFileInfo m_info;

@@ -12,8 +12,6 @@
 #include "testprogram/testprogram.h"
 
 namespace {
-// The data store takes this many pieces in one run of it.
-constexpr qint64 DataStoreLimit = 4999;
 // "Control=" of the handshake box with busy, pass and fail outputs.
 constexpr int HandlerControlKind = 2;
 } // namespace
@@ -256,7 +254,7 @@ void TRunController::finishPiece()
         m_store.AppendPiece();
     m_driver.BiasOff();
     emit pieceFinished(m_run.PieceRecord.value(0), passed, TickCount() - m_passStart);
-    if (m_store.isOn() && m_run.quantity() > DataStoreLimit) {
+    if (m_store.isOn() && m_store.isFull()) {
         Operator::instance().showStandardMessage(
             QStringLiteral("Data Store Buffer overflow, please change the data file"), mkWarning);
         setAutomode(false);

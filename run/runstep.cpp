@@ -112,7 +112,7 @@ void TRunController::WriteResultRow(int kind,
     m_run.PassResults.append({step, kind, description, display, fail});
     // The grid paints the new row at once.
     WaitMs(1);
-    m_store.StorePieceResult(display, limitUnit);
+    m_store.StorePieceResult(result, major ? rkMajor : rkMinor, limitUnit);
     m_run.PieceRecordIndex = m_state.runStopRequested ? 1 : m_run.PieceRecordIndex + 2;
     emit stepLabelChanged(step);
     ++m_program.CurrentStep;

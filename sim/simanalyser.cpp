@@ -14,6 +14,34 @@ bool isTriggerHeader(const QByteArray &header)
 {
     return header == "IMP:TRIG" || header == "TRAN:TRIG";
 }
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The numbers of an answer with every exponent written with at least `digits` digits.
+QByteArray withExponentDigits(const QByteArray &text, int digits)
+{
+    QByteArray out;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        out += text[i];
+        if (text[i] != 'E' || i == 0 || !isDigit(text[i - 1]))
+            continue;
+        qsizetype j = i + 1;
+        if (j < n && (text[j] == '+' || text[j] == '-'))
+            out += text[j++];
+        qsizetype end = j;
+        while (end < n && isDigit(text[end]))
+            ++end;
+        if (end > j)
+            out += QByteArray(qMax<qsizetype>(0, digits - (end - j)), '0');
+        out += text.mid(j, end - j);
+        i = end - 1;
+    }
+    return out;
+}
 } // namespace
 
 SimAnalyser::SimAnalyser(const SimFixture *fixture, SimFaults *faults, const SimNoise &noise)
@@ -105,9 +133,6 @@ const QHash<QByteArray, SimAnalyser::Handler> &SimAnalyser::handlers()
         {"IMP", [](A &a, Arg, qint64) { return a.m_mode = Impedance, true; }},
         {"TRAN", [](A &a, Arg, qint64) { return a.m_mode = Transformer, true; }},
         {"CAL", [](A &a, Arg, qint64) { return a.m_mode = Calibration, true; }},
-        // A setting whose value text came out empty leaves only its node.
-        {"IMP:", [](A &, Arg, qint64) { return true; }},
-        {"TRAN:", [](A &, Arg, qint64) { return true; }},
         {"TERM",
          [](A &a, Arg v, qint64) {
              if (v != "2" && v != "4")
@@ -272,7 +297,7 @@ void SimAnalyser::message(const QByteArray &line, qint64 now)
 
 void SimAnalyser::answer(const QByteArray &text, qint64 readyAt)
 {
-    Reply reply{text, readyAt, 0};
+    Reply reply{withExponentDigits(text, m_exponentDigits), readyAt, 0};
     for (const SimFault &fault : std::as_const(m_struck)) {
         switch (fault.kind) {
         case SimFault::NoAnswer:

@@ -34,6 +34,8 @@ public:
     void setAddress(int address) { m_address = address; }
     // What "cal:res?" answers: 1 passed, 0 failed.
     void setTrimResult(int result) { m_trimResult = result; }
+    // Exponents are written with at least this many digits: 1 "E-3", 2 "E-03".
+    void setExponentDigits(int digits) { m_exponentDigits = digits; }
 
     // One message from the bus, received at `now`.
     void message(const QByteArray &line, qint64 now);
@@ -76,6 +78,7 @@ private:
 
     int m_address = 6;
     int m_trimResult = 1;
+    int m_exponentDigits = 1;
     Mode m_mode = Impedance;
     SimImpedanceSettings m_imp;
     SimTransformerSettings m_tran;

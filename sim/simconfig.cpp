@@ -194,6 +194,8 @@ bool SimConfig::parse(const QByteArray &json,
         analyser, QStringLiteral("gpibAddress"), QStringLiteral("\"analyser\""), 6, 0, 30);
     result.trimResult = r.integer(
         analyser, QStringLiteral("trimResult"), QStringLiteral("\"analyser\""), 1, 0, 1);
+    result.exponentDigits = r.integer(
+        analyser, QStringLiteral("exponentDigits"), QStringLiteral("\"analyser\""), 1, 1, 2);
     const QJsonObject noise = root.value(QStringLiteral("noise")).toObject();
     result.seed = quint64(r.integer(
         noise, QStringLiteral("seed"), QStringLiteral("\"noise\""), 7180, 0, 2147483647));

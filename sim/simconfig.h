@@ -8,7 +8,7 @@
 // The simulated station as the station folder's "Database/simulator.json" describes it:
 //
 //   {
-//     "analyser":   { "gpibAddress": 6, "trimResult": 1 },
+//     "analyser":   { "gpibAddress": 6, "trimResult": 1, "exponentDigits": 1 },
 //     "noise":      { "seed": 7180, "scale": 1 },
 //     "terminals":  [1, 2, 0, 0],
 //     "components": [
@@ -28,7 +28,9 @@
 //     ]
 //   }
 //
-// "terminals" are the channels that terminals 1 to 4 reach when no scanner switches them.
+// "exponentDigits" 2 makes the analyser write every exponent with two digits ("E-03"), as
+// some firmware does. "terminals" are the channels that terminals 1 to 4 reach when no
+// scanner switches them.
 // Fault kinds: "noAnswer", "garbage" (with "text"), "split" (with "gapMs"), "slow" (with
 // "delayMs"), "deviceGone". Every key may be left out; then the defaults above apply.
 struct SimConfig
@@ -37,6 +39,7 @@ struct SimConfig
     SimFaults faults;
     int gpibAddress = 6;
     int trimResult = 1;
+    int exponentDigits = 1;
     quint64 seed = 7180;
     double noiseScale = 1;
 

@@ -12,6 +12,7 @@ SimStation::SimStation(const SimConfig &config)
 {
     m_analyser.setAddress(config.gpibAddress);
     m_analyser.setTrimResult(config.trimResult);
+    m_analyser.setExponentDigits(config.exponentDigits);
 }
 
 void SimStation::receive(const QByteArray &bytes, qint64 now)

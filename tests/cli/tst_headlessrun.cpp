@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTextStream>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -22,6 +23,40 @@ QByteArray testFile(const QByteArray &low = "0.9", const QByteArray &breakText =
              "S2;Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;0.9;1.1;mH;Q;2;5;Q;Series;Medium;"
              "1;0;2;0;Inductance and Q;;0 Sec.;;\r\n";
 }
+
+// A data file of the two-step test program holding `count` pieces.
+QByteArray dataFile(int count, const QByteArray &last = {})
+{
+    QByteArray bytes = "START;Jan 15, 2024;10:30:00 AM;Coil.ziz;\r\nCOMPONENT;;\r\nORDER;;\r\n"
+                       "BUILD DESCRIPTION;;\r\nSIZE;;\r\nS1;Normal;\r\nS2;Normal;\r\n\r\n";
+    for (int piece = 1; piece <= count; ++piece)
+        bytes += "Q" + QByteArray::number(piece) + ";1.00000;mH;1.00000;mH;3.142;Q;PASS;\r\n";
+    return bytes + last;
+}
+
+// The report of a run, with something done to the station as the lines arrive.
+class WatchedReport final : public QIODevice
+{
+public:
+    explicit WatchedReport(std::function<void(const QByteArray &text)> watch)
+        : m_watch(std::move(watch))
+    {
+        open(QIODevice::WriteOnly);
+    }
+    QByteArray text;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        text.append(data, size);
+        m_watch(text);
+        return size;
+    }
+
+private:
+    std::function<void(const QByteArray &text)> m_watch;
+};
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -61,10 +96,17 @@ private slots:
     void breakTextsAndTheTrafficLogAreWritten();
     void errorsGiveStatusTwo_data();
     void errorsGiveStatusTwo();
+    void storedValuesAreTheMeasuredValuesInTheLimitUnit();
+    void aDataStoreThatStopsEndsTheRunWithStatusTwo();
+    void aCutLastLineIsReportedAndCutBack();
+    void theDataStoreLimitEndsTheRunWithStatusTwo_data();
+    void theDataStoreLimitEndsTheRunWithStatusTwo();
 
 private:
     // Runs the command on the test station; the report lands in `m_out`.
     int run(QStringList args);
+    // Runs the command with its report going to `out`.
+    int run(QStringList args, QIODevice *out);
 
     std::optional<LinkTestStation> m_t;
     QString m_out;
@@ -90,6 +132,13 @@ int TestHeadlessRun::run(QStringList args)
     args << QStringLiteral("--virtual-time") << QStringLiteral("--station") << m_t->station.path();
     QTextStream out(&m_out);
     return RunHeadless(args, out);
+}
+
+int TestHeadlessRun::run(QStringList args, QIODevice *out)
+{
+    args << QStringLiteral("--virtual-time") << QStringLiteral("--station") << m_t->station.path();
+    QTextStream stream(out);
+    return RunHeadless(args, stream);
 }
 
 void TestHeadlessRun::optionsAreRead_data()
@@ -251,6 +300,107 @@ void TestHeadlessRun::errorsGiveStatusTwo()
     QVERIFY(!m_out.contains(QLatin1String("PASS")));
     // The test file itself is never touched.
     QCOMPARE(fileLines(testPath), program);
+}
+
+void TestHeadlessRun::storedValuesAreTheMeasuredValuesInTheLimitUnit()
+{
+    // An analyser that writes two-digit exponents; step 1 on an inductor of 1.2345 mH,
+    // step 2 on channels where nothing is connected: over range.
+    m_t.reset();
+    m_t.emplace(QByteArray(R"({ "analyser": { "exponentDigits": 2 }, "noise": { "scale": 0 },
+        "terminals": [1, 2, 0, 0],
+        "components": [ { "type": "inductor", "channels": [1, 2], "inductance": 0.0012345,
+                          "resistance": 2 } ] })"));
+    QVERIFY(m_t->isReady());
+    LinkLog::instance().close();
+    QVERIFY(writeFile(m_t->station.path(QStringLiteral("Ziz/Coil.ziz")),
+                      "Last saved Jan 15, 2024;10:30:00 AM;Coil.ziz;;;\r\n"
+                      "S1;Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;1.2;1.3;mH;OFF;0;0;Ohm;Series;"
+                      "Medium;1;0;2;0;Inductance;;0 Sec.;;\r\n"
+                      "S2;Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;0;0;mH;OFF;0;0;Ohm;Series;"
+                      "Medium;3;0;4;0;Open;;0 Sec.;;\r\n"));
+    const QString data = m_t->station.path(QStringLiteral("lot.csv"));
+
+    QCOMPARE(run({"Coil.ziz", "--data", data}), 1);
+
+    QVERIFY2(m_out.startsWith(QLatin1String("Q1 FAIL  1: 1.23450 mH  2: 99999999 (FAIL)")),
+             qPrintable(m_out));
+    QCOMPARE(fileLines(data).constLast(), QStringLiteral("Q1;1.23450;mH;99999999;mH;FAIL;"));
+}
+
+void TestHeadlessRun::aDataStoreThatStopsEndsTheRunWithStatusTwo()
+{
+    const QString data = m_t->station.path(QStringLiteral("lot.csv"));
+    // The file vanishes once the second piece is reported.
+    WatchedReport report([&](const QByteArray &text) {
+        if (text.contains("\nQ2 PASS") || text.startsWith("Q2 PASS"))
+            QFile::remove(data);
+    });
+
+    QCOMPARE(run({"Coil.ziz", "--passes", "10", "--data", data}, &report), 2);
+
+    // The piece in progress is finished, then the run ends.
+    const QList<QByteArray> lines = report.text.split('\n');
+    QCOMPARE(lines.size(), 5);
+    QVERIFY2(lines.at(2).startsWith("Q3 PASS"), lines.at(2).constData());
+    QVERIFY2(lines.at(3).startsWith("pieces 3, failures 0,"), lines.at(3).constData());
+    const QStringList told = m_t->station.op.texts();
+    QCOMPARE(told.size(), 2);
+    QVERIFY2(told.at(0).contains(data) && told.at(0).contains(QLatin1String("does not exist")),
+             qPrintable(told.at(0)));
+    QVERIFY2(told.at(1).contains(QLatin1String("after 2 of the 3 pieces of this run were "
+                                               "stored")),
+             qPrintable(told.at(1)));
+    QVERIFY(!QFile::exists(data));
+}
+
+void TestHeadlessRun::aCutLastLineIsReportedAndCutBack()
+{
+    const QString data = m_t->station.path(QStringLiteral("lot.csv"));
+    QVERIFY(writeFile(data, dataFile(1, "Q2;1.00000;mH;1.0")));
+
+    QCOMPARE(run({"Coil.ziz", "--data", data}), 0);
+
+    QCOMPARE(fileLines(data).mid(8),
+             QStringList({"Q1;1.00000;mH;1.00000;mH;3.142;Q;PASS;",
+                          "Q2;1.00000;mH;1.00000;mH;3.142;Q;PASS;"}));
+    const QStringList told = m_t->station.op.texts();
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.constFirst().contains(data) && told.constFirst().contains(QLatin1String("Q2")),
+             qPrintable(told.constFirst()));
+}
+
+void TestHeadlessRun::theDataStoreLimitEndsTheRunWithStatusTwo_data()
+{
+    QTest::addColumn<int>("inFile");
+    QTest::addColumn<int>("passes");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("measured");
+    QTest::newRow("more passes than the file takes") << 4998 << 5 << 2 << 2;
+    QTest::newRow("the last pass fills the file") << 4998 << 2 << 0 << 2;
+    QTest::newRow("a full file measures nothing") << 5000 << 3 << 2 << 0;
+}
+
+void TestHeadlessRun::theDataStoreLimitEndsTheRunWithStatusTwo()
+{
+    QFETCH(int, inFile);
+    QFETCH(int, passes);
+    QFETCH(int, status);
+    QFETCH(int, measured);
+    const QString data = m_t->station.path(QStringLiteral("lot.csv"));
+    QVERIFY(writeFile(data, dataFile(inFile)));
+
+    QCOMPARE(run({"Coil.ziz", "--passes", QString::number(passes), "--data", data}), status);
+
+    QCOMPARE(m_out.count(QLatin1String(" PASS ")), measured);
+    QCOMPARE(fileLines(data).size(), 8 + qMin(inFile + measured, 5000));
+    const QStringList told = m_t->station.op.texts();
+    QVERIFY(!told.isEmpty());
+    if (status == 2) {
+        QVERIFY2(told.constLast().contains(data) && told.constLast().contains(QLatin1String(
+                     "5000 pieces, the most a data file takes")),
+                 qPrintable(told.constLast()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestHeadlessRun)

@@ -15,6 +15,8 @@ private slots:
     void readNumberText_data();
     void readNumberText();
     void numberSyntaxIgnoresTheLocale();
+    void scaledNumberTextIsScaledInDecimal_data();
+    void scaledNumberTextIsScaledInDecimal();
     void splitReply_data();
     void splitReply();
     void nameResultUnit_data();
@@ -78,6 +80,33 @@ void TestEngineeringValues::numberSyntaxIgnoresTheLocale()
     QVERIFY(point.complete);
     QCOMPARE(comma.value, 1.0);
     QVERIFY(!comma.complete);
+}
+
+void TestEngineeringValues::scaledNumberTextIsScaledInDecimal_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("complete");
+    // A limit typed in a unit reads as the same double as the reply that names it.
+    QTest::newRow("0.9 mH") << "0.9" << -3 << "0.90000E-3" << true;
+    QTest::newRow("1.3 mH") << "1.3" << -3 << "1.30000E-3" << true;
+    QTest::newRow("12.5 uH") << "12.5" << -6 << "12.5000E-6" << true;
+    QTest::newRow("exponent of its own") << "1.5E2" << -3 << "0.15" << true;
+    QTest::newRow("negative kilo") << "-2.2" << 3 << "-2200" << true;
+    QTest::newRow("into the limit unit") << "1.23450E-03" << 3 << "1.2345" << true;
+    QTest::newRow("read up to the comma") << "1,5" << -3 << "1E-3" << false;
+    QTest::newRow("beyond a double") << "1E300" << 100 << "1E400" << true;
+}
+
+void TestEngineeringValues::scaledNumberTextIsScaledInDecimal()
+{
+    QFETCH(QString, text);
+    QFETCH(int, shift);
+    QFETCH(QString, written);
+    const TNumberRead read = ReadNumberText(text, shift);
+    QCOMPARE(read.value, ReadNumberText(written).value);
+    QTEST(read.complete, "complete");
 }
 
 void TestEngineeringValues::splitReply_data()
@@ -147,9 +176,9 @@ void TestEngineeringValues::nameResultUnit_data()
     major("C", "E-12", "pF");
     major("C", "E-9", "nF");
     major("C", "E-6", micro + "F");
-    major("C", "E-06", "");
+    major("C", "E-06", micro + "F");
     major("C", "E-3", "mF");
-    major("C", "E-03", "");
+    major("C", "E-03", "mF");
     major("C", "", "F");
     major("C", "E+3", "KF");
     major("C", "E3", "KF");
@@ -159,13 +188,18 @@ void TestEngineeringValues::nameResultUnit_data()
         major(code, "E-9", "nH");
         major(code, "E-6", micro + "H");
         major(code, "E-3", "mH");
-        major(code, "E-03", "");
+        major(code, "E-03", "mH");
+        major(code, "E-012", "pH");
+        major(code, "E+06", "MH");
+        major(code, "E-0", "H");
         major(code, "", "H");
         major(code, "E+3", "KH");
         major(code, "E3", "KH");
         major(code, "E+6", "MH");
         major(code, "E6", "MH");
         major(code, "E-15", "");
+        major(code, "E-3x", "");
+        major(code, "E", "");
     }
     major("DELTA", "E-3", "%");
     major("DELTA", "", "%");
@@ -173,8 +207,10 @@ void TestEngineeringValues::nameResultUnit_data()
     major("RATIO", "E-3", "");
 
     for (const char *code : {"Z", "R", "C", "L", "DIFF"}) {
-        QTest::addRow("major %s over range", code) << int(rkMajor) << code << "OFF"
-                                                   << "E+15" << uk << "" << OverrangeText;
+        for (const char *exponent : {"E+15", "E15", "E+015"}) {
+            QTest::addRow("major %s over range %s", code, exponent)
+                << int(rkMajor) << code << "OFF" << exponent << uk << "" << OverrangeText;
+        }
     }
     QTest::newRow("RATIO never over range") << int(rkMajor) << "RATIO"
                                             << "OFF"
@@ -211,6 +247,8 @@ void TestEngineeringValues::nameResultUnit_data()
     minor("R", "E+6", "MOhm");
     minor("R", "E6", "MOhm");
     minor("R", "E-9", "");
+    minor("R", "E+03", "KOhm");
+    minor("R", "E06", "MOhm");
     minor("Q", "", " ");
     minor("Q", "E-3", " ");
     minor("OFF", "", "");
@@ -221,6 +259,9 @@ void TestEngineeringValues::nameResultUnit_data()
     QTest::newRow("minor R over range") << int(rkMinor) << "L"
                                         << "R"
                                         << "E+15" << uk << "" << OverrangeText;
+    QTest::newRow("minor R over range, two digits") << int(rkMinor) << "L"
+                                                    << "R"
+                                                    << "E+015" << uk << "" << OverrangeText;
     QTest::newRow("minor D in milli") << int(rkMinor) << "L"
                                       << "D"
                                       << "" << uk << "mD"
@@ -261,11 +302,11 @@ void TestEngineeringValues::displayText_data()
                                                     << "OFF"
                                                     << "UK"
                                                     << "1.2345 mOhm";
-    QTest::newRow("inductance, two-digit exponent is no unit")
+    QTest::newRow("inductance, two-digit exponent")
         << "1.2345E-03" << int(rkMajor) << "L"
         << "OFF"
         << "UK"
-        << "1.2345";
+        << "1.2345 mH";
     QTest::newRow("capacitance UK") << "4.7E-6" << int(rkMajor) << "C"
                                     << "OFF"
                                     << "UK"
@@ -277,7 +318,7 @@ void TestEngineeringValues::displayText_data()
     QTest::newRow("capacitance, two-digit exponent") << "4.7E-06" << int(rkMajor) << "C"
                                                      << "OFF"
                                                      << "UK"
-                                                     << "4.7";
+                                                     << "4.7 \u00B5F";
     QTest::newRow("dissipation without exponent") << "0.00123" << int(rkMinor) << "L"
                                                   << "D"
                                                   << "UK"

@@ -68,6 +68,44 @@ void TestLimitEvaluation::normalMajor_data()
                                        << "2E-3" << false << "2 mH"
                                        << "2.0000"
                                        << "2";
+    // A reading equal to a limit as it was typed passes, whatever the binary rounding of
+    // the limit times its unit factor would give.
+    QTest::newRow("on the low limit 0.9 mH") << "L"
+                                             << "0.9"
+                                             << "1.1"
+                                             << "mH"
+                                             << "0.90000E-3" << false << "0.90000 mH"
+                                             << "0.9000"
+                                             << "0.9";
+    QTest::newRow("on the low limit 1.3 mH") << "L"
+                                             << "1.3"
+                                             << "1.5"
+                                             << "mH"
+                                             << "1.30000E-3" << false << "1.30000 mH"
+                                             << "1.3000"
+                                             << "1.3";
+    QTest::newRow("on the high limit 12.5 uH") << "L"
+                                               << "10"
+                                               << "12.5"
+                                               << "uH"
+                                               << "12.5000E-6" << false << "12.5000 \u00B5H"
+                                               << "12.5000"
+                                               << "12.5";
+    QTest::newRow("on the low limit, two-digit exponent") << "L"
+                                                          << "0.9"
+                                                          << "1.1"
+                                                          << "mH"
+                                                          << "900.000E-06" << false
+                                                          << "900.000 \u00B5H"
+                                                          << "0.9000"
+                                                          << "0.9";
+    QTest::newRow("just below the low limit 0.9 mH") << "L"
+                                                     << "0.9"
+                                                     << "1.1"
+                                                     << "mH"
+                                                     << "0.89999E-3" << true << "0.89999 mH"
+                                                     << "0.9000"
+                                                     << "0.89999";
     QTest::newRow("no limit passes anything") << "L"
                                               << "0"
                                               << "0"

@@ -166,6 +166,8 @@ void TestSettingsCache::changedSettingIsSentAlone_data()
                                  << QStringList{"IMP:TEST:AC", "IMP:FUNC:C", "IMP:TRIG"};
     QTest::newRow("minor R") << 11 << "R" << QStringList{"IMP:FUNC:R", "IMP:TRIG"};
     QTest::newRow("minor OFF sends nothing") << 11 << "OFF" << QStringList{"IMP:TRIG"};
+    // A choice without a command of its own sends nothing, not the bare "IMP:" node.
+    QTest::newRow("minor Angle sends nothing") << 11 << "Angle" << QStringList{"IMP:TRIG"};
     QTest::newRow("parallel") << 15 << "Parallel" << QStringList{"IMP:EQU-CCT PAR", "IMP:TRIG"};
     QTest::newRow("bias switched off another way")
         << 6 << "INT OFF" << QStringList{"IMP:BIAS-STAT?", "IMP:BIAS OFF", "IMP:TRIG"};

@@ -2,6 +2,7 @@
 
 #include "testprogram/testprogram.h"
 #include "tests/instrument/drivertestsupport.h"
+#include "tests/support/teststation.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,8 +36,6 @@ class TestDataFile : public QObject
 private slots:
     void valueInLimitUnit_data();
     void valueInLimitUnit();
-    void storedValueOfADisplayText_data();
-    void storedValueOfADisplayText();
     void decimalComma_data();
     void decimalComma();
     void automaticName_data();
@@ -50,107 +49,102 @@ private slots:
     void headerThatCannotBeWrittenIsNamed();
 };
 
+namespace {
+
+// The value a result row stores for `reply`: a Normal step measuring `code` as its major
+// result, or as its minor result beside an inductance ("minor R"), or a Transformer step
+// ("transformer"), with `limitUnit` as the row's limit unit.
+TStoredValue storedValueOf(const QString &code,
+                           const QString &reply,
+                           const QString &limitUnit,
+                           const QString &keyboard,
+                           QChar symbol)
+{
+    TTestProgram program;
+    TStepResult result;
+    TResultKind which = rkMajor;
+    if (code == QLatin1String("transformer")) {
+        setTransformerStep(program, 1, {{11, limitUnit}});
+        result.MajorReply = reply;
+    } else if (code.startsWith(QLatin1String("minor "))) {
+        setNormalStep(program, 1, {{7, "L"}, {11, code.mid(6)}, {14, limitUnit}});
+        result.MajorReply = QStringLiteral("1.00000E-3");
+        result.MinorReply = reply;
+        which = rkMinor;
+    } else {
+        setNormalStep(program, 1, {{7, code}, {10, limitUnit}});
+        result.MajorReply = reply;
+    }
+    EvaluateLimits(result, rkMajor, program, 1, keyboard, false);
+    EvaluateLimits(result, rkMinor, program, 1, keyboard, false);
+    return StoredValue(result, which, limitUnit, symbol);
+}
+
+} // namespace
+
 void TestDataFile::valueInLimitUnit_data()
 {
-    QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("resultUnit");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("reply");
     QTest::addColumn<QString>("limitUnit");
+    QTest::addColumn<QString>("keyboard");
+    QTest::addColumn<QString>("symbol");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("same unit: unchanged") << "1.25"
-                                          << "mH"
-                                          << "mH"
-                                          << "1.25";
-    QTest::newRow("letter u as micro") << "820"
-                                       << "uH"
-                                       << "mH"
-                                       << "0.820";
-    QTest::newRow("micro sign") << "820" << QStringLiteral("\u00B5H") << "mH"
-                                << "0.820";
-    QTest::newRow("nano against base: 12 decimals") << "4"
-                                                    << "nH"
-                                                    << "H"
-                                                    << "0.000000004000";
-    QTest::newRow("9 decimals") << "5" << QStringLiteral("\u00B5F") << "F"
-                                << "0.000005000";
-    QTest::newRow("6 decimals") << "7"
-                                << "pF"
-                                << "nF"
-                                << "0.007000";
-    QTest::newRow("kilo") << "4.7"
-                          << "KOhm"
-                          << "Ohm"
-                          << "4700.000";
-    QTest::newRow("mega to kilo") << "1.5"
-                                  << "MOhm"
-                                  << "KOhm"
-                                  << "1500.000";
-    QTest::newRow("giga") << "2"
-                          << "GOhm"
-                          << "MOhm"
-                          << "2000.000";
-    QTest::newRow("femto") << "30"
-                           << "fF"
-                           << "pF"
-                           << "0.030";
-    QTest::newRow("negative keeps its sign") << "-2.5"
-                                             << "mH"
-                                             << "H"
-                                             << "-0.002500";
-    QTest::newRow("no limit unit") << "3"
-                                   << "mH"
-                                   << ""
-                                   << "0.003000";
-    QTest::newRow("unit without prefix") << "2.5"
-                                         << "Ohm"
-                                         << "mOhm"
-                                         << "2500.000";
+    const auto row = [](const char *name,
+                        const char *code,
+                        const char *reply,
+                        const QString &limitUnit,
+                        const char *stored,
+                        const char *keyboard = "UK",
+                        const char *symbol = ".") {
+        QTest::newRow(name) << code << reply << limitUnit << keyboard << symbol << stored;
+    };
+    row("same unit: the analyser's digits", "L", "1.25E-3", "mH", "1.25");
+    row("letter u as micro", "L", "820E-6", "mH", "0.820", "CN");
+    row("micro sign", "L", "820E-6", "mH", "0.820");
+    row("micro limit unit, same unit", "L", "820E-6", "uH", "820", "CN");
+    row("nano against base: 12 decimals", "L", "4E-9", "H", "0.000000004000");
+    row("9 decimals", "C", "5E-6", "F", "0.000005000");
+    row("6 decimals", "C", "7E-12", "nF", "0.007000");
+    row("kilo", "R", "4.7E+3", "Ohm", "4700.000");
+    row("mega to kilo", "R", "1.5E+6", "KOhm", "1500.000");
+    row("giga has no unit of its own", "R", "2E+9", "MOhm", "2000.000");
+    row("femto", "C", "30E-15", "pF", "0.030");
+    row("negative keeps its sign", "L", "-2.5E-3", "H", "-0.002500");
+    row("no limit unit", "L", "3E-3", "", "0.003000");
+    row("unit without prefix", "R", "2.5", "mOhm", "2500.000");
+    // Two-digit exponents name the same unit as one-digit ones.
+    row("two-digit exponent, same unit", "L", "1.2345E-03", "mH", "1.2345");
+    row("two-digit exponent, other unit", "C", "4.7E-06", "nF", "4700.000");
+    row("two-digit exponent, micro", "C", "4.7E-06", "uF", "4.7", "CN");
+    row("two-digit minor resistance", "minor R", "350.000E-03", "Ohm", "0.350");
+    row("dissipation", "minor D", "0.00123", "mD", "1.230");
+    row("quality has no unit", "minor Q", "3.1416", "Q", "3.142");
+    row("no unit, none in the limits", "minor Q", "0.0999", "", "0.100");
+    row("transformer ratio", "transformer", "0.100000", "N", "0.100");
+    // No measured value: the over-range marker, never a scaled number.
+    row("over range", "L", "999.9E+15", "mH", "99999999");
+    row("unreadable", "L", "999E+15", "mH", "99999999");
+    row("over range, no limit unit", "L", "999.9E+15", "", "99999999");
+    row("over range, minor", "minor R", "999.9E+15", "mOhm", "99999999");
+    row("unreadable dissipation", "minor D", "999E+15", "mD", "99999999");
+    row("transformer over range", "transformer", "999.9E+15", "N", "99999999");
+    // The decimal symbol "," of the data store.
+    row("decimal comma", "L", "1.25E-3", "mH", "1,25", "UK", ",");
+    row("converted, comma", "L", "820E-6", "mH", "0,820", "CN", ",");
+    row("over range, comma", "L", "999.9E+15", "mH", "99999999", "UK", ",");
 }
 
 void TestDataFile::valueInLimitUnit()
 {
-    QFETCH(QString, value);
-    QFETCH(QString, resultUnit);
+    QFETCH(QString, code);
+    QFETCH(QString, reply);
     QFETCH(QString, limitUnit);
-    QFETCH(QString, stored);
-    QCOMPARE(StoreValueInLimitUnit(value, resultUnit, limitUnit), stored);
-}
-
-void TestDataFile::storedValueOfADisplayText_data()
-{
-    QTest::addColumn<QString>("display");
-    QTest::addColumn<QString>("limitUnit");
-    QTest::addColumn<QString>("symbol");
-    QTest::addColumn<QString>("value");
-    QTest::newRow("point") << "1.25 mH"
-                           << "mH"
-                           << "."
-                           << "1.25";
-    QTest::newRow("decimal comma") << "1.25 mH"
-                                   << "mH"
-                                   << ","
-                                   << "1,25";
-    QTest::newRow("converted, comma") << "820.000 uH"
-                                      << "mH"
-                                      << ","
-                                      << "0,820";
-    QTest::newRow("no unit: whole text") << "3.1416"
-                                         << "Q"
-                                         << "."
-                                         << "3.142";
-    QTest::newRow("no unit, none in the limits") << "0.0999"
-                                                 << ""
-                                                 << "."
-                                                 << "0.100";
-}
-
-void TestDataFile::storedValueOfADisplayText()
-{
-    QFETCH(QString, display);
-    QFETCH(QString, limitUnit);
+    QFETCH(QString, keyboard);
     QFETCH(QString, symbol);
-    QFETCH(QString, value);
-    const TStoredValue stored = StoredValue(display, limitUnit, symbol.at(0));
-    QCOMPARE(stored.value, value);
+    TestStation station;
+    const TStoredValue stored = storedValueOf(code, reply, limitUnit, keyboard, symbol.at(0));
+    QTEST(stored.value, "stored");
     QCOMPARE(stored.unit, limitUnit);
 }
 

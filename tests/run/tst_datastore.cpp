@@ -60,6 +60,9 @@ private slots:
     void pieceIsInTheFileBeforeTheNextPieceIsCounted();
     void fileThatCannotBeWrittenStopsTheStoreAndKeepsItsLines();
     void fileThatCannotBeContinuedIsNamedAndLeavesTheStoreOff();
+    void lastLineCutOffIsReportedAndCutBackBeforeAppending_data();
+    void lastLineCutOffIsReportedAndCutBackBeforeAppending();
+    void nothingIsStoredBeyondTheLimit();
     void openingATestFileOpensItsAutomaticDataFile();
     void newProgramStartsAfresh();
 
@@ -310,6 +313,7 @@ void TestDataStore::fileThatCannotBeWrittenStopsTheStoreAndKeepsItsLines()
     QVERIFY(QFile::rename(path, moved));
     QVERIFY(QDir().mkpath(path));
     QSignalSpy failed(&h().store(), &TDataStore::dataFileFailed);
+    QSignalSpy status(&h().store(), &TDataStore::storeStatusChanged);
 
     const QString label = labelAfter([this] { h().controller.BtnSTARTClick(); });
 
@@ -318,6 +322,12 @@ void TestDataStore::fileThatCannotBeWrittenStopsTheStoreAndKeepsItsLines()
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages.constFirst().contains(QFileInfo(path).absoluteFilePath()),
              qPrintable(messages.constFirst()));
+    // The window says plainly that nothing is stored any more, and how much was.
+    QVERIFY2(messages.constFirst().contains(QLatin1String("since the file was opened: 1.")),
+             qPrintable(messages.constFirst()));
+    QCOMPARE(status.size(), 1);
+    QCOMPARE(status.constFirst().at(0).toString(), StoreStoppedText);
+    QCOMPARE(h().store().storedPieces(), 1);
     QVERIFY(!h().store().isOn());
     QCOMPARE(label, MessageText(tlMain, 35));
     QCOMPARE(readFile(moved), written);
@@ -343,6 +353,88 @@ void TestDataStore::fileThatCannotBeContinuedIsNamedAndLeavesTheStoreOff()
     QVERIFY(!h().store().isOn());
     h().controller.BtnSTARTClick();
     QCOMPARE(readFile(path), notes);
+}
+
+void TestDataStore::lastLineCutOffIsReportedAndCutBackBeforeAppending_data()
+{
+    QTest::addColumn<QByteArray>("pieces");
+    QTest::addColumn<int>("answer"); // 0: no question expected
+    QTest::addColumn<bool>("unattended");
+    QTest::addColumn<QByteArray>("after");
+    const QByteArray q40 = "Q40;1.0;mH;PASS;\r\n";
+    const QByteArray next = "Q2;1.00000;mH;1.00000;mH;PASS;\r\n";
+    QTest::newRow("cut, operator agrees") << q40 + "Q41;3.0;m" << int(mrYes) << false
+                                          << q40 + next;
+    QTest::newRow("line end cut between CR and LF")
+        << q40 + "Q41;3.0;mH;FAIL;\r" << int(mrYes) << false << q40 + next;
+    QTest::newRow("cut, operator declines") << q40 + "Q41;3.0;m" << int(mrNo) << false
+                                            << q40 + "Q41;3.0;m";
+    QTest::newRow("cut, no operator watching") << q40 + "Q41;3.0;m" << 0 << true << q40 + next;
+    QTest::newRow("last line whole") << q40 << 0 << false << q40 + next;
+}
+
+void TestDataStore::lastLineCutOffIsReportedAndCutBackBeforeAppending()
+{
+    QFETCH(QByteArray, pieces);
+    QFETCH(int, answer);
+    QFETCH(bool, unattended);
+    QFETCH(QByteArray, after);
+    const QByteArray header = otherProgramFile.left(otherProgramFile.indexOf("Q40;"));
+    const QString path = h().dataPath(QStringLiteral("Apgdata/cut.csv"));
+    QVERIFY(writeFile(path, header + pieces));
+    h().op().fileAnswers = {chosen(path)};
+    h().dialogs.existingAnswers = {DataFileDialogs::Append};
+    h().op().messageAnswers = {answer};
+    h().store().setUnattended(unattended);
+
+    h().store().StoreDataCommand();
+    h().controller.BtnSTARTClick();
+
+    QCOMPARE(readFile(path), header + after);
+    const QStringList told = h().asked(QStringLiteral("message"))
+                             + h().asked(QStringLiteral("standard"));
+    if (answer == 0 && !unattended) {
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('\n'))));
+        QVERIFY(h().store().isOn());
+        return;
+    }
+    // The report names the file and the piece that was cut off.
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.constFirst().contains(QFileInfo(path).absoluteFilePath())
+                 && told.constFirst().contains(QLatin1String("piece Q41 ")),
+             qPrintable(told.constFirst()));
+    QCOMPARE(h().asked(QStringLiteral("standard")).size(), unattended ? 1 : 0);
+    QCOMPARE(h().store().isOn(), answer != int(mrNo));
+}
+
+void TestDataStore::nothingIsStoredBeyondTheLimit()
+{
+    QByteArray pieces;
+    for (int piece = 1; piece <= TDataStore::PieceLimit - 1; ++piece)
+        pieces += "Q" + QByteArray::number(piece) + ";1.0;mH;PASS;\r\n";
+    const QByteArray header = otherProgramFile.left(otherProgramFile.indexOf("Q40;"));
+    const QString path = h().dataPath(QStringLiteral("Apgdata/full.csv"));
+    QVERIFY(writeFile(path, header + pieces));
+    const QString overflow = QStringLiteral("Data Store Buffer overflow, please change the "
+                                            "data file");
+    QVERIFY(h().store().openDataFile(path));
+    QCOMPARE(h().run().quantity(), TDataStore::PieceLimit - 1);
+
+    // The piece that fills the file is stored, and the operator is told.
+    h().controller.BtnSTARTClick();
+    QStringList lines = RunHarness::fileLines(path);
+    QVERIFY(lines.constLast().startsWith(QLatin1String("Q5000;")));
+    QCOMPARE(h().asked(QStringLiteral("standard")), QStringList({overflow}));
+
+    // The next one is told again and not stored, also after the file is continued anew.
+    h().controller.BtnSTARTClick();
+    QVERIFY(h().store().openDataFile(path));
+    QCOMPARE(h().run().quantity(), TDataStore::PieceLimit);
+    h().controller.BtnSTARTClick();
+
+    QCOMPARE(RunHarness::fileLines(path), lines);
+    QCOMPARE(h().asked(QStringLiteral("standard")), QStringList({overflow, overflow, overflow}));
+    QVERIFY(h().store().isOn());
 }
 
 void TestDataStore::openingATestFileOpensItsAutomaticDataFile()

@@ -361,10 +361,10 @@ void TestRunController::pieceThatReachesTheLimitShowsOverflowAndEndsAutomode()
     QCOMPARE(lines.mid(lines.size() - 2),
              QStringList({"Q4999;1.00000;mH;PASS;", "Q5000;1.00000;mH;PASS;"}));
 
-    // Every further piece is still stored and warned about again.
+    // Every further piece is warned about again and not stored: the file is full.
     h().controller.BtnSTARTClick();
     QCOMPARE(h().asked(QStringLiteral("standard")), QStringList({OverflowText, OverflowText}));
-    QCOMPARE(RunHarness::fileLines(path).constLast(), QStringLiteral("Q5001;1.00000;mH;PASS;"));
+    QCOMPARE(RunHarness::fileLines(path).constLast(), QStringLiteral("Q5000;1.00000;mH;PASS;"));
 }
 
 void TestRunController::gridIsSizedForTheProgram_data()

@@ -82,7 +82,6 @@ void TestSimAnalyser::understandsEveryStationCommand_data()
                                   "IMP:SPEED SLOW",
                                   "IMP:TEST:RDC",
                                   "IMP:TRIG",
-                                  "IMP:",
                                   "IMP:LEV?",
                                   "IMP:BIAS?",
                                   "IMP:FREQ?",
@@ -90,7 +89,6 @@ void TestSimAnalyser::understandsEveryStationCommand_data()
                                   "TRAN:FREQ 10KHz",
                                   "TRAN:LEVEL 100E-03V",
                                   "TRAN:TEST:RATIO",
-                                  "TRAN:",
                                   "TRAN:FUNC:NS/NP",
                                   "TRAN:FUNC:NP/NS",
                                   "TRAN:FUNC:NS",
@@ -133,6 +131,8 @@ void TestSimAnalyser::rejectsMalformedCommands_data()
     QTest::newRow("unknown speed") << QByteArray("IMP:SPEED TURBO");
     QTest::newRow("three terminals") << QByteArray("TERM 3");
     QTest::newRow("negative turns") << QByteArray("TRAN:FUNC:NS -5");
+    QTest::newRow("impedance node alone") << QByteArray("IMP:");
+    QTest::newRow("transformer node alone") << QByteArray("TRAN:");
 }
 
 void TestSimAnalyser::rejectsMalformedCommands()
@@ -238,20 +238,33 @@ void TestSimAnalyser::answersTriggersInReplyFormat_data()
     QTest::addColumn<QByteArrayList>("commands");
     QTest::addColumn<QByteArray>("trigger");
     QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QByteArray>("analyser");
     // 1 mH with 2 ohm at 1 kHz: reactance 6.28319 ohm.
     QTest::newRow("L and Q") << QByteArrayList{} << QByteArray("IMP:TRIG")
-                             << QByteArray("1.00000E-3, 3.1416");
+                             << QByteArray("1.00000E-3, 3.1416") << QByteArray();
     QTest::newRow("L and R") << QByteArrayList{"IMP:FUNC:R"} << QByteArray("IMP:TRIG")
-                             << QByteArray("1.00000E-3, 2.00000");
+                             << QByteArray("1.00000E-3, 2.00000") << QByteArray();
     QTest::newRow("L and D without exponent")
         << QByteArrayList{"IMP:FUNC:D"} << QByteArray("IMP:TRIG")
-        << QByteArray("1.00000E-3, 0.318310");
-    QTest::newRow("Z with its angle") << QByteArrayList{"IMP:FUNC:Z", "IMP:FUNC:R"}
-                                      << QByteArray("IMP:TRIG") << QByteArray("6.59382, 72.343");
-    QTest::newRow("DC resistance alone")
-        << QByteArrayList{"IMP:TEST:RDC"} << QByteArray("IMP:TRIG") << QByteArray("2.00000");
+        << QByteArray("1.00000E-3, 0.318310") << QByteArray();
+    QTest::newRow("Z with its angle")
+        << QByteArrayList{"IMP:FUNC:Z", "IMP:FUNC:R"} << QByteArray("IMP:TRIG")
+        << QByteArray("6.59382, 72.343") << QByteArray();
+    QTest::newRow("DC resistance alone") << QByteArrayList{"IMP:TEST:RDC"}
+                                         << QByteArray("IMP:TRIG") << QByteArray("2.00000")
+                                         << QByteArray();
     QTest::newRow("transformer ratio alone")
-        << QByteArrayList{} << QByteArray("TRAN:TRIG") << QByteArray("0.100000");
+        << QByteArrayList{} << QByteArray("TRAN:TRIG") << QByteArray("0.100000") << QByteArray();
+    // Some firmware writes every exponent with two digits.
+    const QByteArray twoDigits = R"("analyser": { "exponentDigits": 2 },)";
+    QTest::newRow("two-digit exponent") << QByteArrayList{} << QByteArray("IMP:TRIG")
+                                        << QByteArray("1.00000E-03, 3.1416") << twoDigits;
+    QTest::newRow("two digits, no exponent") << QByteArrayList{"IMP:TEST:RDC"}
+                                             << QByteArray("IMP:TRIG")
+                                             << QByteArray("2.00000") << twoDigits;
+    QTest::newRow("two digits in a query") << QByteArrayList{"IMP:FREQ 10KHz"}
+                                           << QByteArray("IMP:FREQ?")
+                                           << QByteArray("10.0000E+03") << twoDigits;
 }
 
 void TestSimAnalyser::answersTriggersInReplyFormat()
@@ -259,7 +272,8 @@ void TestSimAnalyser::answersTriggersInReplyFormat()
     QFETCH(QByteArrayList, commands);
     QFETCH(QByteArray, trigger);
     QFETCH(QByteArray, answer);
-    auto station = makeStation(fixture());
+    QFETCH(QByteArray, analyser);
+    auto station = makeStation(fixture(analyser));
     QVERIFY(station);
     // The transformer is read with the terminals on its windings.
     if (trigger == "TRAN:TRIG") {

@@ -65,6 +65,9 @@ void TestSimConfig::badFilesNameTheFileAndTheProblem_data()
     QTest::newRow("address out of range")
         << QByteArray(R"({"analyser": {"gpibAddress": 31}})")
         << "\"gpibAddress\" that is not a whole number from 0 to 30";
+    QTest::newRow("three-digit exponents")
+        << QByteArray(R"({"analyser": {"exponentDigits": 3}})")
+        << "\"exponentDigits\" that is not a whole number from 1 to 2";
     QTest::newRow("three terminals")
         << QByteArray(R"({"terminals": [1, 2, 3]})") << "\"terminals\" needs four channel numbers";
     QTest::newRow("unknown fault")
