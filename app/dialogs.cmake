@@ -1,6 +1,7 @@
 target_sources(ravik_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/stationstyle.h ${CMAKE_CURRENT_LIST_DIR}/stationstyle.cpp
     ${CMAKE_CURRENT_LIST_DIR}/messagedialog.h ${CMAKE_CURRENT_LIST_DIR}/messagedialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/messagelabel.h ${CMAKE_CURRENT_LIST_DIR}/messagelabel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shellfilelist.h ${CMAKE_CURRENT_LIST_DIR}/shellfilelist.cpp
     ${CMAKE_CURRENT_LIST_DIR}/filedialogbase.h ${CMAKE_CURRENT_LIST_DIR}/filedialogbase.cpp
     ${CMAKE_CURRENT_LIST_DIR}/openfiledialog.h ${CMAKE_CURRENT_LIST_DIR}/openfiledialog.cpp

@@ -1,6 +1,7 @@
 #include "app/helpwindow.h"
 
 #include "app/stationfolder.h"
+#include "app/stationstyle.h"
 
 #include <QFileInfo>
 #include <QTextBrowser>
@@ -12,13 +13,15 @@ HelpWindow::HelpWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Ravik View Help"));
+    // A header with "X" like every station window: on a display without a window manager
+    // the window has no frame of its own to be moved or closed by.
+    const auto frame = StationStyle::buildDialogFrame(this, HeaderBar::DragRule::LeftButtonOnly);
+    frame.header->setText(windowTitle());
     resize(720, 560);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(QStringLiteral("HelpBrowser"));
     m_browser->setOpenExternalLinks(false);
-    layout->addWidget(m_browser);
+    frame.root->addWidget(m_browser);
 }
 
 void HelpWindow::showContents()

@@ -82,7 +82,7 @@ MainWindow::~MainWindow()
 void MainWindow::setTitleText(const QString &text)
 {
     m_header->setText(text);
-    setWindowTitle(text.trimmed());
+    setWindowTitle(text.trimmed() + m_titleMark);
 }
 
 QString MainWindow::titleText() const

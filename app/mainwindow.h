@@ -53,6 +53,8 @@ public:
     void maximizeWindow();
     void restoreWindow();
     void showApplication();
+    // Marks header, window title and status bar for as long as the analyser is simulated.
+    void showSimulatedAnalyser(bool simulated);
 
 signals:
     // Commands whose windows the start-up created beside the main window.
@@ -104,6 +106,9 @@ private:
     LcrPage *m_lcrPage = nullptr;
     TransformerPage *m_transformerPage = nullptr;
     QLabel *m_statusDate = nullptr;
+    QLabel *m_simulatedMark = nullptr;
+    QLabel *m_simulatedPane = nullptr;
+    QString m_titleMark; // follows the title text in the window title
     QSystemTrayIcon *m_tray = nullptr;
     ServiceTimer *m_systemTimer = nullptr;
     bool m_shownOnce = false;

@@ -23,6 +23,10 @@ constexpr int ControllerColumnWidth = 356;
 constexpr int HeaderHeight = 31;
 constexpr int StatusBarHeight = 25;
 constexpr int StatusDateWidth = 270;
+const QString SimulatedText = QStringLiteral("SIMULATED ANALYSER");
+const QString SimulatedStyle
+    = QStringLiteral("background-color: #ffd200; color: #a00000; font-weight: bold;"
+                     " padding: 0 6px;");
 
 QPushButton *makeButton(QWidget *parent, const QString &name, const QString &text)
 {
@@ -118,7 +122,27 @@ QWidget *MainWindow::buildHeader()
         m_header->addButton(b);
     }
     m_btMaximize->hide();
+    // Right of the title, where the operator looks first; shown while simulated.
+    m_simulatedMark = valueLabel(m_header, QStringLiteral("LabelSimulated"));
+    m_simulatedMark->setText(SimulatedText);
+    m_simulatedMark->setStyleSheet(SimulatedStyle);
+    m_simulatedMark->setToolTip(QStringLiteral("Interface=SIMULATOR: parts are not really "
+                                               "measured"));
+    m_simulatedMark->hide();
+    if (auto *row = qobject_cast<QHBoxLayout *>(m_header->layout()))
+        row->insertWidget(1, m_simulatedMark);
     return m_header;
+}
+
+void MainWindow::showSimulatedAnalyser(bool simulated)
+{
+    m_simulatedMark->setVisible(simulated);
+    m_simulatedPane->setText(simulated ? SimulatedText
+                                             + QStringLiteral(" - parts are not really measured")
+                                       : QString());
+    m_simulatedPane->setStyleSheet(simulated ? SimulatedStyle : QString());
+    m_titleMark = simulated ? QStringLiteral(" - ") + SimulatedText : QString();
+    setTitleText(titleText());
 }
 
 void MainWindow::buildGroupBar()
@@ -294,6 +318,8 @@ QWidget *MainWindow::buildStatusBar()
         auto *pane = valueLabel(bar, QStringLiteral("StatusPane%1").arg(i + 1));
         pane->setFrameShape(QFrame::StyledPanel);
         layout->addWidget(pane, 1);
+        if (i == 0)
+            m_simulatedPane = pane;
     }
     m_statusDate = valueLabel(bar, QStringLiteral("statusdate"));
     m_statusDate->setFixedWidth(StatusDateWidth);

@@ -1,11 +1,16 @@
 #include "app/messagedialog.h"
 
+#include "app/messagelabel.h"
 #include "app/operator.h"
 #include "app/stationstyle.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 
 namespace {
@@ -48,7 +53,7 @@ TfMessageDlg::TfMessageDlg(QWidget *parent)
     setObjectName(QStringLiteral("fMessageDlg"));
     const auto frame = StationStyle::buildDialogFrame(
         this, HeaderBar::DragRule::LeftButtonOnly, {}, [this] { answer(mrNo); });
-    setFixedSize(441, 146);
+    setFixedSize(DesignSize);
 
     auto body = new QHBoxLayout;
     body->setContentsMargins(16, 10, 16, 6);
@@ -76,13 +81,18 @@ TfMessageDlg::TfMessageDlg(QWidget *parent)
     }
     body->addWidget(pictureSlot, 0, Qt::AlignTop);
 
-    m_message = new QLabel(this);
+    m_textArea = new QScrollArea(this);
+    m_textArea->setObjectName(QStringLiteral("MessageArea"));
+    m_textArea->setFrameShape(QFrame::NoFrame);
+    m_textArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textArea->setWidgetResizable(false);
+    m_textArea->viewport()->setAutoFillBackground(false);
+    m_message = new MessageLabel;
     m_message->setObjectName(QStringLiteral("lTitle"));
-    m_message->setTextFormat(Qt::PlainText);
-    m_message->setWordWrap(true);
-    m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_message->setFixedSize(328, 52);
-    body->addWidget(m_message, 0, Qt::AlignTop);
+    m_message->setFixedSize(DesignTextSize);
+    m_textArea->setWidget(m_message);
+    m_textArea->setFixedSize(DesignTextSize);
+    body->addWidget(m_textArea, 0, Qt::AlignTop);
     body->addStretch(1);
     frame.root->addLayout(body, 1);
 
@@ -112,6 +122,7 @@ int TfMessageDlg::showMessage(const QString &text, int kind, int buttons)
     m_state.DialogKind = kind;
     m_state.DialogButtons = buttons;
     m_message->setText(text);
+    fitText();
     exec();
     return m_state.DialogResult;
 }
@@ -139,6 +150,32 @@ void TfMessageDlg::showEvent(QShowEvent *event)
     m_buttonBar->layout()->activate();
     StationStyle::centreOn(this, nullptr);
     QDialog::showEvent(event);
+}
+
+void TfMessageDlg::fitText()
+{
+    const QScreen *shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize room = shown ? shown->availableGeometry().size() : QSize(1024, 768);
+    const QSize chrome = DesignSize - DesignTextSize;
+    const int scrollBar = m_textArea->verticalScrollBar()->sizeHint().width();
+    const int widest = qMax(DesignTextSize.width(), room.width() - chrome.width() - scrollBar);
+    const int tallest = qMax(DesignTextSize.height(), room.height() - chrome.height());
+    // Taller first, then wider: widen while the text stands more than half as high as wide.
+    int width = DesignTextSize.width();
+    QSize text = m_message->textSize(width);
+    while (text.height() > width / 2 && width < widest) {
+        width = qMin(widest, width + 64);
+        text = m_message->textSize(width);
+    }
+    const int height = qMax(DesignTextSize.height(), text.height());
+    m_message->setFixedSize(width, height);
+    const bool scrolls = height > tallest;
+    const QSize area(width + (scrolls ? scrollBar : 0), qMin(height, tallest));
+    m_textArea->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn
+                                                   : Qt::ScrollBarAlwaysOff);
+    m_textArea->setFixedSize(area);
+    m_textArea->verticalScrollBar()->setValue(0);
+    setFixedSize(chrome + area);
 }
 
 void TfMessageDlg::answer(int result)

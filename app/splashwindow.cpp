@@ -2,6 +2,7 @@
 
 #include "app/stationfolder.h"
 #include "config/controltexts.h"
+#include "link/waitservice.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -22,17 +23,20 @@ SplashWindow::SplashWindow(QWidget *parent)
     m_version->setGeometry(6, 288, 455, 18);
     m_model = new QLabel(this);
     m_model->setObjectName(QStringLiteral("LabelModel"));
-    m_model->setGeometry(6, 306, 300, 18);
+    m_model->setGeometry(6, 306, 200, 18);
     m_progress = new QLabel(this);
     m_progress->setObjectName(QStringLiteral("LabelProgress"));
-    m_progress->setGeometry(306, 306, 155, 18);
+    m_progress->setGeometry(206, 306, 255, 18);
     m_progress->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_gauge = new QProgressBar(this);
     m_gauge->setObjectName(QStringLiteral("Gauge1"));
     m_gauge->setGeometry(6, 326, 455, 18);
-    m_gauge->setRange(0, GaugeMaximum);
+    m_gauge->setRange(0, (GaugeMaximum + WaitPositions) * BarScale);
     m_gauge->setValue(0);
     m_gauge->setTextVisible(false);
+    m_creep = new ServiceTimer(this);
+    m_creep->setInterval(CreepIntervalMs);
+    connect(m_creep, &ServiceTimer::timeout, this, &SplashWindow::creep);
     if (const QScreen *screen = this->screen())
         move(screen->geometry().center() - rect().center());
 }
@@ -54,12 +58,42 @@ void SplashWindow::setVersion(const QString &versionText)
 
 void SplashWindow::setGauge(int position)
 {
-    m_gauge->setValue(qBound(0, position, GaugeMaximum));
+    m_position = qBound(0, position, GaugeMaximum);
+    showBar();
 }
 
 int SplashWindow::gauge() const
 {
-    return m_gauge->value();
+    return m_position;
+}
+
+void SplashWindow::beginWaits()
+{
+    m_waitStart = TickCount();
+    m_creep->start();
+}
+
+void SplashWindow::endWaits()
+{
+    m_creep->stop();
+    m_waitsDone = true;
+    showBar();
+    setProgressText(QString());
+}
+
+void SplashWindow::creep()
+{
+    // Never quite full before the waits end: a station without a scanner box waits less.
+    const double share = qMin(0.95, double(TickCount() - m_waitStart) / ExpectedWaitMs);
+    m_waitUnits = int(share * WaitPositions * BarScale);
+    showBar();
+}
+
+void SplashWindow::showBar()
+{
+    // The windows after position 1 are created once the waits are over.
+    const int waits = m_waitsDone ? WaitPositions * BarScale : m_waitUnits;
+    m_gauge->setValue(m_position * BarScale + waits);
 }
 
 void SplashWindow::setProgressText(const QString &text)

@@ -1,9 +1,13 @@
 #include "app/stationcore.h"
 
+#include "app/operator.h"
 #include "app/stationfolder.h"
 #include "config/systemsettings.h"
 #include "link/controllerlink.h"
 #include "testprogram/choicelists.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 StationCore::StationCore()
     : driver(program, ControllerLink::instance())
@@ -20,6 +24,7 @@ void StationCore::initialise(std::function<void()> startPass)
                     SystemSettings().ControlKind,
                     SystemSettings().CharacterSet);
     editor.setChoiceLists(lists);
+    createSettingsFolders();
     fixture = std::make_unique<FixtureControl>(SystemSettings(), ControllerLink::instance(), state);
     fixture->install(driver, std::move(startPass));
     driver.InitInstrument();
@@ -27,4 +32,36 @@ void StationCore::initialise(std::function<void()> startPass)
     fileCommands.newCommand();
     state.automodeRunning = false;
     state.startTriggerState = stBusy;
+}
+
+void StationCore::createSettingsFolders()
+{
+    const TSystemSettings &s = SystemSettings();
+    const QString problem = StationFolder::createFolders(
+        {s.ZIZFiles, s.DataFiles, s.AdapterFiles, s.GraphicFile, s.GraphicBitmap});
+    if (!problem.isEmpty())
+        ShowMessageDialog(problem, mkWarning, mbOk);
+}
+
+bool StationCore::analyserSimulated()
+{
+    return ControllerLink::instance().settings().interfaceName.trimmed().toUpper()
+           == QLatin1String("SIMULATOR");
+}
+
+QString StationCore::restoredSettingsNotice(const QStringList &restored)
+{
+    const QString settingsFile = QFileInfo(SettingsFilePath()).fileName();
+    if (!restored.contains(settingsFile))
+        return {};
+    QString notice = QStringLiteral("The settings file %1 was missing and has been recreated "
+                                    "from the station's defaults.")
+                         .arg(QDir::toNativeSeparators(SettingsFilePath()));
+    if (analyserSimulated())
+        notice += QStringLiteral(" The analyser is SIMULATED (Interface=SIMULATOR): parts are "
+                                 "not really measured. Choose the real interface in Option, "
+                                 "Setup and start the station anew.");
+    else
+        notice += QStringLiteral(" Check every value in Option, Setup.");
+    return notice;
 }

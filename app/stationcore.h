@@ -23,6 +23,17 @@ public:
     // input does (the run controller's start).
     void initialise(std::function<void()> startPass);
 
+    // Creates the folders the settings name for test, data, adapter and graphic files, so
+    // files are stored and dialogs open where the settings say. Tells the operator which
+    // folder cannot be created.
+    void createSettingsFolders();
+    // True when the analyser link runs on the built-in simulator: no part is measured.
+    static bool analyserSimulated();
+    // What the operator must hear when `restored` (from StationFolder::populate) holds the
+    // settings file: the station lost its settings and runs on the shipped defaults, which
+    // simulate the analyser. Empty when the settings file was not restored.
+    static QString restoredSettingsNotice(const QStringList &restored);
+
     MainState state;
     TTestProgram program;
     TStepEditor editor{program, state};

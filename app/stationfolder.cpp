@@ -29,9 +29,15 @@ QString StationFolder::defaultPath()
     return base + QStringLiteral("/ravik-view");
 }
 
-QString StationFolder::populate(const QString &dir)
+QString StationFolder::populate(const QString &dir, QStringList *restored)
 {
     QDir root(dir);
+    // Looked at before anything is written: the lock file and the write probe come later.
+    const bool heldFiles
+        = root.exists()
+          && !root.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    if (restored)
+        restored->clear();
     if (!root.exists() && !QDir().mkpath(dir))
         return QStringLiteral("Station folder %1 cannot be created").arg(dir);
     if (const QString problem = writableProblem(root.absolutePath()); !problem.isEmpty())
@@ -57,8 +63,35 @@ QString StationFolder::populate(const QString &dir)
         QFile::setPermissions(target,
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
                                   | QFile::ReadOther);
+        if (heldFiles && restored)
+            restored->append(relative);
     }
     return {};
+}
+
+QString StationFolder::absoluteFolder(const QString &folder)
+{
+    const QString path = QDir::isRelativePath(folder) ? QDir(root()).absoluteFilePath(folder)
+                                                      : folder;
+    return QDir::cleanPath(path);
+}
+
+QString StationFolder::createFolders(const QStringList &folders)
+{
+    QStringList failed;
+    for (const QString &folder : folders) {
+        if (folder.trimmed().isEmpty())
+            continue;
+        const QString path = absoluteFolder(folder);
+        if (!QFileInfo(path).isDir() && !QDir().mkpath(path))
+            failed.append(QDir::toNativeSeparators(path));
+    }
+    failed.removeDuplicates();
+    if (failed.isEmpty())
+        return {};
+    return QStringLiteral("The folder %1 cannot be created; files meant for it cannot be "
+                          "stored there.")
+        .arg(failed.join(QStringLiteral(", ")));
 }
 
 void StationFolder::setRoot(const QString &dir)

@@ -37,7 +37,9 @@ StationProgram::~StationProgram() = default;
 
 int StationProgram::start()
 {
-    if (const QString problem = StationFolder::populate(m_stationDir); !problem.isEmpty()) {
+    QStringList restored;
+    if (const QString problem = StationFolder::populate(m_stationDir, &restored);
+        !problem.isEmpty()) {
         Operator::instance().showStandardMessage(problem, mkError);
         return ExitStationFolder;
     }
@@ -62,6 +64,8 @@ int StationProgram::start()
 
     QObject::connect(&m_core.driver, &Driver7180::modelTextChanged, &splash,
                      &SplashWindow::setModelText);
+    QObject::connect(&m_core.driver, &Driver7180::progressTextChanged, &splash,
+                     &SplashWindow::setProgressText);
     if (!createWindows(splash)) {
         m_main->hide();
         return ExitSettings;
@@ -75,6 +79,9 @@ int StationProgram::start()
     splash.close();
     m_main->raise();
     m_main->activateWindow();
+    // Said once the station is up, so the marked main window stands behind the message.
+    if (const QString notice = StationCore::restoredSettingsNotice(restored); !notice.isEmpty())
+        ShowMessageDialog(notice, mkWarning, mbOk);
     return 0;
 }
 
@@ -89,10 +96,15 @@ bool StationProgram::createWindows(SplashWindow &splash)
     // Shown at once, behind the splash: its first show reads the settings and sets up the
     // analyser. Maximised by geometry too: without a window manager the state does nothing.
     m_main->maximizeWindow();
+    // The first show resets the controller and sets up the analyser and scanner: seconds
+    // in which the gauge creeps on and the driver names what is waited for.
+    splash.beginWaits();
     m_main->show();
     splash.raise();
+    splash.endWaits();
     if (m_main->startUpFailed())
         return false;
+    m_main->showSimulatedAnalyser(StationCore::analyserSimulated());
     m_main->setEnabled(false);
     QWidget *main = m_main.get();
     m_trim = new TrimWindow(ControllerLink::instance(), main);
@@ -148,8 +160,11 @@ void StationProgram::wireMainWindow()
                      [main](const QString &label) {
                          main->setLabel(QStringLiteral("LabelAdapterfile"), label);
                      });
-    QObject::connect(m_setup->model(), &SetupModel::basicSetupRequested, main,
-                     [this] { m_core.driver.BasicSetup(); });
+    QObject::connect(m_setup->model(), &SetupModel::basicSetupRequested, main, [this] {
+        // Stored settings may name new folders: they exist before anything is saved there.
+        m_core.createSettingsFolders();
+        m_core.driver.BasicSetup();
+    });
 
     // The companion text file: shown read-only after an Open, edited from the File group.
     TTestProgram &program = m_core.program;

@@ -56,12 +56,14 @@ void Driver7180::InitInstrument()
     const TSystemSettings &settings = SystemSettings();
     emit modelTextChanged(QStringLiteral(" 7180B/7185B/") + QString::number(settings.ControlKind));
     m_link.setSettings(linkSettingsOf(settings));
+    emit progressTextChanged(QStringLiteral("Resetting controller..."));
     m_link.OpenGpibUsbController();
     if (!m_scanner)
         return;
     if (settings.ControlKind == scan371B || settings.ControlKind == scan517) {
         emit modelTextChanged(settings.ControlKind == scan371B ? QStringLiteral(" SCAN-371B")
                                                                : QStringLiteral(" SCAN-517"));
+        emit progressTextChanged(QStringLiteral("Starting scanner..."));
         m_scanner->StartScannerBox();
         WaitMs(1000);
     }
@@ -69,6 +71,7 @@ void Driver7180::InitInstrument()
 
 void Driver7180::PrepareInstrument()
 {
+    emit progressTextChanged(QStringLiteral("Setting up analyser..."));
     BasicSetup();
     SweepActive = false;
     for (int entry = 0; entry <= 5; ++entry)

@@ -87,6 +87,8 @@ public:
 signals:
     // The model line of the splash window (`CVModel`).
     void modelTextChanged(const QString &text);
+    // The progress line of the splash window: what the start-up is waiting for.
+    void progressTextChanged(const QString &text);
     // A DC delay begins (true) or ends (false): the main and sweep windows are disabled
     // meanwhile and show the delay fields (`dcdelaynorshow`, `dcdelayshow`).
     void dcDelayActiveChanged(bool active);

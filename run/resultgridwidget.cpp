@@ -14,6 +14,7 @@ ResultGridWidget::ResultGridWidget(TResultGrid &grid, QWidget *parent)
 {
     setObjectName(QStringLiteral("StringGridResult"));
     setFrameShape(QFrame::NoFrame);
+    m_widths = TResultGrid::columnWidths();
     verticalScrollBar()->setSingleStep(1);
     verticalScrollBar()->setPageStep(1);
 
@@ -54,12 +55,22 @@ int ResultGridWidget::lastVisibleRow() const
 
 QRect ResultGridWidget::cellRect(int row, int column) const
 {
-    const QList<int> widths = TResultGrid::columnWidths();
     int x = 0;
-    for (int c = 0; c < column && c < widths.size(); ++c)
-        x += widths.at(c) + TResultGrid::GridLineWidth;
+    for (int c = 0; c < column && c < m_widths.size(); ++c)
+        x += m_widths.at(c) + TResultGrid::GridLineWidth;
     const int y = row == 0 ? 0 : (row - m_grid.topRow() + 1) * pitch();
-    return {x, y, widths.value(column), m_grid.rowHeight()};
+    return {x, y, m_widths.value(column), m_grid.rowHeight()};
+}
+
+QList<int> ResultGridWidget::fittedColumnWidths(int width)
+{
+    QList<int> widths = TResultGrid::columnWidths();
+    int needed = 0;
+    for (int w : widths)
+        needed += w + TResultGrid::GridLineWidth;
+    if (width > needed)
+        widths[TResultGrid::DescriptionColumn] += width - needed;
+    return widths;
 }
 
 void ResultGridWidget::updateScrollRange()
@@ -72,7 +83,7 @@ void ResultGridWidget::updateScrollRange()
     bar->setRange(1, last);
     bar->setValue(m_grid.topRow());
     int width = 0;
-    for (int w : TResultGrid::columnWidths())
+    for (int w : m_widths)
         width += w + TResultGrid::GridLineWidth;
     horizontalScrollBar()->setRange(0, qMax(0, width - viewport()->width()));
     horizontalScrollBar()->setPageStep(viewport()->width());
@@ -94,6 +105,7 @@ void ResultGridWidget::scrollContentsBy(int, int)
 void ResultGridWidget::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    m_widths = fittedColumnWidths(viewport()->width());
     m_grid.setViewHeight(height());
     updateScrollRange();
 }

@@ -20,6 +20,9 @@ public:
     int lastVisibleRow() const;
     // The rectangle of a cell in viewport coordinates (row 0 is the header).
     QRect cellRect(int row, int column) const;
+    // The column widths on a viewport `width` px wide: the program's widths at least, and
+    // the width left over goes to the description, which needs it most.
+    static QList<int> fittedColumnWidths(int width);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -33,4 +36,5 @@ private:
     void paintCell(QPainter &painter, int row, int column);
 
     TResultGrid &m_grid;
+    QList<int> m_widths;
 };

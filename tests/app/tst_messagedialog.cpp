@@ -1,4 +1,5 @@
 #include "app/messagedialog.h"
+#include "app/messagelabel.h"
 #include "app/operator.h"
 #include "app/stationstyle.h"
 #include "app/widgetoperator.h"
@@ -8,6 +9,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 class TestMessageDialog : public QObject
@@ -21,7 +25,8 @@ private slots:
     void pictureOfKind_data();
     void pictureOfKind();
     void resultStartsAsNoOnEveryShow();
-    void messageAreaIsFixed();
+    void messageAreaFitsItsText_data();
+    void messageAreaFitsItsText();
     void operatorAsksThroughTheDialogs();
     void messageWhileOneIsOpenGetsItsOwnDialog();
 
@@ -159,23 +164,65 @@ void TestMessageDialog::resultStartsAsNoOnEveryShow()
     QCOMPARE(m_dialog.showMessage(QStringLiteral("second"), mkWarning, mbYesNoCancel), 7);
 }
 
-void TestMessageDialog::messageAreaIsFixed()
+void TestMessageDialog::messageAreaFitsItsText_data()
 {
-    const QString longText = QStringLiteral("word ").repeated(200);
-    whenModal([longText](QWidget *dialog) {
-        QCOMPARE(dialog->size(), QSize(441, 146));
-        auto label = control<QLabel>(dialog, "lTitle");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("designSize");
+    QTest::addColumn<bool>("scrolls");
+
+    QTest::newRow("short: the design area") << QStringLiteral("Save the changes?") << true
+                                            << false;
+    QTest::newRow("long: grows") << QStringLiteral("word ").repeated(200) << false << false;
+    // The record, key and value after an unreadable settings value.
+    QTest::newRow("record after the main text")
+        << QStringLiteral("The settings file cannot be used; check the values in the setup "
+                          "dialog.\nFile /home/operator/.local/share/ravik-view/ravik.dsf, "
+                          "record 18 \"DCFixtureAdjust=\": \"0,25\" is not a number.")
+        << false << false;
+    QTest::newRow("path without blanks")
+        << QStringLiteral("The test file cannot be written: /srv/station/line-2/programs/"
+                          "customer-a/transformer-series-b/EFD20-primary-secondary-"
+                          "shielded-rev17-final.ziz (No space left on device)")
+        << false << false;
+    QTest::newRow("longer than the screen") << QStringLiteral("word ").repeated(20000) << false
+                                            << true;
+}
+
+void TestMessageDialog::messageAreaFitsItsText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, designSize);
+    QFETCH(bool, scrolls);
+    bool checked = false;
+    whenModal([&](QWidget *dialog) {
+        auto label = control<MessageLabel>(dialog, "lTitle");
         QVERIFY(label);
-        QCOMPARE(label->text(), longText);
-        QCOMPARE(label->size(), QSize(328, 52));
+        QCOMPARE(label->text(), text);
         QVERIFY(label->wordWrap());
         // The picture stands left of the message.
         QVERIFY(control<QLabel>(dialog, "imInfo")->mapTo(dialog, QPoint()).x()
                 < label->mapTo(dialog, QPoint()).x());
         QVERIFY(dialog->windowFlags().testFlag(Qt::FramelessWindowHint));
+        if (designSize) {
+            QCOMPARE(dialog->size(), QSize(441, 146));
+            QCOMPARE(label->size(), QSize(328, 52));
+        }
+        // Every line fits the area's width, and the area holds every line.
+        const QSize needed = label->textSize(label->width());
+        QVERIFY2(needed.width() <= label->width(), qPrintable(QString::number(needed.width())));
+        QVERIFY(needed.height() <= label->height());
+        QVERIFY(label->width() >= 328 && label->height() >= 52);
+        // Up to the screen, and scrolled beyond it.
+        const QRect screen = dialog->screen()->availableGeometry();
+        QVERIFY(dialog->width() <= screen.width() && dialog->height() <= screen.height());
+        auto area = control<QScrollArea>(dialog, "MessageArea");
+        QCOMPARE(area->verticalScrollBar()->isVisible(), scrolls);
+        if (!scrolls)
+            QCOMPARE(area->viewport()->height(), label->height());
+        checked = true;
     });
-    m_dialog.showMessage(longText, mkInformation, mbOk);
-    QCOMPARE(m_dialog.size(), QSize(441, 146));
+    m_dialog.showMessage(text, mkInformation, mbOk);
+    QVERIFY(checked);
 }
 
 void TestMessageDialog::operatorAsksThroughTheDialogs()

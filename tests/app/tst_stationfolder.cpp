@@ -2,6 +2,7 @@
 #include "app/stationfolder.h"
 #include "tests/support/testfiles.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,6 +15,8 @@ private slots:
     void populatesEveryShippedFile();
     void neverOverwritesExistingFiles();
     void unwritableFolderIsNamed();
+    void restoredFilesAreReported();
+    void settingsFoldersAreCreated();
     void secondInstanceIsRefused();
 };
 
@@ -64,6 +67,38 @@ void TestStationFolder::unwritableFolderIsNamed()
     const QString message = StationFolder::populate(blocked + "/station");
     QVERIFY(message.contains(blocked));
     QVERIFY(message.contains("cannot be created"));
+}
+
+void TestStationFolder::restoredFilesAreReported()
+{
+    QTemporaryDir dir;
+    QStringList restored{"stale"};
+    // A new folder gets everything and nothing stands in for something lost.
+    QCOMPARE(StationFolder::populate(dir.path() + "/station", &restored), QString());
+    QVERIFY(restored.isEmpty());
+    QVERIFY(QFile::remove(dir.path() + "/station/ravik.dsf"));
+    QVERIFY(QFile::remove(dir.path() + "/station/Help/index.html"));
+    QCOMPARE(StationFolder::populate(dir.path() + "/station", &restored), QString());
+    restored.sort();
+    QCOMPARE(restored, QStringList({"Help/index.html", "ravik.dsf"}));
+    // An empty existing folder is a new station too.
+    QVERIFY(QDir().mkpath(dir.path() + "/empty"));
+    QCOMPARE(StationFolder::populate(dir.path() + "/empty", &restored), QString());
+    QVERIFY(restored.isEmpty());
+}
+
+void TestStationFolder::settingsFoldersAreCreated()
+{
+    QTemporaryDir dir;
+    StationFolder::setRoot(dir.path());
+    QVERIFY(writeBytes(dir.path() + "/file", {}));
+    QCOMPARE(StationFolder::createFolders({"Apgdata", dir.path() + "/Graphic/Bitmaps", ""}),
+             QString());
+    QVERIFY(QFileInfo(dir.path() + "/Apgdata").isDir());
+    QVERIFY(QFileInfo(dir.path() + "/Graphic/Bitmaps").isDir());
+    const QString problem = StationFolder::createFolders({"Ziz", "file/Data"});
+    QVERIFY(problem.contains(dir.path() + "/file/Data"));
+    QVERIFY(QFileInfo(dir.path() + "/Ziz").isDir());
 }
 
 void TestStationFolder::secondInstanceIsRefused()
