@@ -8,6 +8,7 @@
 #include "tests/support/testfiles.h"
 
 #include <QImage>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -55,6 +56,51 @@ QString lastSent(const QStringList &traffic)
     return {};
 }
 
+// Hands everything to `op` and runs `during` while a message dialog is open.
+class MessageHookOperator final : public Operator
+{
+public:
+    MessageHookOperator(Operator &op, std::function<void()> during)
+        : m_op(op)
+        , m_during(std::move(during))
+    {}
+    int showMessageDialog(const QString &text, int kind, int buttons) override
+    {
+        m_during();
+        return m_op.showMessageDialog(text, kind, buttons);
+    }
+    void showStandardMessage(const QString &text, int kind) override
+    {
+        m_op.showStandardMessage(text, kind);
+    }
+    FileDialogAnswer openFile(const FileDialogRequest &request) override
+    {
+        return m_op.openFile(request);
+    }
+    FileDialogAnswer saveFile(const FileDialogRequest &request) override
+    {
+        return m_op.saveFile(request);
+    }
+    void inputNumber(bool upperVisible,
+                     const QString &upper,
+                     const QString &lower,
+                     qint64 &pieceNumber) override
+    {
+        m_op.inputNumber(upperVisible, upper, lower, pieceNumber);
+    }
+    std::optional<QString> inputText(const QString &caption,
+                                     const QString &prompt,
+                                     const QString &text) override
+    {
+        return m_op.inputText(caption, prompt, text);
+    }
+    void beep() override { m_op.beep(); }
+
+private:
+    Operator &m_op;
+    std::function<void()> m_during;
+};
+
 QColor centreColour(const QImage &image, const QRect &rect)
 {
     return image.pixelColor(rect.left() + 2, rect.bottom() - 2);
@@ -91,6 +137,9 @@ private slots:
     void failedLinkCountsNoPieceAndIsOpenedAgain();
     void homeShowsTheStepTheLabelNames_data();
     void homeShowsTheStepTheLabelNames();
+    void stopForClosingHoldsThroughABreakText_data();
+    void stopForClosingHoldsThroughABreakText();
+    void testOpensAnUnopenedLinkAgain();
 
 private:
     RunHarness &h() { return *m_h; }
@@ -711,6 +760,55 @@ void TestRunController::homeShowsTheStepTheLabelNames()
         QCOMPARE(pages.lcr.NorDescription, QStringLiteral("Coil L%1").arg(shown));
     }
     QVERIFY(!h().core.state.stepEdited);
+}
+
+void TestRunController::stopForClosingHoldsThroughABreakText_data()
+{
+    QTest::addColumn<bool>("closing");
+    QTest::addColumn<int>("counted");
+    // The Escape that closes a break text's message does not stop the pass.
+    QTest::newRow("Escape") << false << 1;
+    QTest::newRow("closing the program") << true << 0;
+}
+
+void TestRunController::stopForClosingHoldsThroughABreakText()
+{
+    QFETCH(bool, closing);
+    QFETCH(int, counted);
+    inductorProgram(h(), 2, false);
+    h().program().SetField(22, 2, QStringLiteral("Turn the coil over"));
+    // The stop comes while the break text's message is open.
+    MessageHookOperator hook(h().op(), [&] {
+        if (closing)
+            h().controller.stopRun();
+        else
+            h().controller.EscapePressed();
+    });
+    Operator::install(&hook);
+    const auto restore = qScopeGuard([this] { Operator::install(&h().op()); });
+
+    h().controller.BtnSTARTClick();
+
+    QCOMPARE(h().asked(QStringLiteral("message")), QStringList{"Turn the coil over"});
+    QCOMPARE(h().run().quantity(), counted);
+    QCOMPARE(h().controller.isBusy(), false);
+}
+
+void TestRunController::testOpensAnUnopenedLinkAgain()
+{
+    h().core.editor.pages().lcr = {"1 KHz", "50 mVac", "0 mAdc", "BIAS OFF", "L",
+                                   "0.9",   "1.1",     "mH",     "OFF",      "0",
+                                   "0",     "Ohm",     "Series", "Medium",   "1",
+                                   "0",     "2",       "0",      "Coil",     "0 Sec."};
+    h().core.editor.selectMode(NormalMode);
+    h().t.link.close();
+
+    h().controller.btnTestClick();
+
+    QVERIFY(h().t.link.isOpen());
+    QCOMPARE(h().controller.display().majorText(), QStringLiteral("1.00000"));
+    QVERIFY(!h().driver.StepFail);
+    QVERIFY(h().op().asked.isEmpty());
 }
 
 QTEST_MAIN(TestRunController)
