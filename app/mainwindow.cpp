@@ -193,10 +193,14 @@ void MainWindow::connectTestProgram()
 
 void MainWindow::connectDriver()
 {
-    // While a DC delay runs the window takes no commands (the result display shows the
-    // countdown); Escape still ends the delay.
-    connect(&m_core.driver, &Driver7180::dcDelayActiveChanged, this,
-            [this](bool active) { setEnabled(!active); });
+    // While a DC delay runs the window takes no commands but its header's: "X" still
+    // closes the program, which stops the pass first.
+    connect(&m_core.driver, &Driver7180::dcDelayActiveChanged, this, [this](bool active) {
+        for (QWidget *w : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (w != m_header && !w->isWindow())
+                w->setEnabled(!active);
+        }
+    });
 }
 
 void MainWindow::connectRun()
@@ -239,10 +243,6 @@ void MainWindow::connectRun()
     });
     connect(&m_run, &TRunController::groupBarRestored, this, [this] {
         m_panelLeft->setFixedWidth(GroupBarWidth);
-    });
-    connect(&m_run, &TRunController::editViewEntered, this, [this] {
-        showModePage(NormalMode);
-        m_lcrPage->focusFrequency();
     });
     connect(&m_run, &TRunController::resultSheetRequested, this,
             [this] { m_pages->setCurrentIndex(2); });
@@ -417,11 +417,20 @@ bool MainWindow::closeQuery()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // A running pass stops first, as Escape stops it: its piece is not counted.
+    m_run.stopRun();
     if (!m_shuttingDown && !closeQuery()) {
         event->ignore();
         return;
     }
     m_shuttingDown = true;
+    // The program ends once the stopped pass has returned; quitting inside it would let
+    // every wait return at once while the pass goes on.
+    if (m_run.isBusy()) {
+        event->ignore();
+        m_run.endThen([this] { close(); });
+        return;
+    }
     emit shuttingDown();
     if (m_tray)
         m_tray->hide();

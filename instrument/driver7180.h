@@ -30,6 +30,9 @@ public:
 
     Driver7180(TTestProgram &program, ControllerLink &link, QObject *parent = nullptr);
 
+    // The controller link the analyser is reached through.
+    ControllerLink &link() const { return m_link; }
+
     // The scanner of the configured kind (not owned); nullptr: none, nothing is switched.
     void setScanner(Scanner *scanner) { m_scanner = scanner; }
 

@@ -49,12 +49,16 @@ bool ControllerLink::OpenGpibUsbController()
         LinkLog::instance().event(controllerName,
                                   QStringLiteral("cannot open %1: %2").arg(m_deviceText, error));
         qCWarning(lcLink) << "controller cannot be opened:" << m_deviceText << error;
-        ShowMessageDialog(QStringLiteral("The instrument controller cannot be opened (%1): %2. "
-                                         "The station stays usable for editing; measuring needs "
-                                         "the controller and a new start.")
-                              .arg(m_deviceText, error),
-                          mkError,
-                          mbOk);
+        const QString text = QStringLiteral("The instrument controller cannot be opened (%1): %2.")
+                                 .arg(m_deviceText, error);
+        if (m_failureHandler)
+            handOver(text);
+        else
+            ShowMessageDialog(text
+                                  + QStringLiteral(" The station stays usable for editing; "
+                                                   "START tries to open it again."),
+                              mkError,
+                              mbOk);
         return false;
     }
     CurrentFtDevice = controllerName;
@@ -100,14 +104,27 @@ void ControllerLink::tellLost()
 {
     if (!m_lost || m_lostTold)
         return;
+    const QString text = QStringLiteral("The instrument controller (%1) has stopped working: %2.")
+                             .arg(m_deviceText, m_lostReason);
+    if (m_failureHandler) {
+        handOver(text);
+        return;
+    }
     // Told once: a controller that has gone would otherwise raise a dialog per command.
     m_lostTold = true;
-    ShowMessageDialog(QStringLiteral("The instrument controller (%1) has stopped working: %2. "
-                                     "Measuring is not possible until it works again and the "
-                                     "station is started anew.")
-                          .arg(m_deviceText, m_lostReason),
+    ShowMessageDialog(text
+                          + QStringLiteral(" Measuring is not possible until it works again; "
+                                           "START tries to open it again."),
                       mkError,
                       mbOk);
+}
+
+void ControllerLink::handOver(const QString &text)
+{
+    // The handler tells the operator; the link stays failed until it is opened again.
+    lose(text);
+    m_lostTold = true;
+    m_failureHandler(text);
 }
 
 void ControllerLink::SendCommand(const QString &command)
@@ -121,7 +138,11 @@ void ControllerLink::SendCommand(const QString &command)
         m_lastMessage = message;
     m_lastWriteFailed = true;
     if (!isOpen()) {
-        tellLost();
+        if (m_lost)
+            tellLost();
+        else if (m_failureHandler)
+            handOver(QStringLiteral("The instrument controller (%1) is not open.")
+                         .arg(m_deviceText));
         return;
     }
     const QByteArray text = message.toLatin1();
@@ -203,14 +224,16 @@ bool ControllerLink::CollectReply()
                                           .arg(m_lastMessage)
                                           .arg(ReadTimeoutMs + DeadlineMarginMs)
                                           .arg(partial));
-            ShowMessageDialog(QStringLiteral("No answer to \"%1\" from the analyser at GPIB "
-                                             "address %2 within %3 ms (%4).")
-                                  .arg(m_lastMessage)
-                                  .arg(m_settings.gpibAddress)
-                                  .arg(ReadTimeoutMs + DeadlineMarginMs)
-                                  .arg(m_deviceText),
-                              mkError,
-                              mbOk);
+            const QString text = QStringLiteral("No answer to \"%1\" from the analyser at "
+                                                "GPIB address %2 within %3 ms (%4).")
+                                     .arg(m_lastMessage)
+                                     .arg(m_settings.gpibAddress)
+                                     .arg(ReadTimeoutMs + DeadlineMarginMs)
+                                     .arg(m_deviceText);
+            if (m_failureHandler)
+                handOver(text);
+            else
+                ShowMessageDialog(text, mkError, mbOk);
             return false;
         }
         WaitMs(1);

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The GPIB controller link: command texts of the driver out, reply texts back, over the
 // controller's "++" command set on whichever line transport "Interface=" chooses.
 //
@@ -31,6 +33,14 @@ public:
     static ControllerLink &instance();
 
     void setSettings(const LinkSettings &settings) { m_settings = settings; }
+    // While a test pass runs, its run controller takes the link's failures: instead of
+    // telling the operator, the link hands `handler` a text naming the device and what
+    // failed, and then exchanges nothing more until it is opened again, so the pass ends
+    // at once. nullptr: the link tells the operator itself.
+    void setFailureHandler(std::function<void(const QString &text)> handler)
+    {
+        m_failureHandler = std::move(handler);
+    }
     const LinkSettings &settings() const { return m_settings; }
 
     // Opens the controller that the settings name and sets it up. When it cannot be
@@ -60,8 +70,10 @@ private:
     bool discardWaiting(const char *why);
     void lose(const QString &reason);
     void tellLost();
+    void handOver(const QString &text);
 
     LinkSettings m_settings;
+    std::function<void(const QString &)> m_failureHandler;
     FtHandle m_handle;
     QString m_deviceText;
     QString m_replyBuffer;

@@ -6,10 +6,14 @@
 #include "config/systemsettings.h"
 #include "config/translations.h"
 #include "instrument/driver7180.h"
+#include "link/controllerlink.h"
 #include "link/waitservice.h"
+#include "run/runlogging.h"
 #include "testprogram/stepeditor.h"
 #include "testprogram/testfilecommands.h"
 #include "testprogram/testprogram.h"
+
+#include <QScopeGuard>
 
 namespace {
 // "Control=" of the handshake box with busy, pass and fail outputs.
@@ -97,6 +101,7 @@ void TRunController::beep(int times)
 
 void TRunController::newProgram()
 {
+    m_labelStep = 0;
     m_store.newProgram();
     m_display.reset();
     m_state.askInputNumber = true;
@@ -147,9 +152,10 @@ void TRunController::RunPassOrStop()
         }
         return;
     }
-    // A second pass never starts inside a running one.
-    if (m_passRunning)
+    // A second pass never starts inside a running one, nor any once the program ends.
+    if (m_passRunning || m_ending)
         return;
+    m_closeStop = false;
 
     if (SystemSettings().InputNumberFlag == 1 && m_store.isOn() && m_state.askInputNumber)
         askInputNumber();
@@ -158,6 +164,7 @@ void TRunController::RunPassOrStop()
     m_run.GridRow = 0;
     m_display.hideResults(true);
     emit resultSheetRequested();
+    m_labelStep = m_program.CurrentStep;
     m_program.CurrentStep = 1;
     m_grid.ClearResultGrid();
 
@@ -179,6 +186,7 @@ void TRunController::RunPassOrStop()
     }
     m_passRunning = false;
     m_state.startTriggerState = stIdle;
+    becameIdle();
 }
 
 void TRunController::askInputNumber()
@@ -207,7 +215,9 @@ void TRunController::runAutomodeLoop()
         m_grid.ClearResultGrid();
         m_program.CurrentStep = 1;
         runOnePass();
-        WaitMs(SystemSettings().automodetime);
+        // A program that closes does not wait for a pass that will not come.
+        if (!m_closeStop)
+            WaitMs(SystemSettings().automodetime);
         m_run.GridRow = 0;
         m_run.PieceFailCount = 0;
         processMessages();
@@ -217,8 +227,17 @@ void TRunController::runAutomodeLoop()
 void TRunController::runOnePass()
 {
     m_state.runStopRequested = false;
+    // A pass stopped before its end left a part of its record: each piece starts afresh.
+    m_run.PieceRecordIndex = 1;
     m_run.PassResults.clear();
     m_passStart = TickCount();
+    // A link that cannot measure ends the pass as a failing scanner box does, told once.
+    m_linkFailureTold = false;
+    ControllerLink &link = m_driver.link();
+    link.setFailureHandler([this](const QString &text) { linkFailed(text); });
+    const auto keepFailures = qScopeGuard([&link] { link.setFailureHandler(nullptr); });
+    if (!link.isOpen())
+        openLinkAgain();
     while (m_program.CurrentStep <= m_program.StepCount && !m_state.runStopRequested) {
         RunStep();
         processMessages();
@@ -262,12 +281,60 @@ void TRunController::finishPiece()
     }
 }
 
+void TRunController::openLinkAgain()
+{
+    qCInfo(lcRun) << "opening the instrument controller again";
+    if (m_driver.link().OpenGpibUsbController())
+        m_driver.PrepareInstrument();
+}
+
+void TRunController::linkFailed(const QString &text)
+{
+    m_state.runStopRequested = true;
+    if (m_linkFailureTold)
+        return;
+    m_linkFailureTold = true;
+    qCWarning(lcRun).noquote() << "pass ended by the link:" << text;
+    ShowMessageDialog(text
+                          + QStringLiteral(" The test pass ends without counting the piece; "
+                                           "the next START opens the controller again."),
+                      mkError,
+                      mbOk);
+}
+
 void TRunController::EscapePressed()
 {
     if (m_state.runStopRequested)
         return;
     m_state.runStopRequested = true;
     setStartCaption(MessageText(tlMain, 0));
+}
+
+void TRunController::stopRun()
+{
+    if (!isBusy())
+        return;
+    qCInfo(lcRun) << "run stopped for closing";
+    m_closeStop = true;
+    if (m_passRunning)
+        EscapePressed();
+    if (m_driver.DcDelayCount > 1)
+        m_driver.DcDelayCount = 1;
+}
+
+void TRunController::endThen(std::function<void()> done)
+{
+    m_ending = true;
+    m_whenEnded = std::move(done);
+    becameIdle();
+}
+
+void TRunController::becameIdle()
+{
+    if (isBusy() || !m_whenEnded)
+        return;
+    // Queued: the calls of the pass return to the event loop first.
+    QMetaObject::invokeMethod(this, std::exchange(m_whenEnded, {}), Qt::QueuedConnection);
 }
 
 void TRunController::Home()
@@ -279,6 +346,10 @@ void TRunController::Home()
     signalHandler(Scanner::HandlerStart);
     emit groupBarRestored();
     enable(RunViewControls(), true);
-    m_editor.selectMode(NormalMode);
-    emit editViewEntered();
+    // The page shows the step the "Step:" label names, so Change stores over that step.
+    if (m_labelStep > 0)
+        m_program.CurrentStep = qBound(1, m_labelStep, m_program.StepCount);
+    m_labelStep = 0;
+    m_editor.showCurrentStep();
+    m_editor.selectMode(m_program.CurrentMode == TransformerMode ? TransformerMode : NormalMode);
 }

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class Driver7180;
 class MainState;
 class StationCore;
@@ -51,6 +53,13 @@ public:
     void btnTestClick();
     // Escape in the main window: the pass stops after its current step.
     void EscapePressed();
+    // Closing the program: a running pass or automode loop stops as Escape stops it (its
+    // piece is not counted), also through a break text's message, and a DC delay ends at
+    // its next second. Nothing happens while nothing runs.
+    void stopRun();
+    // The program ends: no pass starts any more, and `done` runs once the stopped work has
+    // returned to the event loop.
+    void endThen(std::function<void()> done);
     // "Home": back to the edit view.
     void Home();
     // Option "Input Number Setting": asks for the next piece number now, so that the next
@@ -78,8 +87,6 @@ signals:
     void runViewEntered();
     // Home or TEST restore the group bar panel to its design width.
     void groupBarRestored();
-    // Home: the LCR page with its frequency field focused.
-    void editViewEntered();
     void resultSheetRequested();
     // TEST brings the main window to the front.
     void raiseRequested();
@@ -101,6 +108,10 @@ private:
                         const QString &limitUnit,
                         const QString &description);
     void reportUnmeasurableStep(int step);
+    void showStepLabel(int step);
+    void openLinkAgain();
+    void linkFailed(const QString &text);
+    void becameIdle();
     void askInputNumber();
     void beep(int times);
     void signalHandler(Scanner::HandlerSignal signal);
@@ -125,4 +136,12 @@ private:
     bool m_passRunning = false;
     bool m_testRunning = false;
     qint64 m_passStart = 0;
+    // The step the "Step:" label names since the last START; 0: the current step.
+    int m_labelStep = 0;
+    // The link's failure has been told in the pass in progress.
+    bool m_linkFailureTold = false;
+    // A stop for closing holds through break texts until the next START.
+    bool m_closeStop = false;
+    bool m_ending = false;
+    std::function<void()> m_whenEnded;
 };

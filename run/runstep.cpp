@@ -20,8 +20,8 @@ void TRunController::RunStep()
         const QString breakText = TrimField(m_program.GetField(field, step));
         if (!breakText.isEmpty()) {
             ShowMessageDialog(breakText, mkInformation, mbOk);
-            // An Escape that closed the message does not stop the pass.
-            m_state.runStopRequested = false;
+            // An Escape that closed the message does not stop the pass; closing does.
+            m_state.runStopRequested = m_closeStop;
         }
     }
     if (mode != NormalMode && mode != TransformerMode) {
@@ -45,7 +45,7 @@ void TRunController::reportUnmeasurableStep(int step)
                       mkWarning,
                       mbOk);
     ++m_run.PieceFailCount;
-    emit stepLabelChanged(step);
+    showStepLabel(step);
     ++m_program.CurrentStep;
 }
 
@@ -70,7 +70,7 @@ void TRunController::writeNormalRows(int step)
                        field(14),
                        field(21));
     if (!major && !minor) {
-        emit stepLabelChanged(m_program.CurrentStep);
+        showStepLabel(m_program.CurrentStep);
         ++m_program.CurrentStep;
     }
 }
@@ -114,6 +114,12 @@ void TRunController::WriteResultRow(int kind,
     WaitMs(1);
     m_store.StorePieceResult(result, major ? rkMajor : rkMinor, limitUnit);
     m_run.PieceRecordIndex = m_state.runStopRequested ? 1 : m_run.PieceRecordIndex + 2;
-    emit stepLabelChanged(step);
+    showStepLabel(step);
     ++m_program.CurrentStep;
+}
+
+void TRunController::showStepLabel(int step)
+{
+    m_labelStep = step;
+    emit stepLabelChanged(step);
 }

@@ -1,6 +1,7 @@
 #include "run/runcontroller.h"
 
 #include "instrument/driver7180.h"
+#include "link/controllerlink.h"
 #include "testprogram/stepeditor.h"
 #include "testprogram/stepstore.h"
 #include "testprogram/testprogram.h"
@@ -15,6 +16,8 @@ void TRunController::btnTestClick()
     enable(runButtons, false);
     m_driver.SkipDcDelay = false;
     m_display.hideVerdict();
+    if (!m_driver.link().isOpen())
+        openLinkAgain();
 
     // The editor's settings are measured in the scratch slot; the program stays as it is.
     constexpr int slot = TTestProgram::TestSlot;
@@ -46,4 +49,5 @@ void TRunController::btnTestClick()
     m_driver.BiasOff();
     enable(runButtons, true);
     m_testRunning = false;
+    becameIdle();
 }

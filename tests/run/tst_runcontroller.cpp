@@ -5,8 +5,10 @@
 #include "run/resultdisplaypanel.h"
 #include "run/resultgridwidget.h"
 #include "testprogram/stepeditor.h"
+#include "tests/support/testfiles.h"
 
 #include <QImage>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -54,6 +56,51 @@ QString lastSent(const QStringList &traffic)
     return {};
 }
 
+// Hands everything to `op` and runs `during` while a message dialog is open.
+class MessageHookOperator final : public Operator
+{
+public:
+    MessageHookOperator(Operator &op, std::function<void()> during)
+        : m_op(op)
+        , m_during(std::move(during))
+    {}
+    int showMessageDialog(const QString &text, int kind, int buttons) override
+    {
+        m_during();
+        return m_op.showMessageDialog(text, kind, buttons);
+    }
+    void showStandardMessage(const QString &text, int kind) override
+    {
+        m_op.showStandardMessage(text, kind);
+    }
+    FileDialogAnswer openFile(const FileDialogRequest &request) override
+    {
+        return m_op.openFile(request);
+    }
+    FileDialogAnswer saveFile(const FileDialogRequest &request) override
+    {
+        return m_op.saveFile(request);
+    }
+    void inputNumber(bool upperVisible,
+                     const QString &upper,
+                     const QString &lower,
+                     qint64 &pieceNumber) override
+    {
+        m_op.inputNumber(upperVisible, upper, lower, pieceNumber);
+    }
+    std::optional<QString> inputText(const QString &caption,
+                                     const QString &prompt,
+                                     const QString &text) override
+    {
+        return m_op.inputText(caption, prompt, text);
+    }
+    void beep() override { m_op.beep(); }
+
+private:
+    Operator &m_op;
+    std::function<void()> m_during;
+};
+
 QColor centreColour(const QImage &image, const QRect &rect)
 {
     return image.pixelColor(rect.left() + 2, rect.bottom() - 2);
@@ -84,6 +131,15 @@ private slots:
     void failedRowStaysRedOrangeAfterScrolling();
     void stepOfNoModeIsReportedAndFailsThePiece();
     void homeReturnsToTheEditView();
+    void stoppedPassLeavesNoValuesForTheNextPiece_data();
+    void stoppedPassLeavesNoValuesForTheNextPiece();
+    void failedLinkCountsNoPieceAndIsOpenedAgain_data();
+    void failedLinkCountsNoPieceAndIsOpenedAgain();
+    void homeShowsTheStepTheLabelNames_data();
+    void homeShowsTheStepTheLabelNames();
+    void stopForClosingHoldsThroughABreakText_data();
+    void stopForClosingHoldsThroughABreakText();
+    void testOpensAnUnopenedLinkAgain();
 
 private:
     RunHarness &h() { return *m_h; }
@@ -507,21 +563,252 @@ void TestRunController::homeReturnsToTheEditView()
 {
     inductorProgram(h(), 1, false);
     QSignalSpy enabled(&h().controller, &TRunController::controlsEnabledChanged);
-    QSignalSpy edit(&h().controller, &TRunController::editViewEntered);
     h().controller.BtnSTARTClick();
     QCOMPARE(enabled.constFirst().at(0).toStringList(), TRunController::RunViewControls());
     QCOMPARE(enabled.constFirst().at(1).toBool(), false);
     QCOMPARE(h().core.state.startTriggerState, int(stIdle));
 
     h().core.editor.selectMode(TransformerMode);
+    QSignalSpy edit(&h().core.editor, &TStepEditor::modeSelected);
     h().controller.Home();
 
     QCOMPARE(enabled.constLast().at(0).toStringList(), TRunController::RunViewControls());
     QCOMPARE(enabled.constLast().at(1).toBool(), true);
+    // The LCR page with its frequency field focused.
     QCOMPARE(edit.size(), 1);
+    QCOMPARE(edit.constFirst().at(0).toString(), NormalMode);
     QCOMPARE(h().core.state.startTriggerState, int(stBusy));
     QCOMPARE(h().program().CurrentMode, NormalMode);
     QCOMPARE(h().grid().row(1).kind, int(TResultGrid::ClearedRow));
+}
+
+void TestRunController::stoppedPassLeavesNoValuesForTheNextPiece_data()
+{
+    QTest::addColumn<QStringList>("steps"); // "L" measures the inductor, "OFF" nothing
+    QTest::addColumn<int>("stopAtLabel");
+    QTest::addColumn<bool>("byEscape"); // otherwise as a failing device stops it
+    QTest::newRow("Escape after a row") << QStringList{"L", "L"} << 1 << true;
+    QTest::newRow("Escape in a step without rows") << QStringList{"L", "OFF", "L"} << 2 << true;
+    QTest::newRow("device failure in a step without rows")
+        << QStringList{"L", "OFF", "L"} << 2 << false;
+}
+
+void TestRunController::stoppedPassLeavesNoValuesForTheNextPiece()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, stopAtLabel);
+    QFETCH(bool, byEscape);
+    for (int step = 1; step <= steps.size(); ++step) {
+        if (steps.at(step - 1) == QLatin1String("L"))
+            setInductorStep(h().program(), step);
+        else
+            setNormalStep(h().program(), step, {{7, "OFF"}, {11, "OFF"}});
+    }
+    h().useProgram(int(steps.size()));
+    const QString path = h().dataPath(QStringLiteral("Apgdata/stopped.csv"));
+    QVERIFY(h().store().openDataFile(path));
+    bool stop = true;
+    QObject::connect(&h().controller, &TRunController::stepLabelChanged, this, [&](int step) {
+        if (!stop || step != stopAtLabel)
+            return;
+        stop = false;
+        if (byEscape)
+            h().controller.EscapePressed();
+        else
+            h().core.state.runStopRequested = true;
+    });
+    h().controller.BtnSTARTClick();
+    QCOMPARE(h().run().quantity(), 0);
+    // The caption after Escape starts the next pass as the START caption does.
+    h().controller.BtnSTARTClick();
+
+    QCOMPARE(h().run().quantity(), 1);
+    const QString values = QStringLiteral("1.00000;mH;").repeated(int(steps.count("L")));
+    QCOMPARE(RunHarness::fileLines(path).constLast(), "Q1;" + values + "PASS;");
+    QCOMPARE(h().run().finishedPiece().size(), 2 + 2 * steps.count("L"));
+}
+
+void TestRunController::failedLinkCountsNoPieceAndIsOpenedAgain_data()
+{
+    QTest::addColumn<QByteArray>("faults");
+    QTest::addColumn<bool>("neverOpened");
+    QTest::addColumn<QString>("low");
+    QTest::addColumn<QString>("high");
+    QTest::addColumn<int>("countedBefore");
+    QTest::addColumn<QStringList>("named");
+    // The simulated controller vanishes at the second trigger, or the analyser leaves it
+    // unanswered; limits of 0 and 0 would let the unmeasured piece pass.
+    QTest::newRow("controller gone")
+        << QByteArray(R"([{ "trigger": 2, "kind": "deviceGone" }])") << false << "0.9" << "1.1"
+        << 1 << QStringList{"interface \"SIMULATOR\"", "gone"};
+    QTest::newRow("no answer, limits 0 and 0")
+        << QByteArray(R"([{ "command": "IMP:TRIG", "occurrence": 2, "kind": "noAnswer" }])")
+        << false << "0" << "0" << 1
+        << QStringList{"No answer to \"IMP:TRIG\"", "interface \"SIMULATOR\""};
+    QTest::newRow("never opened") << QByteArray("[]") << true << "0.9" << "1.1" << 0
+                                  << QStringList{"cannot be opened", "simulator.json"};
+}
+
+void TestRunController::failedLinkCountsNoPieceAndIsOpenedAgain()
+{
+    QFETCH(QByteArray, faults);
+    QFETCH(bool, neverOpened);
+    QFETCH(QString, low);
+    QFETCH(QString, high);
+    QFETCH(int, countedBefore);
+    QFETCH(QStringList, named);
+    m_panel.reset();
+    m_gridWidget.reset();
+    m_h.emplace(LinkTestStation::fixture(faults));
+    QVERIFY(h().isReady());
+    setInductorStep(h().program(), 1);
+    h().program().SetField(8, 1, low);
+    h().program().SetField(9, 1, high);
+    h().useProgram(1);
+    const QString fixturePath = h().dataPath(QStringLiteral("Database/simulator.json"));
+    if (neverOpened) {
+        // The station started without its controller: the fixture file was unreadable.
+        h().t.link.close();
+        QVERIFY(writeBytes(fixturePath, "{ oops"));
+    }
+    const QString path = h().dataPath(QStringLiteral("Apgdata/link.csv"));
+    QVERIFY(h().store().openDataFile(path));
+    const int headerLines = int(RunHarness::fileLines(path).size());
+    h().controller.setAutomode(true);
+    SystemSettings().automodetime = 200;
+    QSignalSpy pieces(&h().controller, &TRunController::pieceFinished);
+
+    h().controller.BtnSTARTClick();
+
+    QCOMPARE(pieces.size(), countedBefore);
+    QCOMPARE(h().run().quantity(), countedBefore);
+    QCOMPARE(h().run().failures(), 0);
+    QCOMPARE(RunHarness::fileLines(path).size(), headerLines + countedBefore);
+    QVERIFY(!h().core.state.automodeRunning);
+    QCOMPARE(h().core.state.startTriggerState, int(stIdle));
+    // Told once, naming the device; the access layer's own report of the failed call
+    // ("FT_GetStatus - General IO Error...") may come before it.
+    const auto told = [this] {
+        QList<ScriptedOperator::Asked> messages;
+        for (const ScriptedOperator::Asked &a : h().op().asked) {
+            if (!a.text.startsWith(QLatin1String("FT_")))
+                messages << a;
+        }
+        return messages;
+    };
+    QCOMPARE(told().size(), 1);
+    QCOMPARE(told().constFirst().kind, int(mkError));
+    const QString text = told().constFirst().text;
+    for (const QString &part : named)
+        QVERIFY2(text.contains(part), qPrintable(text + " lacks " + part));
+
+    // The next START opens the controller again and measures.
+    if (neverOpened)
+        QVERIFY(writeBytes(fixturePath, LinkTestStation::fixture()));
+    h().controller.setAutomode(false);
+    h().controller.BtnSTARTClick();
+
+    QVERIFY(h().t.link.isOpen());
+    QCOMPARE(h().run().quantity(), countedBefore + 1);
+    QCOMPARE(RunHarness::fileLines(path).constLast(),
+             QStringLiteral("Q%1;1.00000;mH;PASS;").arg(countedBefore + 1));
+    QCOMPARE(told().size(), 1);
+}
+
+void TestRunController::homeShowsTheStepTheLabelNames_data()
+{
+    QTest::addColumn<int>("escapeAtLabel"); // 0: the pass runs to its end
+    QTest::addColumn<bool>("lastIsTransformer");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("finished pass") << 0 << false << 4;
+    QTest::newRow("pass stopped after step 2") << 2 << false << 2;
+    QTest::newRow("finished on a Transformer step") << 0 << true << 4;
+}
+
+void TestRunController::homeShowsTheStepTheLabelNames()
+{
+    QFETCH(int, escapeAtLabel);
+    QFETCH(bool, lastIsTransformer);
+    QFETCH(int, shown);
+    inductorProgram(h(), 4, false);
+    if (lastIsTransformer)
+        setTransformerStep(h().program(), 4, {{16, QStringLiteral("Ratio of step 4")}});
+    // Step 1 is shown when START is pressed.
+    h().core.editor.goToStep(1);
+    QCOMPARE(h().core.editor.pages().lcr.NorDescription, QStringLiteral("Coil L1"));
+    int label = 0;
+    QObject::connect(&h().controller, &TRunController::stepLabelChanged, this, [&](int step) {
+        label = step;
+        if (step == escapeAtLabel)
+            h().controller.EscapePressed();
+    });
+    QSignalSpy labels(&h().core.editor, &TStepEditor::stepLabelsChanged);
+    h().controller.BtnSTARTClick();
+    QCOMPARE(label, shown);
+
+    h().controller.Home();
+
+    QCOMPARE(h().program().CurrentStep, shown);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.constLast().at(0).toInt(), shown);
+    const TEditorPages &pages = h().core.editor.pages();
+    if (lastIsTransformer) {
+        QCOMPARE(h().program().CurrentMode, TransformerMode);
+        QCOMPARE(pages.transformer.tranDescription, QStringLiteral("Ratio of step 4"));
+    } else {
+        QCOMPARE(h().program().CurrentMode, NormalMode);
+        QCOMPARE(pages.lcr.NorDescription, QStringLiteral("Coil L%1").arg(shown));
+    }
+    QVERIFY(!h().core.state.stepEdited);
+}
+
+void TestRunController::stopForClosingHoldsThroughABreakText_data()
+{
+    QTest::addColumn<bool>("closing");
+    QTest::addColumn<int>("counted");
+    // The Escape that closes a break text's message does not stop the pass.
+    QTest::newRow("Escape") << false << 1;
+    QTest::newRow("closing the program") << true << 0;
+}
+
+void TestRunController::stopForClosingHoldsThroughABreakText()
+{
+    QFETCH(bool, closing);
+    QFETCH(int, counted);
+    inductorProgram(h(), 2, false);
+    h().program().SetField(22, 2, QStringLiteral("Turn the coil over"));
+    // The stop comes while the break text's message is open.
+    MessageHookOperator hook(h().op(), [&] {
+        if (closing)
+            h().controller.stopRun();
+        else
+            h().controller.EscapePressed();
+    });
+    Operator::install(&hook);
+    const auto restore = qScopeGuard([this] { Operator::install(&h().op()); });
+
+    h().controller.BtnSTARTClick();
+
+    QCOMPARE(h().asked(QStringLiteral("message")), QStringList{"Turn the coil over"});
+    QCOMPARE(h().run().quantity(), counted);
+    QCOMPARE(h().controller.isBusy(), false);
+}
+
+void TestRunController::testOpensAnUnopenedLinkAgain()
+{
+    h().core.editor.pages().lcr = {"1 KHz", "50 mVac", "0 mAdc", "BIAS OFF", "L",
+                                   "0.9",   "1.1",     "mH",     "OFF",      "0",
+                                   "0",     "Ohm",     "Series", "Medium",   "1",
+                                   "0",     "2",       "0",      "Coil",     "0 Sec."};
+    h().core.editor.selectMode(NormalMode);
+    h().t.link.close();
+
+    h().controller.btnTestClick();
+
+    QVERIFY(h().t.link.isOpen());
+    QCOMPARE(h().controller.display().majorText(), QStringLiteral("1.00000"));
+    QVERIFY(!h().driver.StepFail);
+    QVERIFY(h().op().asked.isEmpty());
 }
 
 QTEST_MAIN(TestRunController)
