@@ -75,6 +75,8 @@ QFont font(qreal points, bool bold)
 {
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setStyleHint(QFont::SansSerif);
+    // No ligatures: a text copied out of the PDF reads as it was written.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     // Pixel sizes follow the painter's point scale on every device.
     f.setPixelSize(qMax(1, qRound(points)));
     f.setBold(bold);

@@ -80,11 +80,15 @@ void TResultListLayout::paintFooter(QPainter &painter, const QRectF &area, int p
                             QStringLiteral("PASS : %1").arg(list.passed()),
                             QStringLiteral("FAIL : %1").arg(list.failures),
                             QStringLiteral("* = FAIL Result")};
-    const qreal part = area.width() / (parts.size() + 1);
-    for (int i = 0; i < parts.size(); ++i)
-        ReportPaint::text(painter, QRectF(area.left() + i * part, lineY, part - 4, 12),
-                          parts.at(i));
-    ReportPaint::text(painter, QRectF(area.left() + parts.size() * part, lineY, part, 12),
+    // The print date takes one and a half parts, the page number the last part.
+    const qreal part = area.width() / (parts.size() + 1.5);
+    qreal x = area.left();
+    for (int i = 0; i < parts.size(); ++i) {
+        const qreal width = i == 0 ? 1.5 * part : part;
+        ReportPaint::text(painter, QRectF(x, lineY, width - 4, 12), parts.at(i));
+        x += width;
+    }
+    ReportPaint::text(painter, QRectF(x, lineY, area.right() - x, 12),
                       QStringLiteral("Page : %1 %2%3").arg(page + 1).arg(m_data.ofText).arg(pages),
                       Qt::AlignRight);
 }

@@ -12,7 +12,10 @@ constexpr qreal FooterHeight = 20;
 constexpr qreal RowHeight = 12;
 constexpr qreal NoWidth = 24;
 constexpr qreal ModeWidth = 28;
-constexpr qreal ParamWidth = 34;
+// Freq., Level, Bias, Bias on, Major, limits, unit, Minor, limits, unit, circuit, speed and
+// the four contacts; the description takes the rest.
+constexpr qreal ParamWidths[] = {34, 38, 34, 40, 30, 32, 32, 24, 30,
+                                 32, 32, 24, 34, 32, 16, 16, 16, 16};
 constexpr qreal TextPoints = 7;
 } // namespace
 
@@ -49,11 +52,11 @@ void TSpecificationLayout::paintPage(QPainter &painter,
     // Column positions: number, mode, 18 parameters and the description in what is left.
     QList<qreal> lefts{area.left(), area.left() + NoWidth};
     qreal x = area.left() + NoWidth + ModeWidth;
-    const int params = TReportDatabase::SpecificationParams;
-    for (int i = 0; i < params; ++i) {
+    for (const qreal width : ParamWidths) {
         lefts << x;
-        x += ParamWidth;
+        x += width;
     }
+    lefts << x;
     const auto width = [&](int column) {
         return column + 1 < lefts.size() ? lefts.at(column + 1) - lefts.at(column)
                                          : area.right() - lefts.at(column);
