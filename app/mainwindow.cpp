@@ -34,8 +34,7 @@ namespace {
 constexpr int SystemTimerInterval = 500;
 
 // Commands whose work is not part of the station yet stay visible but disabled.
-const QStringList unbuiltCommands{"GroupFileItems7",
-                                  "GroupGaussGraphItems0",
+const QStringList unbuiltCommands{"GroupGaussGraphItems0",
                                   "GroupGaussGraphItems1",
                                   "GroupGaussGraphItems2",
                                   "GroupGaussGraphItems3"};
@@ -113,6 +112,7 @@ void MainWindow::connectCommands()
                 case 3: files.saveAsCommand(); break;
                 case 5: emit textFileEditorRequested(); break;
                 case 6: emit fileInformationRequested(); break;
+                case 7: emit printRequested(); break;
                 case 8: close(); break;
                 default: break;
                 }

@@ -61,6 +61,7 @@ signals:
     void textFileEditorRequested();
     void goToStepRequested();
     void fileInformationRequested();
+    void printRequested();
     void setupRequested();
     void trimRequested();
     void shuttingDown();

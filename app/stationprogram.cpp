@@ -19,6 +19,7 @@
 #include "instrument/trimwindow.h"
 #include "link/controllerlink.h"
 #include "link/waitservice.h"
+#include "reports/printstatuswindow.h"
 #include "testprogram/fileinformation.h"
 #include "testprogram/fileinformationwindow.h"
 #include "testprogram/gotostepwindow.h"
@@ -106,6 +107,7 @@ bool StationProgram::createWindows(SplashWindow &splash)
         gauge(position);
     gauge(12);
     m_progress = new ProgressWindow(main);
+    m_printStatus = new TPrintStatusForm(m_core.program, m_core.fileCommands, m_progress, main);
     gauge(13);
     gauge(14);
     m_editor = new EditorWindow(main);
@@ -139,6 +141,8 @@ void StationProgram::wireMainWindow()
                      [this] { m_stepForm->goToStep(m_core.editor); });
     QObject::connect(main, &MainWindow::fileInformationRequested, m_fileInformation,
                      &QDialog::exec);
+    QObject::connect(main, &MainWindow::printRequested, m_printStatus,
+                     &TPrintStatusForm::showReports);
     TFileInformation *information = m_fileInformation->information();
     QObject::connect(information, &TFileInformation::textFileLabelChanged, main,
                      [main](const QString &label) {

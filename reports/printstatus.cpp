@@ -74,7 +74,6 @@ void TPrintStatus::selectTab(int tab)
 {
     m_tab = tab;
     showTabFile();
-    emit countsChanged(m_resultList.quantity(), m_resultList.passed(), m_resultList.failures);
 }
 
 void TPrintStatus::showTabFile()
@@ -115,8 +114,6 @@ void TPrintStatus::browse()
         showProgress(QString());
     if (problem.isEmpty()) {
         emit fileShown(m_resultList.fileName, m_resultList.lastModified);
-        emit countsChanged(m_resultList.quantity(), m_resultList.passed(),
-                           m_resultList.failures);
         emit previewEnabledChanged(true);
     } else {
         report(problem);

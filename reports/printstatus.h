@@ -60,7 +60,6 @@ public:
 
 signals:
     void fileShown(const QString &name, const QString &date);
-    void countsChanged(int quantity, int passed, int failed);
     void previewEnabledChanged(bool enabled);
     void closeEnabledChanged(bool enabled);
     void browseEnabledChanged(bool enabled);

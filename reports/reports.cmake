@@ -15,3 +15,9 @@ target_sources(ravik_core PRIVATE
 target_sources(ravik_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/printstatus.h ${CMAKE_CURRENT_LIST_DIR}/printstatus.cpp
 )
+# The report window, its page-range window and the list preview.
+target_sources(ravik_ui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/reportpreview.h ${CMAKE_CURRENT_LIST_DIR}/reportpreview.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/selectpagewindow.h ${CMAKE_CURRENT_LIST_DIR}/selectpagewindow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/printstatuswindow.h ${CMAKE_CURRENT_LIST_DIR}/printstatuswindow.cpp
+)
