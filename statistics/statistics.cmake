@@ -1,0 +1,9 @@
+# The Gauss chart without widgets: reading the data file, counting classes, the class table.
+target_sources(ravik_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/statisticslogging.h ${CMAKE_CURRENT_LIST_DIR}/statisticslogging.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gaussdata.h ${CMAKE_CURRENT_LIST_DIR}/gaussdata.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gaussclasses.h ${CMAKE_CURRENT_LIST_DIR}/gaussclasses.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gaussclasstable.h ${CMAKE_CURRENT_LIST_DIR}/gaussclasstable.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gaussreport.h
+    ${CMAKE_CURRENT_LIST_DIR}/gaussoption.h ${CMAKE_CURRENT_LIST_DIR}/gaussoption.cpp
+)

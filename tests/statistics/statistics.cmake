@@ -1,0 +1,2 @@
+ravik_add_test(tst_gausschart ${CMAKE_CURRENT_LIST_DIR}/tst_gausschart.cpp
+               ${CMAKE_SOURCE_DIR}/tests/reports/datafilemaker.h LIBS ravik_core)
