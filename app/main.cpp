@@ -78,7 +78,9 @@ int runStationWindow(int argc, char *argv[])
                        "  ravik-view sim-server [--station DIR] [--port N] "
                        "[--bind ADDRESS] [--fixture FILE]\n"
                        "  ravik-view print spec PROGRAM.ziz --pdf OUT.pdf\n"
-                       "  ravik-view print results DATAFILE --pdf OUT.pdf [--range N]"));
+                       "  ravik-view print results DATAFILE --pdf OUT.pdf [--range N]\n"
+                       "  ravik-view gauss DATAFILE --step N [--minor] [--low A --high B] "
+                       "--pdf OUT.pdf"));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption station(QStringLiteral("station"),
@@ -117,5 +119,8 @@ int main(int argc, char *argv[])
     if (argc > 1 && qstrcmp(argv[1], "print") == 0)
         return runReportCommand(argc, argv,
                                 [](const QStringList &a) { return RunPrintCommand(a); });
+    if (argc > 1 && qstrcmp(argv[1], "gauss") == 0)
+        return runReportCommand(argc, argv,
+                                [](const QStringList &a) { return RunGaussCommand(a); });
     return runStationWindow(argc, argv);
 }

@@ -9,6 +9,8 @@
 #include "reports/resultlistlayout.h"
 #include "reports/specificationlayout.h"
 #include "reports/specificationlist.h"
+#include "statistics/gaussgraphform.h"
+#include "statistics/gaussoption.h"
 #include "testprogram/testfile.h"
 #include "testprogram/testprogram.h"
 
@@ -92,6 +94,41 @@ int printResults(const TReportOptions &options, QTextStream &out)
     return writePdf(options, layout, out);
 }
 
+int gaussReport(const TReportOptions &options, QTextStream &out)
+{
+    const QString path = stationFile(options.input, SystemSettings().DataFiles);
+    TGaussGraphOption gauss;
+    if (!gauss.loadFile(path).isEmpty())
+        return ExitError;
+    if (!gauss.isLoaded())
+        return error(QStringLiteral("The data file %1 holds no piece.").arg(ShownFileName(path)));
+    const TGaussData &data = gauss.data();
+    if (options.step > data.stepCount())
+        return error(QStringLiteral("The data file %1 has %2 steps: --step goes from 1 to %2.")
+                         .arg(ShownFileName(path))
+                         .arg(data.stepCount()));
+    gauss.chooseStep(options.step);
+    if (options.minor ? !data.hasMinor(options.step) : !data.hasMajor(options.step))
+        return error(QStringLiteral("Step %1 of %2 has no %3 result.")
+                         .arg(options.step)
+                         .arg(ShownFileName(path),
+                              options.minor ? QStringLiteral("minor") : QStringLiteral("major")));
+    gauss.chooseResult(options.minor);
+    gauss.setLimits(options.low, options.high);
+    int status = ExitDone;
+    gauss.showPreview = [&](const TGaussReport &report) {
+        status = writePdf(options, TGaussGraphForm(report), out);
+    };
+    const bool made = gauss.preview();
+    gauss.close();
+    if (!made)
+        return error(QStringLiteral("No chart of step %1 of %2: its limits are not known or "
+                                    "not usable (--low and --high give them).")
+                         .arg(options.step)
+                         .arg(ShownFileName(path)));
+    return status;
+}
+
 } // namespace
 
 int RunPrintCommand(const QStringList &args)
@@ -114,4 +151,25 @@ int RunPrintCommand(const QStringList &args, QTextStream &out)
         return error(problem);
     return options.list == QLatin1String("spec") ? printSpecification(options, out)
                                                   : printResults(options, out);
+}
+
+int RunGaussCommand(const QStringList &args)
+{
+    QTextStream out(stdout);
+    return RunGaussCommand(args, out);
+}
+
+int RunGaussCommand(const QStringList &args, QTextStream &out)
+{
+    TReportOptions options;
+    if (const QString problem = ParseGaussOptions(args, &options); !problem.isEmpty())
+        return error(problem + QLatin1Char('\n') + GaussUsage);
+    if (options.help) {
+        out << GaussUsage << '\n';
+        return ExitDone;
+    }
+    const auto freeTexts = qScopeGuard([] { FreeTranslationTables(); });
+    if (const QString problem = openStation(options); !problem.isEmpty())
+        return error(problem);
+    return gaussReport(options, out);
 }

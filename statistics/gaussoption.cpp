@@ -127,6 +127,8 @@ void TGaussGraphOption::chooseStep(int step)
     if (step < 1 || step > m_data.stepCount())
         return;
     m_step = step;
+    m_lowGiven = false;
+    m_highGiven = false;
     // Only "Minor" to choose: it is the result.
     m_minor = !offersMajor() && offersMinor();
     emit radiosChanged(offersMajor(), offersMinor(), m_minor);
@@ -140,6 +142,8 @@ void TGaussGraphOption::chooseResult(bool minor)
     if (minor ? !offersMinor() : !offersMajor())
         return;
     m_minor = minor;
+    m_lowGiven = false;
+    m_highGiven = false;
     showLimits();
 }
 
@@ -189,18 +193,21 @@ void TGaussGraphOption::setLimits(const QString &low, const QString &high)
     const LimitFields fields = limitFields();
     if (fields.low == 0)
         return;
-    if (!low.trimmed().isEmpty())
+    if (!low.trimmed().isEmpty()) {
         m_data.setField(m_step, fields.low, low);
-    if (!high.trimmed().isEmpty())
+        m_lowGiven = true;
+    }
+    if (!high.trimmed().isEmpty()) {
         m_data.setField(m_step, fields.high, high);
+        m_highGiven = true;
+    }
     showLimits();
 }
 
-std::optional<double> TGaussGraphOption::limit(int field, int prompt, bool *asked)
+std::optional<double> TGaussGraphOption::limit(int field, int prompt, bool given)
 {
     QString value = m_data.field(m_step, field);
-    if (value == ZeroText) {
-        *asked = true;
+    if (value == ZeroText && !given) {
         const std::optional<QString> answer = Operator::instance().inputText(text(7),
                                                                              text(prompt), {});
         if (!answer || answer->trimmed().isEmpty() || answer->trimmed() == ZeroText)
@@ -246,11 +253,10 @@ bool TGaussGraphOption::preview()
     const LimitFields fields = limitFields();
     if (fields.low == 0)
         return false;
-    bool asked = false;
-    const std::optional<double> low = limit(fields.low, 8, &asked);
+    const std::optional<double> low = limit(fields.low, 8, m_lowGiven);
     if (!low)
         return false;
-    const std::optional<double> high = limit(fields.high, 9, &asked);
+    const std::optional<double> high = limit(fields.high, 9, m_highGiven);
     if (!high)
         return false;
 

@@ -47,7 +47,8 @@ public:
     // "Change limit...": two input boxes with the shown step's limits.
     void changeLimit();
     // Replaces the shown step's limits in the loaded table (not in the file); an empty
-    // text keeps that limit.
+    // text keeps that limit. A limit given here is taken as it is, "0" included, until
+    // another step or result is chosen.
     void setLimits(const QString &low, const QString &high);
 
     // "Preview": true when the report page was made and shown.
@@ -72,7 +73,7 @@ private:
         int unit = 0;
     };
     LimitFields limitFields() const;
-    std::optional<double> limit(int field, int prompt, bool *asked);
+    std::optional<double> limit(int field, int prompt, bool given);
     bool countValues(TGaussCount &count);
     void showLimits();
     void reset();
@@ -85,4 +86,7 @@ private:
     int m_step = 1;
     bool m_minor = false;
     bool m_previewRunning = false;
+    // The shown limits the operator gave (Change limit); a stored "0" is asked for.
+    bool m_lowGiven = false;
+    bool m_highGiven = false;
 };

@@ -7,3 +7,9 @@ target_sources(ravik_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/gaussreport.h
     ${CMAKE_CURRENT_LIST_DIR}/gaussoption.h ${CMAKE_CURRENT_LIST_DIR}/gaussoption.cpp
 )
+# The Gauss dialog and its report page with the bar chart.
+target_sources(ravik_ui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/gaussgraphform.h ${CMAKE_CURRENT_LIST_DIR}/gaussgraphform.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gaussgraphoptionwindow.h
+    ${CMAKE_CURRENT_LIST_DIR}/gaussgraphoptionwindow.cpp
+)

@@ -21,6 +21,8 @@ private slots:
     void resultListOfAHeadlessRun();
     void longResultListsCountTheirPages();
     void wideResultListsPrintTheChosenRange();
+    void gaussPageOfAHeadlessRun_data();
+    void gaussPageOfAHeadlessRun();
     void errorsEndWithStatusTwo_data();
     void errorsEndWithStatusTwo();
 
@@ -36,6 +38,9 @@ private:
     int pdfPages(const QString &pdf);
     // Every page carries "Page : p" and "of N" with N the PDF's page count.
     void checkPageFooters(const QString &text, int pages);
+
+    // A data file of `passes` pieces of InductorLR.ziz from a headless run, made once.
+    QString runData();
 
     QTemporaryDir m_dir;
     QString m_station;
@@ -122,12 +127,21 @@ void TestReportCommands::specificationListOfEveryDemoProgram()
     checkPageFooters(text, pages);
 }
 
-void TestReportCommands::resultListOfAHeadlessRun()
+QString TestReportCommands::runData()
 {
     const QString data = m_dir.filePath("run.csv");
-    const Result run = ravik({"run", "InductorLR.ziz", "--passes", "4", "--data", data,
-                              "--virtual-time"});
-    QVERIFY2(run.status == 0 || run.status == 1, qPrintable(run.err));
+    if (!QFile::exists(data)) {
+        const Result run = ravik({"run", "InductorLR.ziz", "--passes", "4", "--data", data,
+                                  "--virtual-time"});
+        if (run.status != 0 && run.status != 1)
+            qWarning("%s", qPrintable(run.err));
+    }
+    return data;
+}
+
+void TestReportCommands::resultListOfAHeadlessRun()
+{
+    const QString data = runData();
     const QString pdf = m_dir.filePath("run.pdf");
     const Result result = ravik({"print", "results", data, "--pdf", pdf});
     QVERIFY2(result.status == 0, qPrintable(result.err));
@@ -179,6 +193,40 @@ void TestReportCommands::wideResultListsPrintTheChosenRange()
     QVERIFY(beyond.err.contains("wide.csv"));
 }
 
+void TestReportCommands::gaussPageOfAHeadlessRun_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("major, stored limits")
+        << QStringList{"--step", "1"}
+        << QStringList{"Step: 1 Major", "Low limit: 0.9 mH", "High limit: 1.1 mH",
+                       "Nominal value: 1", "Result in mH", "0.900", "1.100",
+                       "Description: L1 inductance and resistance"};
+    QTest::newRow("minor, a limit given")
+        << QStringList{"--step", "2", "--minor", "--low", "20"}
+        << QStringList{"Step: 2 Minor", "Low limit: 20 Q", "High limit: 500 Q", "Result in Q"};
+    QTest::newRow("narrow limits") << QStringList{"--step", "1", "--low", "1.000", "--high",
+                                                  "1.0038"}
+                                   << QStringList{"1.0000", "1.0002", "1.0036", "1.0038"};
+    QTest::newRow("negative range") << QStringList{"--step", "1", "--low", "-5", "--high", "0"}
+                                    << QStringList{"-5.0", "0.0", "FAIL: 4 pieces (100%)"};
+}
+
+void TestReportCommands::gaussPageOfAHeadlessRun()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, texts);
+    const QString pdf = m_dir.filePath("gauss.pdf");
+    const Result result = ravik(QStringList{"gauss", runData(), "--pdf", pdf} + options);
+    QVERIFY2(result.status == 0, qPrintable(result.err));
+    QCOMPARE(pdfPages(pdf), 1);
+    const QString text = pdfText(pdf);
+    for (const QString &expected :
+         texts + QStringList{"GAUSS Graph of Measuring Results", "Test program: InductorLR",
+                             "Data file: run", "Total: 4 pieces", "PASS: ", "Page : 1"})
+        QVERIFY2(text.contains(expected), qPrintable(expected + " missing in\n" + text));
+}
+
 void TestReportCommands::errorsEndWithStatusTwo_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -189,6 +237,21 @@ void TestReportCommands::errorsEndWithStatusTwo_data()
         << QStringList{"print", "spec", "nowhere.ziz", "--pdf", "x.pdf"} << "nowhere.ziz";
     QTest::newRow("no pdf") << QStringList{"print", "spec", "Inductor.ziz"} << "--pdf";
     QTest::newRow("unknown list") << QStringList{"print", "steps", "a", "--pdf", "x"} << "spec";
+    QTest::newRow("gauss, limits stored as 0")
+        << QStringList{"gauss", "Apgdata/zero.csv", "--step", "1", "--pdf", "x.pdf"}
+        << "limits are not known";
+    QTest::newRow("gauss, step beyond") << QStringList{"gauss", "Apgdata/zero.csv", "--step",
+                                                       "2", "--pdf", "x.pdf"}
+                                        << "--step goes from 1 to 1";
+    QTest::newRow("gauss, no minor")
+        << QStringList{"gauss", "Apgdata/zero.csv", "--step", "1", "--minor", "--pdf", "x.pdf"}
+        << "no minor result";
+    QTest::newRow("gauss, reversed limits")
+        << QStringList{"gauss", "Apgdata/zero.csv", "--step", "1", "--low", "5", "--high", "1",
+                       "--pdf", "x.pdf"}
+        << "no range";
+    QTest::newRow("gauss without step")
+        << QStringList{"gauss", "Apgdata/zero.csv", "--pdf", "x.pdf"} << "--step";
     QTest::newRow("unwritable pdf")
         << QStringList{"print", "spec", "Inductor.ziz", "--pdf", "/proc/no/x.pdf"} << "x.pdf";
 }
@@ -197,6 +260,16 @@ void TestReportCommands::errorsEndWithStatusTwo()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, complaint);
+    // A file whose limits are stored as "0".
+    const QString zero = m_station + "/Apgdata/zero.csv";
+    QVERIFY(QDir().mkpath(QFileInfo(zero).absolutePath()));
+    QVERIFY(writeLines(zero, DataFileMaker::file({DataFileMaker::normalStep(1, "L", "OFF", "0",
+                                                                            "0")},
+                                                 {DataFileMaker::piece("Q1", {"1.0"}, true)})));
+    for (QString &arg : args) {
+        if (arg.startsWith("Apgdata/"))
+            arg = m_station + "/" + arg;
+    }
     const Result result = ravik(args);
     QCOMPARE(result.status, 2);
     QVERIFY2(result.err.contains(complaint), qPrintable(result.err));

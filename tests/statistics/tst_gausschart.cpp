@@ -377,6 +377,14 @@ void TestGaussChart::changedLimitsAreUsed()
     QCOMPARE(m_report->highLimit, gaussText(15) + "2 mH");
     // The file keeps its limits.
     QVERIFY(readLines(m_station->path("g.csv")).at(5).contains(";0.9;1.1;"));
+    // A typed 0 is a limit like any other: a negative range up to 0 is charted unasked.
+    m_station->op.clear();
+    m_station->op.textAnswers << QStringLiteral("-5") << QStringLiteral("0");
+    m_option->changeLimit();
+    QVERIFY(m_option->preview());
+    QCOMPARE(m_station->op.asked.size(), 2);
+    QCOMPARE(m_report->count.fail, 2);
+    QCOMPARE(m_report->count.classes.constLast().bound, 0.0);
 }
 
 QTEST_GUILESS_MAIN(TestGaussChart)
