@@ -36,8 +36,7 @@ constexpr int SystemTimerInterval = 500;
 // Commands whose work is not part of the station yet stay visible but disabled.
 const QStringList unbuiltCommands{"GroupGaussGraphItems0",
                                   "GroupGaussGraphItems1",
-                                  "GroupGaussGraphItems2",
-                                  "GroupGaussGraphItems3"};
+                                  "GroupGaussGraphItems2"};
 
 // Shown disabled for good: no command enables them.
 const QStringList neverEnabled{"GroupAdapterItems0", "GroupAdapterItems1", "GroupOptionsItems2"};
@@ -116,6 +115,11 @@ void MainWindow::connectCommands()
                 case 8: close(); break;
                 default: break;
                 }
+            });
+    connect(m_groups.value(QStringLiteral("GroupGaussGraph")), &GroupBarGroup::itemClicked, this,
+            [this](int i) {
+                if (i == 3)
+                    emit gaussRequested();
             });
     connect(m_groups.value(QStringLiteral("GroupOptions")), &GroupBarGroup::itemClicked, this, [this](int i) {
         if (i == 0) {

@@ -62,6 +62,7 @@ signals:
     void goToStepRequested();
     void fileInformationRequested();
     void printRequested();
+    void gaussRequested();
     void setupRequested();
     void trimRequested();
     void shuttingDown();

@@ -20,6 +20,7 @@
 #include "link/controllerlink.h"
 #include "link/waitservice.h"
 #include "reports/printstatuswindow.h"
+#include "statistics/gaussgraphoptionwindow.h"
 #include "testprogram/fileinformation.h"
 #include "testprogram/fileinformationwindow.h"
 #include "testprogram/gotostepwindow.h"
@@ -119,8 +120,10 @@ bool StationProgram::createWindows(SplashWindow &splash)
     gauge(17);
     gauge(18);
     m_passwordPrompt = new PasswordPrompt(main);
-    for (int position : {19, 20, 21, 22, 23, 24, 25, 26, 26})
+    for (int position : {19, 20, 21, 22, 23, 24, 25, 26})
         gauge(position);
+    m_gauss = new TGaussGraphOptionForm(m_stepForm, main);
+    gauge(26);
     wireMainWindow();
     return true;
 }
@@ -143,6 +146,7 @@ void StationProgram::wireMainWindow()
                      &QDialog::exec);
     QObject::connect(main, &MainWindow::printRequested, m_printStatus,
                      &TPrintStatusForm::showReports);
+    QObject::connect(main, &MainWindow::gaussRequested, m_gauss, &QDialog::exec);
     TFileInformation *information = m_fileInformation->information();
     QObject::connect(information, &TFileInformation::textFileLabelChanged, main,
                      [main](const QString &label) {

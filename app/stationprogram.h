@@ -17,6 +17,7 @@ class SingleInstance;
 class SplashWindow;
 class TFileInformationForm;
 class TPrintStatusForm;
+class TGaussGraphOptionForm;
 class TStepForm;
 class TrimWindow;
 
@@ -49,6 +50,7 @@ public:
     TrimWindow *trimWindow() const { return m_trim; }
     TFileInformationForm *fileInformationWindow() const { return m_fileInformation; }
     TPrintStatusForm *printStatusWindow() const { return m_printStatus; }
+    TGaussGraphOptionForm *gaussWindow() const { return m_gauss; }
     // The gauge positions the splash showed, in order; the start-up's own record.
     const QList<int> &gaugeSteps() const { return m_gaugeSteps; }
 
@@ -75,5 +77,6 @@ private:
     TrimWindow *m_trim = nullptr;
     TFileInformationForm *m_fileInformation = nullptr;
     TPrintStatusForm *m_printStatus = nullptr;
+    TGaussGraphOptionForm *m_gauss = nullptr;
     QList<int> m_gaugeSteps;
 };
