@@ -16,9 +16,20 @@ QString OpenSqliteFile(const QString &path, const QString &connection)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-        if (db.open())
-            return {};
-        reason = db.lastError().text();
+        if (db.open()) {
+            // Write-ahead log with normal syncing: a crash loses at most the last
+            // transaction and never leaves a broken file, and a list is written without a
+            // wait for the disk on every commit.
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("PRAGMA journal_mode=WAL"))
+                && query.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
+                return {};
+            reason = query.lastError().text();
+            query.finish();
+            db.close();
+        } else {
+            reason = db.lastError().text();
+        }
     }
     QSqlDatabase::removeDatabase(connection);
     return reason;

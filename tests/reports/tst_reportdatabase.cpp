@@ -125,13 +125,14 @@ void TestReportDatabase::lockedDatabaseIsNamedAtOnceAndUsableLater()
         QSqlQuery lock(other);
         QVERIFY(lock.exec("BEGIN EXCLUSIVE"));
 
+        // The write-ahead log lets the store open; the first write is refused at once.
         QElapsedTimer timer;
         timer.start();
-        const QString problem = db.OpenReportDatabase();
+        const QString opened = db.OpenReportDatabase();
+        const QString problem = opened.isEmpty() ? db.appendResultRows(resultRows(3)) : opened;
         QVERIFY2(problem.contains("dbReport.sqlite") && problem.contains("locked"),
                  qPrintable(problem));
         QVERIFY(timer.elapsed() < 1000);
-        QVERIFY(!db.isConnected());
         QVERIFY(lock.exec("ROLLBACK"));
         lock.finish();
         other.close();
@@ -139,6 +140,9 @@ void TestReportDatabase::lockedDatabaseIsNamedAtOnceAndUsableLater()
     QSqlDatabase::removeDatabase("other");
     QCOMPARE(db.OpenReportDatabase(), QString());
     QCOMPARE(db.appendResultRows(resultRows(1)), QString());
+    QList<TReportRow> rows;
+    QCOMPARE(db.readResultRows(&rows), QString());
+    QCOMPARE(rows.size(), 1); // nothing of the refused list was kept
 }
 
 void TestReportDatabase::unwritableDatabaseIsNamed()
