@@ -71,8 +71,8 @@ int printSpecification(const TReportOptions &options, QTextStream &out)
     if (const QString problem = LoadTestFile(path, program); !problem.isEmpty())
         return error(problem);
     program.TestFileName = QFileInfo(path).fileName();
-    const TSpecificationLayout layout(
-        SpecificationListData(program.TestFileName, FileDateText(path), SpecificationRows(program)));
+    const TSpecificationLayout layout(SpecificationListData(
+        program.TestFileName, FileDateText(path), SpecificationRows(program)));
     return writePdf(options, layout, out);
 }
 
@@ -131,6 +131,24 @@ int gaussReport(const TReportOptions &options, QTextStream &out)
 
 } // namespace
 
+// The steps both commands share: the arguments, "--help", the station, then `work`.
+template<typename Parse, typename Work>
+int runCommand(const QStringList &args, QTextStream &out, Parse parse, const QString &usage,
+               Work work)
+{
+    TReportOptions options;
+    if (const QString problem = parse(args, &options); !problem.isEmpty())
+        return error(problem + QLatin1Char('\n') + usage);
+    if (options.help) {
+        out << usage << '\n';
+        return ExitDone;
+    }
+    const auto freeTexts = qScopeGuard([] { FreeTranslationTables(); });
+    if (const QString problem = openStation(options); !problem.isEmpty())
+        return error(problem);
+    return work(options, out);
+}
+
 int RunPrintCommand(const QStringList &args)
 {
     QTextStream out(stdout);
@@ -139,18 +157,12 @@ int RunPrintCommand(const QStringList &args)
 
 int RunPrintCommand(const QStringList &args, QTextStream &out)
 {
-    TReportOptions options;
-    if (const QString problem = ParsePrintOptions(args, &options); !problem.isEmpty())
-        return error(problem + QLatin1Char('\n') + PrintUsage);
-    if (options.help) {
-        out << PrintUsage << '\n';
-        return ExitDone;
-    }
-    const auto freeTexts = qScopeGuard([] { FreeTranslationTables(); });
-    if (const QString problem = openStation(options); !problem.isEmpty())
-        return error(problem);
-    return options.list == QLatin1String("spec") ? printSpecification(options, out)
-                                                  : printResults(options, out);
+    return runCommand(args, out, ParsePrintOptions, PrintUsage,
+                      [](const TReportOptions &options, QTextStream &stream) {
+                          return options.list == QLatin1String("spec")
+                                     ? printSpecification(options, stream)
+                                     : printResults(options, stream);
+                      });
 }
 
 int RunGaussCommand(const QStringList &args)
@@ -161,15 +173,5 @@ int RunGaussCommand(const QStringList &args)
 
 int RunGaussCommand(const QStringList &args, QTextStream &out)
 {
-    TReportOptions options;
-    if (const QString problem = ParseGaussOptions(args, &options); !problem.isEmpty())
-        return error(problem + QLatin1Char('\n') + GaussUsage);
-    if (options.help) {
-        out << GaussUsage << '\n';
-        return ExitDone;
-    }
-    const auto freeTexts = qScopeGuard([] { FreeTranslationTables(); });
-    if (const QString problem = openStation(options); !problem.isEmpty())
-        return error(problem);
-    return gaussReport(options, out);
+    return runCommand(args, out, ParseGaussOptions, GaussUsage, gaussReport);
 }

@@ -69,8 +69,8 @@ QString ParsePrintOptions(const QStringList &args, TReportOptions *options)
         *options = parsed;
         return {};
     }
-    if (positional.size() != 2
-        || (positional.at(0) != QLatin1String("spec") && positional.at(0) != QLatin1String("results")))
+    const QStringList lists{QStringLiteral("spec"), QStringLiteral("results")};
+    if (positional.size() != 2 || !lists.contains(positional.at(0)))
         return QStringLiteral("print needs \"spec\" with a test file or \"results\" with a data "
                               "file");
     if (parsed.pdf.isEmpty())

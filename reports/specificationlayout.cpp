@@ -85,7 +85,10 @@ void TSpecificationLayout::paintPage(QPainter &painter,
     painter.drawLine(footer.topLeft(), footer.topRight());
     painter.setFont(ReportPaint::font(8));
     ReportPaint::text(painter, footer,
-                      QStringLiteral("Page : %1   %2%3").arg(page + 1).arg(m_data.ofText).arg(pages),
+                      QStringLiteral("Page : %1   %2%3")
+                          .arg(page + 1)
+                          .arg(m_data.ofText)
+                          .arg(pages),
                       Qt::AlignRight);
 }
 

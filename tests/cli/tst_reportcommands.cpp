@@ -152,7 +152,8 @@ void TestReportCommands::resultListOfAHeadlessRun()
         QVERIFY2(text.contains(expected), qPrintable(QString(expected) + " missing in\n" + text));
     // One row per piece, numbered without the "Q".
     for (int piece = 1; piece <= 4; ++piece)
-        QVERIFY(text.contains(QRegularExpression(QStringLiteral("\\n\\s*%1\\*?\\s+\\d").arg(piece))));
+        QVERIFY(text.contains(
+            QRegularExpression(QStringLiteral("\\n\\s*%1\\*?\\s+\\d").arg(piece))));
     const QRegularExpression counts(QStringLiteral("PASS : (\\d+)\\s+FAIL : (\\d+)"));
     const QRegularExpressionMatch match = counts.match(text);
     QVERIFY(match.hasMatch());

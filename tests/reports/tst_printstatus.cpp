@@ -1,9 +1,9 @@
 #include "datafilemaker.h"
+#include "reportfixture.h"
 
 #include "reports/printstatus.h"
 #include "reports/resultlistlayout.h"
 #include "reports/specificationlayout.h"
-#include "testprogram/testfile.h"
 #include "testprogram/testfilecommands.h"
 #include "tests/testprogram/programfixture.h"
 
@@ -108,12 +108,7 @@ void TestPrintStatus::cleanup()
 
 void TestPrintStatus::loadProgram(const QString &name)
 {
-    TTestProgram loaded;
-    const QString path = m_fx->station.path("Ziz/" + name);
-    QCOMPARE(LoadTestFile(path, loaded), QString());
-    loaded.TestFilePath = path;
-    loaded.TestFileName = name;
-    m_fx->editor.replaceProgram(loaded);
+    loadStationProgram(m_fx->station, m_fx->editor, name);
 }
 
 int TestPrintStatus::storedResultRows()

@@ -1,4 +1,5 @@
 #include "datafilemaker.h"
+#include "reportfixture.h"
 
 #include "app/mainwindow.h"
 #include "app/progresswindow.h"
@@ -7,7 +8,6 @@
 #include "reports/printstatuswindow.h"
 #include "reports/reportpreview.h"
 #include "reports/selectpagewindow.h"
-#include "testprogram/testfile.h"
 #include "testprogram/testfilecommands.h"
 #include "tests/app/modaldriver.h"
 #include "tests/testprogram/programfixture.h"
@@ -68,12 +68,7 @@ void TestPrintStatusWindow::cleanup()
 
 void TestPrintStatusWindow::loadProgram(const QString &name)
 {
-    TTestProgram loaded;
-    const QString path = m_fx->station.path("Ziz/" + name);
-    QCOMPARE(LoadTestFile(path, loaded), QString());
-    loaded.TestFilePath = path;
-    loaded.TestFileName = name;
-    m_fx->editor.replaceProgram(loaded);
+    loadStationProgram(m_fx->station, m_fx->editor, name);
 }
 
 void TestPrintStatusWindow::filePrintOpensTheWindowWithoutATestFile()
