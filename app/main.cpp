@@ -3,6 +3,7 @@
 #include "app/stationprogram.h"
 #include "app/widgetoperator.h"
 #include "cli/headlessrun.h"
+#include "cli/reportcommands.h"
 #include "link/linklog.h"
 #include "sim/simserver.h"
 
@@ -51,6 +52,15 @@ int runHeadless(int argc, char *argv[])
     return RunHeadless(app.arguments().mid(2));
 }
 
+// The lists are painted without a window, so they need no display.
+int runReportCommand(int argc, char *argv[], int (*command)(const QStringList &))
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return command(app.arguments().mid(2));
+}
+
 int runStationWindow(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -66,7 +76,11 @@ int runStationWindow(int argc, char *argv[])
                        "[--store-option 0|1|2] [--virtual-time] [--link-log FILE] "
                        "[--station DIR]\n"
                        "  ravik-view sim-server [--station DIR] [--port N] "
-                       "[--bind ADDRESS] [--fixture FILE]"));
+                       "[--bind ADDRESS] [--fixture FILE]\n"
+                       "  ravik-view print spec PROGRAM.ziz --pdf OUT.pdf\n"
+                       "  ravik-view print results DATAFILE --pdf OUT.pdf [--range N]\n"
+                       "  ravik-view gauss DATAFILE --step N [--minor] [--low A --high B] "
+                       "--pdf OUT.pdf"));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption station(QStringLiteral("station"),
@@ -102,5 +116,11 @@ int main(int argc, char *argv[])
         return runSimServer(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "run") == 0)
         return runHeadless(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "print") == 0)
+        return runReportCommand(argc, argv,
+                                [](const QStringList &a) { return RunPrintCommand(a); });
+    if (argc > 1 && qstrcmp(argv[1], "gauss") == 0)
+        return runReportCommand(argc, argv,
+                                [](const QStringList &a) { return RunGaussCommand(a); });
     return runStationWindow(argc, argv);
 }

@@ -34,11 +34,9 @@ namespace {
 constexpr int SystemTimerInterval = 500;
 
 // Commands whose work is not part of the station yet stay visible but disabled.
-const QStringList unbuiltCommands{"GroupFileItems7",
-                                  "GroupGaussGraphItems0",
+const QStringList unbuiltCommands{"GroupGaussGraphItems0",
                                   "GroupGaussGraphItems1",
-                                  "GroupGaussGraphItems2",
-                                  "GroupGaussGraphItems3"};
+                                  "GroupGaussGraphItems2"};
 
 // Shown disabled for good: no command enables them.
 const QStringList neverEnabled{"GroupAdapterItems0", "GroupAdapterItems1", "GroupOptionsItems2"};
@@ -113,9 +111,15 @@ void MainWindow::connectCommands()
                 case 3: files.saveAsCommand(); break;
                 case 5: emit textFileEditorRequested(); break;
                 case 6: emit fileInformationRequested(); break;
+                case 7: emit printRequested(); break;
                 case 8: close(); break;
                 default: break;
                 }
+            });
+    connect(m_groups.value(QStringLiteral("GroupGaussGraph")), &GroupBarGroup::itemClicked, this,
+            [this](int i) {
+                if (i == 3)
+                    emit gaussRequested();
             });
     connect(m_groups.value(QStringLiteral("GroupOptions")), &GroupBarGroup::itemClicked, this, [this](int i) {
         if (i == 0) {

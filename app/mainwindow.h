@@ -63,6 +63,8 @@ signals:
     void textFileEditorRequested();
     void goToStepRequested();
     void fileInformationRequested();
+    void printRequested();
+    void gaussRequested();
     void setupRequested();
     void trimRequested();
     void shuttingDown();

@@ -19,6 +19,8 @@
 #include "instrument/trimwindow.h"
 #include "link/controllerlink.h"
 #include "link/waitservice.h"
+#include "reports/printstatuswindow.h"
+#include "statistics/gaussgraphoptionwindow.h"
 #include "testprogram/fileinformation.h"
 #include "testprogram/fileinformationwindow.h"
 #include "testprogram/gotostepwindow.h"
@@ -118,6 +120,7 @@ bool StationProgram::createWindows(SplashWindow &splash)
         gauge(position);
     gauge(12);
     m_progress = new ProgressWindow(main);
+    m_printStatus = new TPrintStatusForm(m_core.program, m_core.fileCommands, m_progress, main);
     gauge(13);
     gauge(14);
     m_editor = new EditorWindow(main);
@@ -129,8 +132,10 @@ bool StationProgram::createWindows(SplashWindow &splash)
     gauge(17);
     gauge(18);
     m_passwordPrompt = new PasswordPrompt(main);
-    for (int position : {19, 20, 21, 22, 23, 24, 25, 26, 26})
+    for (int position : {19, 20, 21, 22, 23, 24, 25, 26})
         gauge(position);
+    m_gauss = new TGaussGraphOptionForm(m_stepForm, main);
+    gauge(26);
     wireMainWindow();
     return true;
 }
@@ -151,6 +156,9 @@ void StationProgram::wireMainWindow()
                      [this] { m_stepForm->goToStep(m_core.editor); });
     QObject::connect(main, &MainWindow::fileInformationRequested, m_fileInformation,
                      &QDialog::exec);
+    QObject::connect(main, &MainWindow::printRequested, m_printStatus,
+                     &TPrintStatusForm::showReports);
+    QObject::connect(main, &MainWindow::gaussRequested, m_gauss, &QDialog::exec);
     TFileInformation *information = m_fileInformation->information();
     QObject::connect(information, &TFileInformation::textFileLabelChanged, main,
                      [main](const QString &label) {

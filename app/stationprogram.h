@@ -16,6 +16,8 @@ class ProgressWindow;
 class SingleInstance;
 class SplashWindow;
 class TFileInformationForm;
+class TPrintStatusForm;
+class TGaussGraphOptionForm;
 class TStepForm;
 class TrimWindow;
 
@@ -47,6 +49,8 @@ public:
     TStepForm *stepForm() const { return m_stepForm; }
     TrimWindow *trimWindow() const { return m_trim; }
     TFileInformationForm *fileInformationWindow() const { return m_fileInformation; }
+    TPrintStatusForm *printStatusWindow() const { return m_printStatus; }
+    TGaussGraphOptionForm *gaussWindow() const { return m_gauss; }
     // The gauge positions the splash showed, in order; the start-up's own record.
     const QList<int> &gaugeSteps() const { return m_gaugeSteps; }
 
@@ -72,5 +76,7 @@ private:
     TStepForm *m_stepForm = nullptr;
     TrimWindow *m_trim = nullptr;
     TFileInformationForm *m_fileInformation = nullptr;
+    TPrintStatusForm *m_printStatus = nullptr;
+    TGaussGraphOptionForm *m_gauss = nullptr;
     QList<int> m_gaugeSteps;
 };

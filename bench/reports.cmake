@@ -1,0 +1,5 @@
+find_package(benchmark QUIET)
+if(benchmark_FOUND)
+    add_executable(bench_reports ${CMAKE_CURRENT_LIST_DIR}/bench_reports.cpp)
+    target_link_libraries(bench_reports PRIVATE ravik_testsupport benchmark::benchmark)
+endif()

@@ -1,0 +1,7 @@
+# The headless report commands: "print" (specification and result lists) and "gauss".
+target_sources(ravik_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/reportoptions.h ${CMAKE_CURRENT_LIST_DIR}/reportoptions.cpp
+)
+target_sources(ravik_ui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/reportcommands.h ${CMAKE_CURRENT_LIST_DIR}/reportcommands.cpp
+)

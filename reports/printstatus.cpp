@@ -1,0 +1,247 @@
+#include "reports/printstatus.h"
+
+#include "app/operator.h"
+#include "config/systemsettings.h"
+#include "config/translations.h"
+#include "reports/datafilelines.h"
+#include "reports/reportlogging.h"
+#include "reports/resultlistlayout.h"
+#include "reports/specificationlayout.h"
+#include "reports/specificationlist.h"
+#include "testprogram/testfilecommands.h"
+#include "testprogram/testprogram.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString ResultTable = QStringLiteral("tReport3");
+const QString NoDate = QStringLiteral("-");
+
+} // namespace
+
+TPrintStatus::TPrintStatus(TTestProgram &program, TTestFileCommands &files, QObject *parent)
+    : QObject(parent)
+    , m_program(program)
+    , m_files(files)
+{}
+
+TPrintStatus::~TPrintStatus() = default;
+
+bool TPrintStatus::testFileLoaded() const
+{
+    return !m_program.TestFileName.isEmpty() && QFileInfo(m_program.TestFilePath).isFile();
+}
+
+void TPrintStatus::report(const QString &problem)
+{
+    if (!problem.isEmpty())
+        ShowMessageDialog(problem, mkError, mbOk);
+}
+
+void TPrintStatus::open()
+{
+    m_tab = SpecificationTab;
+    emit browseEnabledChanged(true);
+    emit previewEnabledChanged(true);
+    emit closeEnabledChanged(true);
+    if (!testFileLoaded()) {
+        m_testFileName = MessageText(tlMain, 14);
+        m_testFileDate = NoDate;
+        emit fileShown(MessageText(tlMain, 15), NoDate);
+        return;
+    }
+    m_testFileName = m_program.TestFileName;
+    m_testFileDate = FileDateText(m_program.TestFilePath);
+    emit fileShown(m_testFileName, m_testFileDate);
+    report(storeSpecification());
+}
+
+QString TPrintStatus::storeSpecification()
+{
+    m_specificationStored = false;
+    QString problem = m_database.OpenReportDatabase();
+    if (problem.isEmpty())
+        problem = m_database.ClearReportTables();
+    if (problem.isEmpty())
+        problem = m_database.appendSpecificationRows(SpecificationRows(m_program));
+    m_specificationStored = problem.isEmpty();
+    return problem;
+}
+
+void TPrintStatus::selectTab(int tab)
+{
+    m_tab = tab;
+    showTabFile();
+}
+
+void TPrintStatus::showTabFile()
+{
+    if (m_tab == SpecificationTab && testFileLoaded())
+        emit fileShown(m_testFileName, m_testFileDate);
+    else if (m_tab == ResultTab && m_dataFileChosen)
+        emit fileShown(m_resultList.fileName, m_resultList.lastModified);
+    else
+        emit fileShown(MessageText(tlPrintStatus, 5), NoDate);
+}
+
+void TPrintStatus::browse()
+{
+    QFile::remove(ResultCsvPath());
+    emit previewEnabledChanged(false);
+    emit closeEnabledChanged(false);
+
+    FileDialogRequest request;
+    request.folder = SystemSettings().DataFiles;
+    request.header = MessageText(tlPrintStatus, 1);
+    request.filters = {{MessageText(tlPrintStatus, 2), QStringLiteral("*.csv")}};
+    const FileDialogAnswer answer = Operator::instance().openFile(request);
+    if (!answer.confirmed) {
+        emit closeEnabledChanged(true);
+        return;
+    }
+
+    // The data file's step definitions take the place of the loaded program; a changed
+    // program is offered for saving first instead of being dropped.
+    m_files.newCommand();
+    if (showProgress)
+        showProgress(MessageText(tlPrintStatus, 3));
+    emit browseEnabledChanged(false);
+
+    const QString problem = prepareResultList(answer.path);
+    if (showProgress)
+        showProgress(QString());
+    if (problem.isEmpty()) {
+        emit fileShown(m_resultList.fileName, m_resultList.lastModified);
+        emit previewEnabledChanged(true);
+    } else {
+        report(problem);
+        // A refused file leaves nothing to preview; another one can be chosen at once.
+        emit browseEnabledChanged(true);
+    }
+    emit closeEnabledChanged(true);
+}
+
+QString TPrintStatus::prepareResultList(const QString &path)
+{
+    m_dataFileChosen = false;
+    m_resultsStored = false;
+    m_resultList = TResultList();
+    TResultList read;
+    if (const QString problem = ReadResultList(path, &read); !problem.isEmpty())
+        return problem;
+    m_resultList = std::move(read);
+    m_dataFileChosen = true;
+    qCInfo(lcReports, "data file %s: %lld pieces, %lld result columns", qPrintable(path),
+           qlonglong(m_resultList.pieces.size()), qlonglong(m_resultList.columns.size()));
+    QString problem = storeResultRows(ResultColumnRanges(int(m_resultList.columns.size()))
+                                          .constFirst());
+    if (const QString csv = WriteResultCsv(ResultCsvPath(), m_resultList); problem.isEmpty())
+        problem = csv;
+    return problem;
+}
+
+QString TPrintStatus::storeResultRows(const TColumnRange &range)
+{
+    m_resultsStored = false;
+    m_range = range;
+    QString problem = m_database.ConnectReportDatabase();
+    if (problem.isEmpty())
+        problem = m_database.ClearReportTable(ResultTable);
+    if (problem.isEmpty())
+        problem = m_database.appendResultRows(ResultReportRows(m_resultList, range));
+    m_resultsStored = problem.isEmpty();
+    return problem;
+}
+
+void TPrintStatus::preview()
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    if (m_tab == SpecificationTab && testFileLoaded())
+        previewSpecification();
+    else if (m_tab == ResultTab && m_dataFileChosen && QFileInfo(m_resultList.path).isFile())
+        previewResults();
+    else
+        ShowMessageDialog(MessageText(tlPrintStatus, 0), mkInformation, mbOk);
+    emit browseEnabledChanged(true);
+    m_busy = false;
+}
+
+void TPrintStatus::previewSpecification()
+{
+    QString problem;
+    const std::unique_ptr<TReportLayout> layout = specificationLayout(&problem);
+    if (!layout) {
+        report(problem);
+        return;
+    }
+    if (showPreview)
+        showPreview(*layout);
+}
+
+void TPrintStatus::previewResults()
+{
+    const QList<TColumnRange> ranges = ResultColumnRanges(int(m_resultList.columns.size()));
+    TColumnRange range = ranges.constFirst();
+    if (ranges.size() > 1) {
+        QStringList texts;
+        for (const TColumnRange &r : ranges)
+            texts << r.text;
+        const int chosen = choosePageRange ? choosePageRange(texts) : -1;
+        if (chosen < 0 || chosen >= ranges.size())
+            return;
+        range = ranges.at(chosen);
+    }
+    if (!m_resultsStored || range.first != m_range.first) {
+        if (const QString problem = storeResultRows(range); !problem.isEmpty()) {
+            report(problem);
+            return;
+        }
+    }
+    QString problem;
+    const std::unique_ptr<TReportLayout> layout = resultLayout(&problem);
+    if (!layout) {
+        report(problem);
+        return;
+    }
+    if (showPreview)
+        showPreview(*layout);
+}
+
+std::unique_ptr<TReportLayout> TPrintStatus::specificationLayout(QString *problem)
+{
+    if (!m_specificationStored) {
+        if (*problem = storeSpecification(); !problem->isEmpty())
+            return {};
+    }
+    QList<TSpecificationRow> rows;
+    if (*problem = m_database.readSpecificationRows(&rows); !problem->isEmpty())
+        return {};
+    auto data = SpecificationListData(m_testFileName, m_testFileDate, rows);
+    return std::make_unique<TSpecificationLayout>(std::move(data));
+}
+
+std::unique_ptr<TReportLayout> TPrintStatus::resultLayout(QString *problem)
+{
+    QList<TReportRow> rows;
+    if (*problem = m_database.readResultRows(&rows); !problem->isEmpty())
+        return {};
+    auto data = ResultListData(m_resultList, m_range, rows);
+    return std::make_unique<TResultListLayout>(std::move(data));
+}
+
+void TPrintStatus::close()
+{
+    if (m_database.isConnected()) {
+        report(m_database.ClearReportTables());
+        m_database.CloseReportDatabase();
+    }
+    m_dataFileChosen = false;
+    m_specificationStored = false;
+    m_resultsStored = false;
+    m_resultList = TResultList();
+    m_range = TColumnRange();
+}

@@ -1,0 +1,3 @@
+#include "reports/reportlogging.h"
+
+Q_LOGGING_CATEGORY(lcReports, "ravik.reports")

@@ -1,0 +1,168 @@
+#include "reports/resultlist.h"
+
+#include "app/stationfolder.h"
+#include "reports/datafilelines.h"
+#include "testprogram/testprogram.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const QString Off = QStringLiteral("OFF");
+
+QString field(const QStringList &fields, int number)
+{
+    return number >= 1 && number <= fields.size() ? fields.at(number - 1) : QString();
+}
+
+QString cut(const QString &text)
+{
+    return text.size() > ResultTextWidth ? TrimField(text.left(ResultTextWidth)) : text;
+}
+
+bool isTransformer(const QString &mode)
+{
+    return mode == TransformerMode || mode == QLatin1String("HS");
+}
+
+QStringList heading(const QStringList &s, int low, int high, int result, int unit, int desc)
+{
+    return {field(s, 3),
+            field(s, 4),
+            cut(field(s, low)),
+            cut(field(s, high)),
+            cut(field(s, result) + QLatin1Char('[') + field(s, unit) + QLatin1Char(']')),
+            field(s, desc)};
+}
+
+void addColumns(const QStringList &step, int number, QList<TResultColumn> &columns)
+{
+    if (isTransformer(field(step, 2))) {
+        columns.append({number, false, heading(step, 9, 10, 5, 11, 16)});
+        return;
+    }
+    if (field(step, 7) != Off)
+        columns.append({number, false, heading(step, 8, 9, 7, 10, 21)});
+    if (field(step, 11) != Off)
+        columns.append({number, true, heading(step, 12, 13, 11, 14, 21)});
+}
+
+// A piece line: id, then a value and its unit per result, then "PASS" or "FAIL".
+TResultPiece readPiece(const QString &line)
+{
+    const QStringList fields = DataFileFields(line);
+    TResultPiece piece;
+    QString id = fields.value(0);
+    piece.no = id.remove(QLatin1Char('Q'));
+    for (qsizetype i = 1; i < fields.size(); i += 2) {
+        const QString &value = fields.at(i);
+        if (value == QLatin1String("PASS") || value == QLatin1String("FAIL")) {
+            piece.failed = value == QLatin1String("FAIL");
+            break;
+        }
+        piece.values << cut(value);
+    }
+    if (piece.failed)
+        piece.no += QLatin1Char('*');
+    return piece;
+}
+
+QString secondField(const QString &line)
+{
+    return DataFileFields(line).value(1);
+}
+
+} // namespace
+
+const QStringList &ResultHeadingLabels()
+{
+    static const QStringList labels{"Freq.", "Level", "L.Limit", "H.Limit", "Result", "Desc."};
+    return labels;
+}
+
+QString ReadResultList(const QString &path, TResultList *list)
+{
+    QStringList lines;
+    if (const QString problem = ReadDataFileLines(path, &lines); !problem.isEmpty())
+        return problem;
+    const qsizetype headerEnd = lines.indexOf(QString());
+    if (headerEnd < 0)
+        return QStringLiteral("The file %1 is no data file: no empty line ends its header.")
+            .arg(ShownFileName(path));
+
+    TResultList read;
+    read.path = path;
+    const QFileInfo info(path);
+    read.fileName = info.fileName();
+    read.lastModified = FileDateText(path);
+    read.testFileName = field(DataFileFields(lines.constFirst()), 4);
+    static const QStringList infoKeys{"COMPONENT;", "ORDER;", "BUILD DESCRIPTION;", "SIZE;"};
+    QString *const infoTexts[] = {&read.component, &read.order, &read.description, &read.size};
+    for (qsizetype i = 1; i < headerEnd; ++i) {
+        const QString &line = lines.at(i);
+        const qsizetype key = std::find_if(infoKeys.begin(), infoKeys.end(),
+                                           [&line](const QString &k) {
+                                               return line.startsWith(k);
+                                           })
+                              - infoKeys.begin();
+        if (key < infoKeys.size()) {
+            *infoTexts[key] = secondField(line);
+            continue;
+        }
+        read.steps.append(DataFileFields(line));
+        addColumns(read.steps.constLast(), int(read.steps.size()), read.columns);
+    }
+    for (qsizetype i = headerEnd + 1; i < lines.size(); ++i) {
+        if (lines.at(i).trimmed().isEmpty())
+            continue;
+        read.pieces.append(readPiece(lines.at(i)));
+        if (read.pieces.constLast().failed)
+            ++read.failures;
+    }
+    *list = std::move(read);
+    return {};
+}
+
+QList<TColumnRange> ResultColumnRanges(int columnCount)
+{
+    QList<TColumnRange> ranges;
+    for (int first = 0; first == 0 || first < columnCount; first += ColumnsPerRange) {
+        ranges.append({first, qMin(ColumnsPerRange, columnCount - first),
+                       QStringLiteral("%1 - %2 results").arg(first + 1).arg(first
+                                                                              + ColumnsPerRange)});
+    }
+    return ranges;
+}
+
+QList<TReportRow> ResultReportRows(const TResultList &list, const TColumnRange &range)
+{
+    QList<TReportRow> rows;
+    rows.reserve(list.pieces.size());
+    for (const TResultPiece &piece : list.pieces)
+        rows.append({piece.no, piece.values.mid(range.first, range.count)});
+    return rows;
+}
+
+QString ResultCsvPath()
+{
+    return StationFolder::filePath(QStringLiteral("Test.csv"));
+}
+
+QString WriteResultCsv(const QString &path, const TResultList &list)
+{
+    QByteArray bytes;
+    int row = 0;
+    for (const TResultPiece &piece : list.pieces) {
+        QString line = piece.no + QLatin1Char(';');
+        for (const QString &value : piece.values)
+            line += value + QLatin1Char(';');
+        line += QString::number(++row) + QStringLiteral(":;");
+        bytes += line.toLatin1() + "\r\n";
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return QStringLiteral("The list export %1 cannot be written: %2")
+            .arg(ShownFileName(path), file.errorString());
+    return {};
+}

@@ -1,0 +1,100 @@
+#include "statistics/gaussdata.h"
+
+#include "reports/datafilelines.h"
+#include "testprogram/testprogram.h"
+
+namespace {
+
+const QString Off = QStringLiteral("OFF");
+
+bool isStepLine(const QString &line)
+{
+    return line.size() > 2 && line.at(0) == QLatin1Char('S') && line.at(2) == QLatin1Char(';');
+}
+
+} // namespace
+
+QString TGaussData::read(const QString &path)
+{
+    *this = TGaussData();
+    QStringList lines;
+    if (const QString problem = ReadDataFileLines(path, &lines); !problem.isEmpty())
+        return problem;
+    const QStringList start = DataFileFields(lines.constFirst());
+    date = start.value(1);
+    time = start.value(2);
+    programName = start.value(3);
+
+    qsizetype i = 1;
+    for (; i < lines.size() && !isStepLine(lines.at(i)) && !lines.at(i).isEmpty(); ++i) {
+        const QStringList fields = DataFileFields(lines.at(i));
+        if (inputs.size() < MaxInputs)
+            inputs.append({fields.value(0), fields.value(1)});
+    }
+    for (; i < lines.size() && !lines.at(i).isEmpty(); ++i) {
+        if (steps.size() >= MaxSteps)
+            continue;
+        QStringList fields = DataFileFields(lines.at(i)).mid(0, MaxFields);
+        if (fields.size() >= 2 && fields.at(1) == QLatin1String("LCR"))
+            fields[1] = NormalMode;
+        else if (fields.size() >= 2 && fields.at(1) == QLatin1String("HS"))
+            fields[1] = TransformerMode;
+        steps.append(fields);
+    }
+    if (i >= lines.size())
+        return QStringLiteral("The file %1 is no data file: no empty line ends its header.")
+            .arg(ShownFileName(path));
+    for (++i; i < lines.size() && values.size() < MaxComponents; ++i) {
+        if (lines.at(i).trimmed().isEmpty())
+            continue;
+        const QStringList fields = DataFileFields(lines.at(i));
+        QStringList pieceValues;
+        for (qsizetype f = 1; f < fields.size() && pieceValues.size() < MaxValues; f += 2)
+            pieceValues << fields.at(f);
+        values.append(pieceValues);
+    }
+    return {};
+}
+
+QString TGaussData::field(int step, int number) const
+{
+    if (step < 1 || step > steps.size())
+        return {};
+    return steps.at(step - 1).value(number - 1);
+}
+
+void TGaussData::setField(int step, int number, const QString &text)
+{
+    if (step < 1 || step > steps.size() || number < 1 || number > MaxFields)
+        return;
+    QStringList &fields = steps[step - 1];
+    while (fields.size() < number)
+        fields << QString();
+    fields[number - 1] = TrimField(text);
+}
+
+bool TGaussData::isTransformer(int step) const
+{
+    return field(step, 2) == TransformerMode;
+}
+
+bool TGaussData::hasMajor(int step) const
+{
+    return isTransformer(step) || (field(step, 2) == NormalMode && field(step, 7) != Off);
+}
+
+bool TGaussData::hasMinor(int step) const
+{
+    return !isTransformer(step) && field(step, 2) == NormalMode && field(step, 11) != Off;
+}
+
+int TGaussData::valueColumn(int step, bool minor) const
+{
+    if (minor ? !hasMinor(step) : !hasMajor(step))
+        return 0;
+    int column = 0;
+    for (int s = 1; s <= step; ++s)
+        column += int(hasMajor(s)) + int(hasMinor(s));
+    // With two values the major one is the column before the step's last.
+    return !minor && hasMinor(step) ? column - 1 : column;
+}

@@ -1,0 +1,3 @@
+#include "statistics/statisticslogging.h"
+
+Q_LOGGING_CATEGORY(lcStatistics, "ravik.statistics")

@@ -1,0 +1,203 @@
+#include "datafilemaker.h"
+
+#include "reports/resultlist.h"
+#include "reports/specificationlist.h"
+#include "testprogram/testprogram.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/teststation.h"
+
+#include <QTest>
+
+using namespace DataFileMaker;
+
+// Reading a result data file into the rows and columns of the result list, the page ranges
+// of wide files, the `Test.csv` export, and the rows of the specification list.
+class TestResultList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void columnsFollowTheResultsOfEachStep_data();
+    void columnsFollowTheResultsOfEachStep();
+    void headingsHoldSixRowsCutToSixCharacters();
+    void rowsCutValuesAndMarkFailedPieces();
+    void headerEntriesAndCounts();
+    void wideFilesAreListedInRangesOf25_data();
+    void wideFilesAreListedInRangesOf25();
+    void csvExportHoldsEveryRow();
+    void unreadableFilesAreNamed_data();
+    void unreadableFilesAreNamed();
+    void specificationRowsTakeEveryStep();
+
+private:
+    QString write(const QStringList &lines, const QString &name = QStringLiteral("d.csv"))
+    {
+        const QString path = m_station.path(name);
+        return writeLines(path, lines) ? path : QString();
+    }
+    TResultList read(const QStringList &lines)
+    {
+        TResultList list;
+        const QString problem = ReadResultList(write(lines), &list);
+        if (!problem.isEmpty())
+            qWarning("%s", qPrintable(problem));
+        return list;
+    }
+
+    TestStation m_station;
+};
+
+void TestResultList::columnsFollowTheResultsOfEachStep_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("columns"); // step number, "m" for a minor column
+    QTest::newRow("major only") << QStringList{normalStep(1, "L", "OFF")} << "1";
+    QTest::newRow("major and minor") << QStringList{normalStep(1, "L", "R")} << "1 1m";
+    QTest::newRow("minor only") << QStringList{normalStep(1, "OFF", "Q")} << "1m";
+    QTest::newRow("both OFF gives none")
+        << QStringList{normalStep(1, "OFF", "OFF"), normalStep(2, "C", "D")} << "2 2m";
+    QTest::newRow("transformer gives one")
+        << QStringList{transformerStep(1), normalStep(2, "L", "OFF")} << "1 2";
+}
+
+void TestResultList::columnsFollowTheResultsOfEachStep()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, columns);
+    const TResultList list = read(file(steps, {}));
+    QStringList found;
+    for (const TResultColumn &c : list.columns)
+        found << QString::number(c.step) + (c.minor ? "m" : "");
+    QCOMPARE(found.join(' '), columns);
+}
+
+void TestResultList::headingsHoldSixRowsCutToSixCharacters()
+{
+    const TResultList list = read(file({normalStep(1, "L", "R", "0.912345", "1.1", "L1 coil"),
+                                        transformerStep(2)},
+                                       {}));
+    QCOMPARE(list.columns.size(), 3);
+    QCOMPARE(list.columns.at(0).heading,
+             QStringList({"1 KHz", "100 mVac", "0.9123", "1.1", "L[mH]", "L1 coil"}));
+    QCOMPARE(list.columns.at(1).heading,
+             QStringList({"1 KHz", "100 mVac", "0", "5", "R[Ohm]", "L1 coil"}));
+    QCOMPARE(list.columns.at(2).heading,
+             QStringList({"1 KHz", "100 mVac", "0.09", "0.11", "RATIO[", "turns ratio"}));
+}
+
+void TestResultList::rowsCutValuesAndMarkFailedPieces()
+{
+    const TResultList list = read(
+        file({normalStep(1, "L", "R")},
+             {piece("Q1", {"1.0034567", "0.5"}, true), piece("Q2", {"-1.25", "12"}, false)}));
+    QCOMPARE(list.pieces.size(), 2);
+    QCOMPARE(list.pieces.at(0).no, QStringLiteral("1"));
+    QCOMPARE(list.pieces.at(0).values, QStringList({"1.0034", "0.5"}));
+    QCOMPARE(list.pieces.at(1).no, QStringLiteral("2*"));
+    QCOMPARE(list.pieces.at(1).values, QStringList({"-1.25", "12"}));
+    QCOMPARE(list.failures, 1);
+    QCOMPARE(list.passed(), 1);
+}
+
+void TestResultList::headerEntriesAndCounts()
+{
+    const TResultList list = read(wide(2, 7));
+    QCOMPARE(list.testFileName, QStringLiteral("Coil.ziz"));
+    QCOMPARE(list.component, QStringLiteral("Choke"));
+    QCOMPARE(list.order, QStringLiteral("A-17"));
+    QCOMPARE(list.description, QStringLiteral("3 layers"));
+    QCOMPARE(list.size, QStringLiteral("EE25"));
+    QCOMPARE(list.fileName, QStringLiteral("d.csv"));
+    QCOMPARE(list.quantity(), 7);
+    QCOMPARE(list.failures, 2);
+}
+
+void TestResultList::wideFilesAreListedInRangesOf25_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QList<int>>("counts");
+    QTest::newRow("3") << 3 << QStringList{"1 - 25 results"} << QList<int>{3};
+    QTest::newRow("25") << 25 << QStringList{"1 - 25 results"} << QList<int>{25};
+    QTest::newRow("26") << 26 << QStringList{"1 - 25 results", "26 - 50 results"}
+                        << QList<int>{25, 1};
+    QTest::newRow("60") << 60
+                        << QStringList{"1 - 25 results", "26 - 50 results", "51 - 75 results"}
+                        << QList<int>{25, 25, 10};
+}
+
+void TestResultList::wideFilesAreListedInRangesOf25()
+{
+    QFETCH(int, columns);
+    QFETCH(QStringList, texts);
+    QFETCH(QList<int>, counts);
+    const TResultList list = read(wide(columns, 2));
+    QCOMPARE(list.columns.size(), columns);
+    const QList<TColumnRange> ranges = ResultColumnRanges(columns);
+    QStringList foundTexts;
+    QList<int> foundCounts;
+    for (const TColumnRange &r : ranges) {
+        foundTexts << r.text;
+        foundCounts << r.count;
+    }
+    QCOMPARE(foundTexts, texts);
+    QCOMPARE(foundCounts, counts);
+    // Each range's rows hold exactly its columns' values.
+    const TColumnRange &last = ranges.constLast();
+    const QList<TReportRow> rows = ResultReportRows(list, last);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(1).params.size(), last.count);
+    QCOMPARE(rows.at(1).params.constFirst(), QStringLiteral("%1.2").arg(last.first + 1));
+    QCOMPARE(rows.at(1).params.constLast(), QStringLiteral("%1.2").arg(columns));
+}
+
+void TestResultList::csvExportHoldsEveryRow()
+{
+    const TResultList list = read(
+        file({normalStep(1, "L", "R")},
+             {piece("Q1", {"1.0034567", "0.5"}, true), piece("Q2", {"1.25", "12"}, false)}));
+    const QString csv = m_station.path("Test.csv");
+    QCOMPARE(WriteResultCsv(csv, list), QString());
+    QCOMPARE(readLines(csv), QStringList({"1;1.0034;0.5;1:;", "2*;1.25;12;2:;"}));
+    QCOMPARE(ResultCsvPath(), csv);
+}
+
+void TestResultList::unreadableFilesAreNamed_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no START") << QStringList{"Hello;", "", "Q1;1;mH;PASS;"} << "START;";
+    QTest::newRow("no empty line") << QStringList{"START;a;b;c;", "S1;Normal;"} << "empty line";
+}
+
+void TestResultList::unreadableFilesAreNamed()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, expected);
+    TResultList list;
+    const QString problem = ReadResultList(write(lines, "bad.csv"), &list);
+    QVERIFY2(problem.contains("bad.csv") && problem.contains(expected), qPrintable(problem));
+    QVERIFY(ReadResultList(m_station.path("missing.csv"), &list).contains("missing.csv"));
+}
+
+void TestResultList::specificationRowsTakeEveryStep()
+{
+    TTestProgram program;
+    program.StepCount = 2;
+    const QStringList normal = normalStep(1, "OFF", "OFF").split(';');
+    const QStringList transformer = transformerStep(2).split(';');
+    for (int f = 1; f <= 21; ++f)
+        program.SetField(f, 1, normal.at(f - 1));
+    for (int f = 1; f <= 16; ++f)
+        program.SetField(f, 2, transformer.at(f - 1));
+    const QList<TSpecificationRow> rows = SpecificationRows(program);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0).no, 1);
+    QCOMPARE(rows.at(0).mode, QStringLiteral("N"));
+    QCOMPARE(rows.at(0).params, normal.mid(2, 19));
+    QCOMPARE(rows.at(1).mode, QStringLiteral("T"));
+    QCOMPARE(rows.at(1).params, transformer.mid(2, 14));
+}
+
+QTEST_GUILESS_MAIN(TestResultList)
+#include "tst_resultlist.moc"
