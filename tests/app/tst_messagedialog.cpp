@@ -16,6 +16,8 @@ class TestMessageDialog : public QObject
 private slots:
     void buttonGivesResult_data();
     void buttonGivesResult();
+    void escapeClosesWithTheCloseAnswer_data();
+    void escapeClosesWithTheCloseAnswer();
     void buttonSetsInOrder_data();
     void buttonSetsInOrder();
     void pictureOfKind_data();
@@ -70,7 +72,29 @@ void TestMessageDialog::buttonGivesResult_data()
     QTest::newRow("Ok of Ok/Cancel") << int(mbOkCancel) << "btnOk" << 1;
     QTest::newRow("Cancel of Ok/Cancel") << int(mbOkCancel) << "btnCancel" << 2;
     QTest::newRow("Cancel of Yes/No/Cancel") << int(mbYesNoCancel) << "btnCancel" << 2;
-    QTest::newRow("Yes/No/Cancel closed by X") << int(mbYesNoCancel) << "btclose" << 7;
+    // Where the set offers Cancel, closing the dialog is Cancel: the cautious answer.
+    QTest::newRow("Ok/Cancel closed by X") << int(mbOkCancel) << "btclose" << 2;
+    QTest::newRow("Yes/No/Cancel closed by X") << int(mbYesNoCancel) << "btclose" << 2;
+}
+
+void TestMessageDialog::escapeClosesWithTheCloseAnswer_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Ok") << int(mbOk) << 7;
+    QTest::newRow("Yes/No") << int(mbYesNo) << 7;
+    QTest::newRow("Ok/Cancel") << int(mbOkCancel) << 2;
+    QTest::newRow("Yes/No/Cancel") << int(mbYesNoCancel) << 2;
+}
+
+void TestMessageDialog::escapeClosesWithTheCloseAnswer()
+{
+    QFETCH(int, buttons);
+    QFETCH(int, result);
+    whenModal([](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    QCOMPARE(m_dialog.showMessage(QStringLiteral("Save the test file?"), mkWarning, buttons),
+             result);
+    QVERIFY(!m_dialog.isVisible());
 }
 
 void TestMessageDialog::buttonGivesResult()
