@@ -33,7 +33,7 @@ private:
     TTestProgram &program() { return m_program->core().program; }
     ScriptedOperator &op() { return m_station->op; }
     // The question asked before a changed program is left by `command`.
-    QString saveQuestion(const QString &command) const;
+    QString saveQuestion(const QString &command);
 
     std::optional<TestStation> m_station;
     std::optional<StationProgram> m_program;
@@ -56,7 +56,7 @@ void TestChangedProgram::cleanup()
     m_station.reset();
 }
 
-QString TestChangedProgram::saveQuestion(const QString &command) const
+QString TestChangedProgram::saveQuestion(const QString &command)
 {
     if (command == QLatin1String("close"))
         return MessageText(tlMain, 56) + QStringLiteral(" ")
