@@ -47,7 +47,7 @@ TfMessageDlg::TfMessageDlg(QWidget *parent)
 {
     setObjectName(QStringLiteral("fMessageDlg"));
     const auto frame = StationStyle::buildDialogFrame(
-        this, HeaderBar::DragRule::LeftButtonOnly, {}, [this] { answer(mrNo); });
+        this, HeaderBar::DragRule::LeftButtonOnly, {}, [this] { reject(); });
     setFixedSize(441, 146);
 
     auto body = new QHBoxLayout;
@@ -139,6 +139,13 @@ void TfMessageDlg::showEvent(QShowEvent *event)
     m_buttonBar->layout()->activate();
     StationStyle::centreOn(this, nullptr);
     QDialog::showEvent(event);
+}
+
+void TfMessageDlg::reject()
+{
+    // Closing is the cautious answer: Cancel where the set offers it, so that "X" never
+    // reads as a decision; otherwise No.
+    answer(buttonsOfSet(m_state.DialogButtons).contains(mrCancel) ? mrCancel : mrNo);
 }
 
 void TfMessageDlg::answer(int result)

@@ -145,7 +145,10 @@ void TestMessageDialog::buttonSetsInOrder()
             }
         }
     });
-    QCOMPARE(m_dialog.showMessage(QStringLiteral("Which?"), mkConfirmation, buttons), 7);
+    // Closed without a button: Cancel where the set has it, otherwise No.
+    const bool hasCancel = shown.contains(QStringLiteral("Cancel"));
+    QCOMPARE(m_dialog.showMessage(QStringLiteral("Which?"), mkConfirmation, buttons),
+             hasCancel ? 2 : 7);
 }
 
 void TestMessageDialog::pictureOfKind_data()
@@ -180,7 +183,7 @@ void TestMessageDialog::resultStartsAsNoOnEveryShow()
     QCOMPARE(m_dialog.showMessage(QStringLiteral("first"), mkWarning, mbYesNoCancel), 6);
     // Escape leaves without a button: the answer is the one set on show.
     whenModal([](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
-    QCOMPARE(m_dialog.showMessage(QStringLiteral("second"), mkWarning, mbYesNoCancel), 7);
+    QCOMPARE(m_dialog.showMessage(QStringLiteral("second"), mkWarning, mbYesNo), 7);
 }
 
 void TestMessageDialog::messageAreaIsFixed()
