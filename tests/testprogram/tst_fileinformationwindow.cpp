@@ -125,6 +125,8 @@ void TestFileInformationWindow::createMakesTheTextFileAndEditsIt()
         editable = !edit->isReadOnly();
         QTest::keyClicks(edit, QStringLiteral("Wind 40 turns."));
     });
+    // Leaving the editor offers the text for saving: Yes, and Yes to replacing the new file.
+    m_fx->station.op.messageAnswers = {mrYes, mrYes};
     button("BtnCreate")->click();
 
     QVERIFY(editable);
