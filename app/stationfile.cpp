@@ -9,44 +9,24 @@
 
 #include <unistd.h>
 
-namespace {
-
-// The reason of the last failure of `file`, or of the system call that set `errno`.
-QString reasonOf(const QFileDevice &file)
-{
-    const QString reason = file.errorString();
-    return reason.isEmpty() ? QString::fromLocal8Bit(std::strerror(errno)) : reason;
-}
-
-} // namespace
-
 QString ReplaceFileContent(const QString &path, const QByteArray &content)
 {
+    // Whatever fails, the temporary file is dropped with `file` and the old file stays.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
-    qint64 written = 0;
-    while (written < content.size()) {
+    for (qint64 written = 0; written < content.size();) {
         const qint64 n = file.write(content.constData() + written, content.size() - written);
-        if (n <= 0) {
-            const QString reason = reasonOf(file);
-            file.cancelWriting();
-            return reason;
-        }
+        if (n <= 0)
+            return file.errorString();
         written += n;
     }
     // A file system may still refuse the data when it is flushed or synced (a full disk
     // with delayed allocation); only data that reached the disk may replace the old file.
-    if (!file.flush() || file.error() != QFileDevice::NoError) {
-        const QString reason = reasonOf(file);
-        file.cancelWriting();
-        return reason;
-    }
-    if (::fsync(file.handle()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        file.cancelWriting();
-        return reason;
-    }
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        return file.errorString();
+    if (::fsync(file.handle()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
     if (!file.commit())
         return file.errorString();
     return {};

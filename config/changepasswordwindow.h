@@ -6,8 +6,8 @@ class QLineEdit;
 class QPushButton;
 
 // Sets the operator password: the new password typed twice; a mismatch or an empty
-// password is refused with a warning and both fields emptied. Also sets the first password of a station that has
-// none.
+// password is refused with a warning and both fields emptied. Also sets the first password
+// of a station that has none.
 class ChangePasswordWindow final : public QDialog
 {
     Q_OBJECT

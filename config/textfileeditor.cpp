@@ -104,16 +104,9 @@ bool TextFileEditor::mayClose()
     if (!m_document->isModified())
         return true;
     const QString name = m_textFileName.isEmpty() ? unsavedPath() : m_textFileName;
-    const QString question
-        = QStringLiteral("The text of %1 was changed. Save the changes before closing?").arg(name);
-    switch (ShowMessageDialog(question, mkWarning, mbYesNoCancel)) {
-    case mrYes:
-        return save();
-    case mrNo:
-        return true;
-    default:
-        return false;
-    }
+    return AskSaveBeforeLeaving(
+        QStringLiteral("The text of %1 was changed. Save the changes before closing?").arg(name),
+        [this] { return save(); });
 }
 
 bool TextFileEditor::chooseSavePath()

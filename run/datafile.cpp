@@ -172,7 +172,8 @@ QString WriteDataFile(const QString &path, const QStringList &lines)
     // The data files folder of a new station is made on first use.
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (const QString reason = ReplaceFileContent(path, DataFileBytes(lines)); !reason.isEmpty())
-        return QStringLiteral("The data file %1 cannot be written: %2").arg(fileName(path), reason);
+        return QStringLiteral("The data file %1 cannot be written: %2")
+            .arg(fileName(path), reason);
     return {};
 }
 

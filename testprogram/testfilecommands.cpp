@@ -47,17 +47,8 @@ QString TTestFileCommands::LabelName(const QString &fileName)
 
 bool TTestFileCommands::askSaveChanges(const QString &question)
 {
-    if (!m_state.testProgramModified)
-        return true;
-    switch (ShowMessageDialog(question, mkWarning, mbYesNoCancel)) {
-    case mrYes:
-        // A save that fails or is cancelled keeps the program.
-        return save();
-    case mrNo:
-        return true;
-    default:
-        return false;
-    }
+    return !m_state.testProgramModified
+           || AskSaveBeforeLeaving(question, [this] { return save(); });
 }
 
 bool TTestFileCommands::mayLeaveProgram()

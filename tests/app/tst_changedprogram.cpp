@@ -27,6 +27,8 @@ private slots:
     void editedStepIsOfferedBeforeTheProgramIsLeft();
 
 private:
+    // The rows "close", "New" and "Open" of a table with the column "command".
+    static void addCommandRows();
     // Runs `command` ("close", "New", "Open"); true when the window let itself be closed.
     bool leave(const QString &command);
     QString ziz(const QString &name) const { return m_station->path("Ziz/" + name); }
@@ -137,12 +139,17 @@ void TestChangedProgram::failedOrCancelledSaveKeepsTheProgram()
     }
 }
 
-void TestChangedProgram::noLeavesTheProgramUnsaved_data()
+void TestChangedProgram::addCommandRows()
 {
     QTest::addColumn<QString>("command");
     QTest::newRow("close") << "close";
     QTest::newRow("New") << "New";
     QTest::newRow("Open") << "Open";
+}
+
+void TestChangedProgram::noLeavesTheProgramUnsaved_data()
+{
+    addCommandRows();
 }
 
 void TestChangedProgram::noLeavesTheProgramUnsaved()
@@ -163,10 +170,7 @@ void TestChangedProgram::noLeavesTheProgramUnsaved()
 
 void TestChangedProgram::editedStepIsOfferedBeforeTheProgramIsLeft_data()
 {
-    QTest::addColumn<QString>("command");
-    QTest::newRow("close") << "close";
-    QTest::newRow("New") << "New";
-    QTest::newRow("Open") << "Open";
+    addCommandRows();
 }
 
 void TestChangedProgram::editedStepIsOfferedBeforeTheProgramIsLeft()

@@ -27,7 +27,15 @@ namespace {
 
 // The station's whole-file writes, each replacing the file `target` (relative to the
 // station folder) with new content.
-enum class Write { TestProgram, Settings, GraphSettings, Password, DataHeader, TextFile, Template };
+enum class Write {
+    TestProgram,
+    Settings,
+    GraphSettings,
+    Password,
+    DataHeader,
+    TextFile,
+    Template,
+};
 
 const QByteArray OldContent = "the old content of the file\r\n";
 

@@ -187,10 +187,10 @@ private slots:
     {
         // What the station writes, and what an older file with cheaper parameters holds.
         QVERIFY(sodium_init() >= 0);
-        for (const auto &[ops, mem] : {std::pair<quint64, size_t>{crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                                                  crypto_pwhash_MEMLIMIT_INTERACTIVE},
-                                       std::pair<quint64, size_t>{crypto_pwhash_OPSLIMIT_MIN,
-                                                                  8192 * 1024}}) {
+        using Cost = std::pair<quint64, size_t>;
+        for (const auto &[ops, mem] :
+             {Cost{crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE},
+              Cost{crypto_pwhash_OPSLIMIT_MIN, 8192 * 1024}}) {
             char hash[crypto_pwhash_STRBYTES];
             QCOMPARE(crypto_pwhash_str(hash, "secret", 6, ops, mem), 0);
             QVERIFY(writeBytes(OperatorPassword::filePath(), QByteArray(hash)));
