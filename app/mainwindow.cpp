@@ -408,15 +408,7 @@ void MainWindow::mousePressEvent(QMouseEvent *event)
 
 bool MainWindow::closeQuery()
 {
-    if (m_state.testProgramModified) {
-        const QString question = MessageText(tlMain, 56) + QStringLiteral(" ")
-                                 + m_core.program.TestFileName
-                                 + QStringLiteral(" ") + MessageText(tlMain, 57);
-        if (ShowMessageDialog(question, mkWarning, mbYesNo) == mrYes)
-            m_core.fileCommands.save();
-        return true;
-    }
-    return ShowMessageDialog(MessageText(tlMain, 58), mkConfirmation, mbYesNo) == mrYes;
+    return m_core.fileCommands.closeQuery();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

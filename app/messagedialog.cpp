@@ -52,7 +52,7 @@ TfMessageDlg::TfMessageDlg(QWidget *parent)
 {
     setObjectName(QStringLiteral("fMessageDlg"));
     const auto frame = StationStyle::buildDialogFrame(
-        this, HeaderBar::DragRule::LeftButtonOnly, {}, [this] { answer(mrNo); });
+        this, HeaderBar::DragRule::LeftButtonOnly, {}, [this] { reject(); });
     setFixedSize(DesignSize);
 
     auto body = new QHBoxLayout;
@@ -176,6 +176,13 @@ void TfMessageDlg::fitText()
     m_textArea->setFixedSize(area);
     m_textArea->verticalScrollBar()->setValue(0);
     setFixedSize(chrome + area);
+}
+
+void TfMessageDlg::reject()
+{
+    // Closing is the cautious answer: Cancel where the set offers it, so that "X" never
+    // reads as a decision; otherwise No.
+    answer(buttonsOfSet(m_state.DialogButtons).contains(mrCancel) ? mrCancel : mrNo);
 }
 
 void TfMessageDlg::answer(int result)

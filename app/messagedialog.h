@@ -17,7 +17,8 @@ struct TMessageDlgState
 };
 
 // The station's message dialog behind `ShowMessageDialog`. Kinds and button sets outside
-// the table show no picture or no button; closing by "X" (or Escape) answers 7 like "No".
+// the table show no picture or no button; closing by "X" (or Escape) answers 2 "Cancel"
+// when the set shows "Cancel", otherwise 7 like "No".
 // A short message stands in the design's 328 x 52 area of a 441 x 146 dialog; a longer one
 // makes the area, and the dialog, grow up to the screen (scrolling beyond it), so no
 // detail of a message is cut off.
@@ -33,6 +34,9 @@ public:
     // Shows `text` modally with the picture of `kind` and the buttons of `buttons`.
     int showMessage(const QString &text, int kind, int buttons);
     const TMessageDlgState &state() const { return m_state; }
+
+    // "X" and Escape.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -4,6 +4,7 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Message dialog kinds, button sets and results of the station's own message dialog.
@@ -63,3 +64,8 @@ public:
 };
 
 int ShowMessageDialog(const QString &text, int kind, int buttons);
+
+// Asks `question` (warning, Yes / No / Cancel) before unsaved work is left: Yes runs `save`
+// and returns whether it succeeded, No returns true, Cancel (or closing) false. True means
+// the work may be left.
+bool AskSaveBeforeLeaving(const QString &question, const std::function<bool()> &save);

@@ -84,10 +84,9 @@ bool ChangePasswordWindow::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
             if (watched == m_confirm) {
-                if (m_new->text() != m_confirm->text())
-                    refuseMismatch();
-                else
-                    m_ok->setFocus();
+                if (refused())
+                    return true;
+                m_ok->setFocus();
                 return true;
             }
         }
@@ -95,21 +94,28 @@ bool ChangePasswordWindow::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void ChangePasswordWindow::refuseMismatch()
+bool ChangePasswordWindow::refused()
 {
-    ShowMessageDialog(MessageText(tlChangePassword, 0), mkWarning, mbOk);
+    QString problem;
+    if (m_new->text() != m_confirm->text())
+        problem = MessageText(tlChangePassword, 0);
+    else if (OperatorPassword::trimmed(m_confirm->text()).isEmpty())
+        // Two empty fields match, but an empty entry must never pass the gate.
+        problem = QStringLiteral("An empty password cannot be set.");
+    else
+        return false;
+    ShowMessageDialog(problem, mkWarning, mbOk);
     m_new->clear();
     m_confirm->clear();
     m_new->setFocus();
+    return true;
 }
 
 void ChangePasswordWindow::okClicked()
 {
-    if (m_new->text() != m_confirm->text()) {
-        // The window stays open for a new try.
-        refuseMismatch();
+    // The window stays open for a new try.
+    if (refused())
         return;
-    }
     if (const QString problem = OperatorPassword::set(m_confirm->text()); !problem.isEmpty()) {
         ShowMessageDialog(problem, mkError, mbOk);
         return;

@@ -5,9 +5,9 @@
 class QLineEdit;
 class QPushButton;
 
-// Sets the operator password: the new password typed twice; a mismatch is refused with a
-// warning and both fields emptied. Also sets the first password of a station that has
-// none.
+// Sets the operator password: the new password typed twice; a mismatch or an empty
+// password is refused with a warning and both fields emptied. Also sets the first password
+// of a station that has none.
 class ChangePasswordWindow final : public QDialog
 {
     Q_OBJECT
@@ -19,7 +19,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void refuseMismatch();
+    // A mismatch or an empty password: warns, empties both fields and focuses the first.
+    bool refused();
     void okClicked();
 
     QLineEdit *m_new = nullptr;

@@ -1,6 +1,7 @@
 #include "config/controltexts.h"
 
 #include "app/operator.h"
+#include "app/stationfile.h"
 #include "app/stationfolder.h"
 #include "config/translations.h"
 
@@ -17,7 +18,6 @@
 #include <QMetaProperty>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBox>
@@ -130,15 +130,14 @@ bool fitsSingleByte(const QString &text)
 
 bool writeLatin1Lines(const QString &path, const QStringList &lines)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        for (const QString &line : lines)
-            file.write(line.toLatin1() + "\r\n");
-        if (file.commit())
-            return true;
-    }
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toLatin1() + "\r\n";
+    const QString reason = ReplaceFileContent(path, bytes);
+    if (reason.isEmpty())
+        return true;
     ShowMessageDialog(QStringLiteral("The control text template %1 cannot be written: %2")
-                          .arg(QDir::toNativeSeparators(path), file.errorString()),
+                          .arg(QDir::toNativeSeparators(path), reason),
                       mkWarning,
                       mbOk);
     return false;

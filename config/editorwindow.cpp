@@ -83,7 +83,10 @@ void EditorWindow::buildActions()
     QAction *print = call(QStringLiteral("Print"), "Print1", [this] { this->print(); });
     QAction *setup
         = call(QStringLiteral("Printer Setup"), "PrinterSetup1", [this] { printerSetup(); });
-    QAction *exit = call(QStringLiteral("Exit"), "Exit1", [this] { accept(); });
+    QAction *exit = call(QStringLiteral("Exit"), "Exit1", [this] {
+        if (m_editor->mayClose())
+            accept();
+    });
     m_fileActions = {newFile, open, save, saveAs, print, setup, exit};
 
     QTextEdit *t = m_edit;
@@ -153,6 +156,12 @@ void EditorWindow::showEditor()
     if (m_editor->textFileName().isEmpty())
         m_editor->document()->clear();
     exec();
+}
+
+void EditorWindow::reject()
+{
+    if (m_viewer || m_editor->mayClose())
+        QDialog::reject();
 }
 
 void EditorWindow::setViewer(bool viewer)

@@ -30,6 +30,9 @@ public:
 
     bool isViewer() const { return m_viewer; }
 
+    // Escape and closing the window: in editor use unsaved edits are offered for saving.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;

@@ -17,13 +17,41 @@ bool sodiumReady()
     return sodium_init() >= 0;
 }
 
+// The value of `key` ("m", "t" or "p") in the parameter field "m=65536,t=2,p=1" of an
+// Argon2 hash string; -1 when it is missing or no plain decimal number.
+qint64 costParameter(const QByteArray &hash, const QByteArray &key)
+{
+    const QList<QByteArray> sections = hash.split('$');
+    // "", "argon2id", "v=19", "m=...,t=...,p=...", salt, hash
+    if (sections.size() != 6)
+        return -1;
+    for (const QByteArray &pair : sections.at(3).split(',')) {
+        if (!pair.startsWith(key + '='))
+            continue;
+        const QByteArray digits = pair.mid(key.size() + 1);
+        bool ok = false;
+        const qint64 value = digits.toLongLong(&ok);
+        return ok && !digits.isEmpty() && digits.size() <= 12 && value >= 0 ? value : -1;
+    }
+    return -1;
+}
+
+// A hash of the kind this station writes, at no higher cost than it writes: the check
+// runs the hash's own parameters, so a file asking for more passes, memory or lanes
+// would let anyone who can write it stall or exhaust the station at every check.
 bool isHash(const QByteArray &line)
 {
-    return line.size() < crypto_pwhash_STRBYTES
-           && crypto_pwhash_str_needs_rehash(line.constData(),
-                                             crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                             crypto_pwhash_MEMLIMIT_INTERACTIVE)
-                  >= 0;
+    if (line.size() >= qsizetype(crypto_pwhash_STRBYTES)
+        || crypto_pwhash_str_needs_rehash(line.constData(),
+                                          crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+               < 0)
+        return false;
+    const qint64 memoryKiB = costParameter(line, "m");
+    const qint64 passes = costParameter(line, "t");
+    const qint64 lanes = costParameter(line, "p");
+    return memoryKiB > 0 && memoryKiB <= qint64(crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024)
+           && passes > 0 && passes <= qint64(crypto_pwhash_OPSLIMIT_INTERACTIVE) && lanes == 1;
 }
 
 bool isBlank(QChar c)
@@ -60,7 +88,8 @@ State readHash(QByteArray &hash, QString *problem)
     }
     hash = lastLine(content);
     if (!sodiumReady() || !isHash(hash)) {
-        report(QStringLiteral("Password file %1 holds no valid password hash on its last line.")
+        report(QStringLiteral("Password file %1 holds no valid password hash on its last line "
+                              "(or one whose cost exceeds the station's own).")
                    .arg(shown));
         return State::Unreadable;
     }
@@ -110,6 +139,10 @@ QString set(const QString &password)
                               "start.")
             .arg(QDir::toNativeSeparators(path));
     const QByteArray plain = trimmed(password).toUtf8();
+    // An empty password would let an empty entry pass the gate.
+    if (plain.isEmpty())
+        return QStringLiteral("An empty password cannot be set; password file %1 is unchanged.")
+            .arg(QDir::toNativeSeparators(path));
     char hash[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(hash,
                           plain.constData(),

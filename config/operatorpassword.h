@@ -10,7 +10,8 @@ namespace OperatorPassword {
 enum class State {
     Set,        // the file's last line holds a hash
     Missing,    // no password file: no password has been set
-    Unreadable, // the file cannot be read or its last line is no hash
+    Unreadable, // the file cannot be read, its last line is no hash, or the hash asks
+                // for more passes, memory or lanes than the station itself writes
 };
 
 QString filePath();
@@ -23,9 +24,9 @@ State state(QString *problem = nullptr);
 // Without a readable stored password nothing is accepted.
 bool verify(const QString &typed);
 
-// Stores `password` with characters up to the blank (codes 0 to 32) removed at both ends.
-// Returns an empty text on success, otherwise a message naming the file; the old file
-// stays as it was then.
+// Stores `password` with characters up to the blank (codes 0 to 32) removed at both ends;
+// a password that is empty then is refused. Returns an empty text on success, otherwise a
+// message naming the file; the old file stays as it was then.
 QString set(const QString &password);
 
 // Characters with codes 0 to 32 removed at both ends.

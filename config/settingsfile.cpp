@@ -1,8 +1,6 @@
 #include "config/settingsfile.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <cmath>
@@ -47,31 +45,6 @@ QString DecodeStationText(const QByteArray &bytes)
     if (!utf8.hasError())
         return text;
     return QString::fromLatin1(bytes);
-}
-
-QString WriteStationFile(const QString &path, const QByteArray &content)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("File %1 cannot be written: %2")
-            .arg(QDir::toNativeSeparators(path), file.errorString());
-    if (file.write(content) != content.size() || !file.commit())
-        return QStringLiteral("File %1 cannot be written: %2")
-            .arg(QDir::toNativeSeparators(path), file.errorString());
-    return {};
-}
-
-QString ReadStationFile(const QString &path, QByteArray &content)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("File %1 cannot be read: %2")
-            .arg(QDir::toNativeSeparators(path), file.errorString());
-    content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return QStringLiteral("File %1 cannot be read: %2")
-            .arg(QDir::toNativeSeparators(path), file.errorString());
-    return {};
 }
 
 QString DescribeBadRecord(const QString &file,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/stationfile.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -19,13 +21,6 @@ QString SettingsValue(const QList<QStringList> &records, int record);
 // Station text files were written single-byte by the old program; files written here are
 // UTF-8. Valid UTF-8 is read as UTF-8, anything else as Latin-1.
 QString DecodeStationText(const QByteArray &bytes);
-
-// Replaces `path` through a temporary file and a rename. Returns an empty text on success,
-// otherwise a message naming the file and what went wrong.
-QString WriteStationFile(const QString &path, const QByteArray &content);
-
-// Reads a whole file; an empty text on success, otherwise a message naming the file.
-QString ReadStationFile(const QString &path, QByteArray &content);
 
 // A problem with one record of a settings file, ready to be shown to the operator.
 struct SettingsFileError

@@ -159,7 +159,7 @@ bool SetupModel::apply(const SetupValues &values)
     if (!m_pending)
         return true;
     if (ShowMessageDialog(MessageText(tlSetup, 6), mkConfirmation, mbYesNo) == mrYes)
-        store(values);
+        store(values, m_settings, m_graph);
     return false;
 }
 
@@ -170,43 +170,57 @@ bool SetupModel::restoreDefaults(SetupValues &values)
     TSystemSettings defaults;
     defaults.setDefaultFolders();
     const SetupValues d = SetupValuesFrom(defaults);
-    values.automodeValue = d.automodeValue;
-    values.automodeUnit = d.automodeUnit;
-    values.storeflag = d.storeflag;
-    values.AutoOpenDatafileFlag = d.AutoOpenDatafileFlag;
-    values.InputNumberFlag = d.InputNumberFlag;
-    values.folders = d.folders;
-    values.addressText = d.addressText;
-    values.cvdisplay = d.cvdisplay;
-    values.ALCflag = d.ALCflag;
-    values.Terminalflag = d.Terminalflag;
-    values.PASSBeep = d.PASSBeep;
-    values.FAILBeep = d.FAILBeep;
-    m_settings.PCIAddress = defaults.PCIAddress;
-    m_settings.Passwordprotect = defaults.Passwordprotect;
-    m_graph.setLookDefaults();
-    store(values);
+    // The defaults go to copies: the record and the graph look change only once every
+    // value has been checked and written.
+    SetupValues shown = values;
+    shown.automodeValue = d.automodeValue;
+    shown.automodeUnit = d.automodeUnit;
+    shown.storeflag = d.storeflag;
+    shown.AutoOpenDatafileFlag = d.AutoOpenDatafileFlag;
+    shown.InputNumberFlag = d.InputNumberFlag;
+    shown.folders = d.folders;
+    shown.addressText = d.addressText;
+    shown.cvdisplay = d.cvdisplay;
+    shown.ALCflag = d.ALCflag;
+    shown.Terminalflag = d.Terminalflag;
+    shown.PASSBeep = d.PASSBeep;
+    shown.FAILBeep = d.FAILBeep;
+    TSystemSettings settings = m_settings;
+    settings.PCIAddress = defaults.PCIAddress;
+    settings.Passwordprotect = defaults.Passwordprotect;
+    TGraphSettings graph = m_graph;
+    graph.setLookDefaults();
+    if (!store(shown, settings, graph))
+        return false;
+    values = shown;
     return true;
 }
 
-void SetupModel::store(const SetupValues &values)
+bool SetupModel::store(const SetupValues &values,
+                       TSystemSettings settings,
+                       const TGraphSettings &graph)
 {
-    if (const auto problem = CopySetupValues(values, m_settings)) {
+    if (const auto problem = CopySetupValues(values, settings)) {
         ShowMessageDialog(*problem, mkWarning, mbOk);
         setPending(true);
-        return;
+        return false;
     }
-    emit storeStatusChanged(storeStatus(m_settings.storeflag));
-    QString problem = WriteSettings(m_settings);
-    if (problem.isEmpty())
-        problem = WriteGraphSettings(m_graph);
+    // The record follows its file: what could not be written is not taken either.
+    QString problem = WriteSettings(settings);
+    if (problem.isEmpty()) {
+        m_settings = settings;
+        emit storeStatusChanged(storeStatus(m_settings.storeflag));
+        problem = WriteGraphSettings(graph);
+    }
     if (!problem.isEmpty()) {
         ShowMessageDialog(problem, mkError, mbOk);
         setPending(true);
-        return;
+        return false;
     }
+    m_graph = graph;
     emit basicSetupRequested();
     setPending(false);
+    return true;
 }
 
 QString SetupModel::tabHeader(int index)

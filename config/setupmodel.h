@@ -68,8 +68,10 @@ public:
     // Nothing pending: returns true (the dialog closes).
     bool apply(const SetupValues &values);
 
-    // The "Default" button: asks setup text 5; on Yes puts the defaults into `values` and
-    // the record, then applies as above. Returns false when the operator said No.
+    // The "Default" button: asks setup text 5; on Yes applies the defaults as above and
+    // puts them into `values`. Returns false when the operator said No or the defaults
+    // could not be applied; the record, the graph settings and `values` are then as they
+    // were.
     bool restoreDefaults(SetupValues &values);
 
     // The header text of tab `index` (setup texts 8 to 11).
@@ -84,7 +86,9 @@ signals:
     void storeStatusChanged(const QString &text);
 
 private:
-    void store(const SetupValues &values);
+    // Checks `values` into `settings`, writes both files and only then makes `settings` and
+    // `graph` the station's. False, with a message, when something could not be applied.
+    bool store(const SetupValues &values, TSystemSettings settings, const TGraphSettings &graph);
 
     TSystemSettings &m_settings;
     TGraphSettings &m_graph;

@@ -68,30 +68,28 @@ void TextFileEditor::open()
     setCaption(editorCaption + QStringLiteral(" - ") + m_textFileName);
 }
 
-void TextFileEditor::save()
+bool TextFileEditor::save()
 {
     for (;;) {
         if (m_textFilePath.isEmpty() || m_textFilePath == unsavedPath()) {
             if (!chooseSavePath())
-                return;
+                return false;
             continue;
         }
         if (QFileInfo::exists(m_textFilePath)) {
             const QString question
                 = m_textFilePath + QStringLiteral(" already exists, do you want to replace it?");
-            if (ShowMessageDialog(question, mkWarning, mbYesNo) == mrYes) {
-                write();
-                return;
-            }
+            if (ShowMessageDialog(question, mkWarning, mbYesNo) == mrYes)
+                return write();
             if (!chooseSavePath())
-                return;
+                return false;
             continue;
         }
-        if (write()) {
-            changeTextFile(QFileInfo(m_textFilePath).fileName(), m_textFilePath);
-            showTextFileName();
-        }
-        return;
+        if (!write())
+            return false;
+        changeTextFile(QFileInfo(m_textFilePath).fileName(), m_textFilePath);
+        showTextFileName();
+        return true;
     }
 }
 
@@ -99,6 +97,16 @@ void TextFileEditor::saveAs()
 {
     if (chooseSavePath())
         save();
+}
+
+bool TextFileEditor::mayClose()
+{
+    if (!m_document->isModified())
+        return true;
+    const QString name = m_textFileName.isEmpty() ? unsavedPath() : m_textFileName;
+    return AskSaveBeforeLeaving(
+        QStringLiteral("The text of %1 was changed. Save the changes before closing?").arg(name),
+        [this] { return save(); });
 }
 
 bool TextFileEditor::chooseSavePath()

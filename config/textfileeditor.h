@@ -33,8 +33,12 @@ public:
 
     void newFile();
     void open();
-    void save();
+    // True when the text was written.
+    bool save();
     void saveAs();
+    // Leaving the editor: unsaved edits are offered for saving (Yes / No / Cancel). True
+    // when the window may close; Cancel, or a save that fails or is cancelled, keeps it.
+    bool mayClose();
 
 signals:
     // The editor changed the companion file's name or path (New, Open, Save as, closing).

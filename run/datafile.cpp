@@ -1,12 +1,12 @@
 #include "run/datafile.h"
 
+#include "app/stationfile.h"
 #include "instrument/engineeringvalues.h"
 #include "testprogram/testprogram.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -141,11 +141,9 @@ QString WriteDataFile(const QString &path, const QStringList &lines)
 {
     // The data files folder of a new station is made on first use.
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    const QByteArray bytes = DataFileBytes(lines);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (const QString reason = ReplaceFileContent(path, DataFileBytes(lines)); !reason.isEmpty())
         return QStringLiteral("The data file %1 cannot be written: %2")
-            .arg(fileName(path), file.errorString());
+            .arg(fileName(path), reason);
     return {};
 }
 

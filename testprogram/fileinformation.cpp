@@ -62,6 +62,11 @@ void TFileInformation::prepareShow()
 void TFileInformation::createTextFile()
 {
     const QString path = textFilePathFor(m_program.TestFilePath);
+    // A file of that name holds someone's notes already (beside a copy saved under a new
+    // name, say): it is emptied only when the operator says so.
+    if (QFileInfo::exists(path)
+        && ShowMessageDialog(path + MessageText(tlMain, 72), mkWarning, mbYesNo) != mrYes)
+        return;
     QTextDocument *document = m_textEditor.document();
     document->clear();
     if (const QString problem = TextFile::save(path, *document); !problem.isEmpty()) {
@@ -78,10 +83,8 @@ void TFileInformation::createTextFile()
     emit textFileLabelChanged(m_textFileLabel);
     emit changed();
 
+    // Leaving the editor offers to save the text; what the operator declined stays unsaved.
     emit editTextFile();
-    if (const QString problem = TextFile::save(m_program.TextFilePath, *document);
-        !problem.isEmpty())
-        ShowMessageDialog(problem, mkError, mbOk);
 }
 
 void TFileInformation::deleteTextFile()

@@ -26,7 +26,8 @@ public:
 
     // The window is shown: everything is read afresh from the program.
     void prepareShow();
-    // "Create": an empty companion text file beside the test file, edited at once.
+    // "Create": an empty companion text file beside the test file, edited at once; a file
+    // of that name is emptied only after asking.
     void createTextFile();
     // "Delete": deletes the companion text file after asking.
     void deleteTextFile();

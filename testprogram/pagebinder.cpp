@@ -10,7 +10,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <QTextCursor>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace PageControls {
 
@@ -145,8 +148,14 @@ void PageBinder::showValue(const QString &name, const QString &text)
         if (field->text() != text)
             field->setText(text);
     } else if (auto *edit = qobject_cast<QPlainTextEdit *>(widget)) {
-        if (edit->toPlainText() != text)
+        if (edit->toPlainText() != text) {
+            // The caret stays where the operator was typing.
+            const int position = edit->textCursor().position();
             edit->setPlainText(text);
+            QTextCursor cursor = edit->textCursor();
+            cursor.setPosition(std::min(position, int(text.size())));
+            edit->setTextCursor(cursor);
+        }
     }
 }
 
@@ -176,6 +185,9 @@ bool PageBinder::eventFilter(QObject *watched, QEvent *event)
                 moveFocusOn(next);
                 return true;
             }
+            // A description is one line of the test file: Enter starts no new line.
+            if (qobject_cast<QPlainTextEdit *>(m_controls.value(name)))
+                return true;
         }
     } else if (event->type() == QEvent::MouseButtonRelease) {
         // Only the text fields react to a click; a list reacts to a chosen entry.

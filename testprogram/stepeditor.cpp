@@ -28,6 +28,15 @@ bool isLimitField(const QString &name)
     return limits.contains(name);
 }
 
+// Every line break (CR LF, CR or LF) as one blank.
+QString withoutLineBreaks(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
 // The bias states that switch a bias on, after which the delay applies.
 bool biasIsOn(const QString &text)
 {
@@ -142,6 +151,7 @@ bool TStepEditor::goToStep(int step)
 {
     if (step < 1 || step > m_program.StepCount)
         return false;
+    AskStoreEditedStep();
     goTo(step);
     return true;
 }
@@ -239,9 +249,9 @@ void TStepEditor::showAndEditBreakText()
         QStringLiteral("Break Text"),
         QStringLiteral("Add/Edit break text for step %1 :").arg(m_program.CurrentStep),
         currentBreakText());
-    if (!answer || answer->isEmpty())
+    if (!answer || answer->isEmpty() || refusesFieldEnd(QStringLiteral("The break text"), *answer))
         return;
-    m_program.BreakTextBuffer = TrimField(*answer);
+    m_program.BreakTextBuffer = TrimField(withoutLineBreaks(*answer));
     storeAsChange();
 }
 
@@ -271,9 +281,33 @@ void TStepEditor::selectMode(const QString &mode)
     emit modeSelected(mode);
 }
 
-void TStepEditor::editControl(const QString &name, const QString &text)
+bool TStepEditor::refusesFieldEnd(const QString &what, const QString &text)
 {
-    if (!FindEditorControl(name) || m_pages.text(name) == text)
+    if (!text.contains(QLatin1Char(';')))
+        return false;
+    ShowMessageDialog(QStringLiteral("%1 \"%2\" holds \";\", which ends a field in the test "
+                                     "file. Please leave it out.")
+                          .arg(what, text.simplified()),
+                      mkWarning,
+                      mbOk);
+    return true;
+}
+
+void TStepEditor::editControl(const QString &name, const QString &typed)
+{
+    if (!FindEditorControl(name))
+        return;
+    // A test file keeps one step per line and ends each field with ";": what it could not
+    // keep stays out of the page, and the control shows what the page holds.
+    if (typed.contains(QLatin1Char(';'))) {
+        refusesFieldEnd(QStringLiteral("The text"), typed);
+        emit controlTextChanged(name, m_pages.text(name));
+        return;
+    }
+    const QString text = withoutLineBreaks(typed);
+    if (text != typed)
+        emit controlTextChanged(name, text);
+    if (m_pages.text(name) == text)
         return;
     m_pages.setText(name, text);
     if (!isDescription(name))

@@ -49,7 +49,8 @@ public:
     void previousStep();
     void nextStep();
     void lastStep();
-    // "Ok" of the "Go to Step..." window; a step outside the program changes nothing.
+    // "Ok" of the "Go to Step..." window: offers the edited step for storing, then shows
+    // `step`; a step outside the program changes nothing.
     bool goToStep(int step);
 
     void changeStep();
@@ -61,8 +62,9 @@ public:
     // The "LCR" ("Normal") and "TRANSFORMER" ("Transformer") buttons.
     void selectMode(const QString &mode);
 
-    // The operator changed the text of a control.
-    void editControl(const QString &name, const QString &text);
+    // The operator changed the text of a control. Line breaks become blanks; a text with
+    // ";" is refused with a message and the control shows the page's text again.
+    void editControl(const QString &name, const QString &typed);
     // The operator clicked into a control.
     void clickControl(const QString &name);
     // The control that Enter moves the focus to; empty for none.
@@ -87,6 +89,8 @@ signals:
 
 private:
     bool allowed() const;
+    // Tells the operator when `text` holds ";"; true when it does.
+    static bool refusesFieldEnd(const QString &what, const QString &text);
     void goTo(int step);
     void storeAsChange();
     void setControl(const QString &name, const QString &text);

@@ -143,6 +143,17 @@ QByteArray TestFileText(const TTestProgram &program,
                         const QString &timeText,
                         QString *error)
 {
+    // A field end in a name would move the adapter name out of its header field.
+    for (const QString &name : {program.TestFileName, program.AdapterFileName}) {
+        if (const QString mark = fieldBreak(name); !mark.isEmpty()) {
+            if (error) {
+                *error = QStringLiteral("the header name \"%1\" holds %2, which would split "
+                                        "its field in a test file.")
+                             .arg(name.simplified(), mark);
+            }
+            return {};
+        }
+    }
     QString text = MessageText(tlMain, 82) + dateText + QLatin1Char(';') + timeText
                    + QLatin1Char(';') + program.TestFileName + QLatin1Char(';')
                    + program.AdapterFileName + QStringLiteral(";;\r\n");
@@ -192,6 +203,16 @@ QByteArray TestFileText(const TTestProgram &program,
             text += QStringLiteral("\r\n");
     }
     return text.toLatin1();
+}
+
+QString TestFileNameProblem(const QString &fileName)
+{
+    const QString mark = fieldBreak(fileName);
+    if (mark.isEmpty())
+        return {};
+    return QStringLiteral("The test file name \"%1\" holds %2, which would split the header "
+                          "of the test file. Please choose a name without it.")
+        .arg(fileName.simplified(), mark);
 }
 
 QString WriteTestFile(const TTestProgram &program,

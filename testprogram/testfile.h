@@ -30,6 +30,10 @@ QByteArray TestFileText(const TTestProgram &program,
                         const QString &timeText,
                         QString *error);
 
+// A message when `fileName` cannot name a test file because its header would not keep
+// it (a ";" or a line break); empty when it can.
+QString TestFileNameProblem(const QString &fileName);
+
 // Writes the file through a temporary file and a rename, so a failure never leaves half a
 // test file. Returns an empty text on success, otherwise a message naming the file.
 QString WriteTestFile(const TTestProgram &program,

@@ -45,21 +45,34 @@ QString TTestFileCommands::LabelName(const QString &fileName)
     return QFileInfo(fileName).completeBaseName();
 }
 
-void TTestFileCommands::askSaveBeforeNew()
+bool TTestFileCommands::askSaveChanges(const QString &question)
 {
-    if (!m_state.testProgramModified)
-        return;
-    if (ShowMessageDialog(
-            QStringLiteral("Do you want to save the changes before open a new test file?"),
-            mkWarning,
-            mbYesNo)
-        == mrYes)
-        save();
+    return !m_state.testProgramModified
+           || AskSaveBeforeLeaving(question, [this] { return save(); });
+}
+
+bool TTestFileCommands::mayLeaveProgram()
+{
+    m_editor.AskStoreEditedStep();
+    return askSaveChanges(
+        QStringLiteral("Do you want to save the changes before open a new test file?"));
+}
+
+bool TTestFileCommands::closeQuery()
+{
+    m_editor.AskStoreEditedStep();
+    if (m_state.testProgramModified) {
+        return askSaveChanges(MessageText(tlMain, 56) + QStringLiteral(" ")
+                              + m_editor.program().TestFileName + QStringLiteral(" ")
+                              + MessageText(tlMain, 57));
+    }
+    return ShowMessageDialog(MessageText(tlMain, 58), mkConfirmation, mbYesNo) == mrYes;
 }
 
 void TTestFileCommands::newCommand()
 {
-    askSaveBeforeNew();
+    if (!mayLeaveProgram())
+        return;
     m_editor.newTestProgram();
     ResetAdapterList();
     ClearAdapterName(m_editor.program());
@@ -73,8 +86,8 @@ void TTestFileCommands::newCommand()
 void TTestFileCommands::openCommand()
 {
     emit settingsCacheStale();
-    m_editor.AskStoreEditedStep();
-    askSaveBeforeNew();
+    if (!mayLeaveProgram())
+        return;
 
     FileDialogRequest request;
     request.folder = SystemSettings().ZIZFiles;
@@ -236,15 +249,24 @@ bool TTestFileCommands::saveAs()
     const FileDialogAnswer answer = Operator::instance().saveFile(request);
     if (!answer.confirmed)
         return false;
+    const QString name = QFileInfo(answer.path).fileName();
+    if (const QString problem = TestFileNameProblem(name); !problem.isEmpty()) {
+        ShowMessageDialog(problem, mkWarning, mbOk);
+        return false;
+    }
     program.TestFilePath = answer.path;
-    program.TestFileName = QFileInfo(answer.path).fileName();
+    program.TestFileName = name;
     emit titleChanged(MessageText(tlMain, 20) + m_state.versionText + QStringLiteral(" - ")
                       + program.TestFileName);
     emit testFileLabelChanged(LabelName(program.TestFileName));
-    program.AdapterFileName.clear();
+    // The copy keeps measuring through the same adapter list. It has no companion text
+    // file yet: the old program's notes stay the old program's.
     program.TextFileName.clear();
+    program.TextFilePath.clear();
     emit textFileLabelChanged(MessageText(tlMain, 21));
-    emit adapterLabelChanged(MessageText(tlMain, 22));
+    emit adapterLabelChanged(program.AdapterFileName.isEmpty()
+                                 ? MessageText(tlMain, 22)
+                                 : LabelName(program.AdapterFileName));
     emit showFileInformation();
     // Straight to the file: a chosen name that happened to read "Test.ziz" must not lead
     // back into this dialog.

@@ -30,6 +30,10 @@ public:
     // The save of the close query: no password check. True when the file was written.
     bool save();
     bool saveAs();
+    // The main window's close query: offers to store an edited step, then to save a
+    // changed program (Yes / No / Cancel), or asks whether to close at all. True when the
+    // window may close; a save that fails or is cancelled keeps it open.
+    bool closeQuery();
 
     // The label of a file: its name without extension.
     static QString LabelName(const QString &fileName);
@@ -50,7 +54,11 @@ signals:
 
 private:
     bool allowed() const;
-    void askSaveBeforeNew();
+    // Asks `question` when the program is changed: Yes saves, No drops the changes, Cancel
+    // keeps them. True when the program may be left.
+    bool askSaveChanges(const QString &question);
+    // Before New and Open: the edited step, then the changed program.
+    bool mayLeaveProgram();
     bool load(const QString &path, bool commaFile, TTestProgram &loaded);
     void afterOpen();
     void openAdapterList();

@@ -20,6 +20,8 @@ class TestMessageDialog : public QObject
 private slots:
     void buttonGivesResult_data();
     void buttonGivesResult();
+    void escapeClosesWithTheCloseAnswer_data();
+    void escapeClosesWithTheCloseAnswer();
     void buttonSetsInOrder_data();
     void buttonSetsInOrder();
     void pictureOfKind_data();
@@ -75,7 +77,29 @@ void TestMessageDialog::buttonGivesResult_data()
     QTest::newRow("Ok of Ok/Cancel") << int(mbOkCancel) << "btnOk" << 1;
     QTest::newRow("Cancel of Ok/Cancel") << int(mbOkCancel) << "btnCancel" << 2;
     QTest::newRow("Cancel of Yes/No/Cancel") << int(mbYesNoCancel) << "btnCancel" << 2;
-    QTest::newRow("Yes/No/Cancel closed by X") << int(mbYesNoCancel) << "btclose" << 7;
+    // Where the set offers Cancel, closing the dialog is Cancel: the cautious answer.
+    QTest::newRow("Ok/Cancel closed by X") << int(mbOkCancel) << "btclose" << 2;
+    QTest::newRow("Yes/No/Cancel closed by X") << int(mbYesNoCancel) << "btclose" << 2;
+}
+
+void TestMessageDialog::escapeClosesWithTheCloseAnswer_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Ok") << int(mbOk) << 7;
+    QTest::newRow("Yes/No") << int(mbYesNo) << 7;
+    QTest::newRow("Ok/Cancel") << int(mbOkCancel) << 2;
+    QTest::newRow("Yes/No/Cancel") << int(mbYesNoCancel) << 2;
+}
+
+void TestMessageDialog::escapeClosesWithTheCloseAnswer()
+{
+    QFETCH(int, buttons);
+    QFETCH(int, result);
+    whenModal([](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    QCOMPARE(m_dialog.showMessage(QStringLiteral("Save the test file?"), mkWarning, buttons),
+             result);
+    QVERIFY(!m_dialog.isVisible());
 }
 
 void TestMessageDialog::buttonGivesResult()
@@ -126,7 +150,10 @@ void TestMessageDialog::buttonSetsInOrder()
             }
         }
     });
-    QCOMPARE(m_dialog.showMessage(QStringLiteral("Which?"), mkConfirmation, buttons), 7);
+    // Closed without a button: Cancel where the set has it, otherwise No.
+    const bool hasCancel = shown.contains(QStringLiteral("Cancel"));
+    QCOMPARE(m_dialog.showMessage(QStringLiteral("Which?"), mkConfirmation, buttons),
+             hasCancel ? 2 : 7);
 }
 
 void TestMessageDialog::pictureOfKind_data()
@@ -161,7 +188,7 @@ void TestMessageDialog::resultStartsAsNoOnEveryShow()
     QCOMPARE(m_dialog.showMessage(QStringLiteral("first"), mkWarning, mbYesNoCancel), 6);
     // Escape leaves without a button: the answer is the one set on show.
     whenModal([](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
-    QCOMPARE(m_dialog.showMessage(QStringLiteral("second"), mkWarning, mbYesNoCancel), 7);
+    QCOMPARE(m_dialog.showMessage(QStringLiteral("second"), mkWarning, mbYesNo), 7);
 }
 
 void TestMessageDialog::messageAreaFitsItsText_data()

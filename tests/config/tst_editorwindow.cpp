@@ -206,6 +206,74 @@ private slots:
         QVERIFY(m_editor->document()->isModified());
     }
 
+    void exitAsksBeforeDroppingEdits_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("Exit, Yes saves and closes")
+            << "Exit" << QList<int>{mrYes, mrYes} << true << true;
+        QTest::newRow("Exit, Yes but the save is cancelled")
+            << "Exit" << QList<int>{mrYes, mrNo} << false << false;
+        QTest::newRow("Exit, No closes without saving") << "Exit" << QList<int>{mrNo} << true
+                                                        << false;
+        QTest::newRow("Exit, Cancel keeps the editor")
+            << "Exit" << QList<int>{mrCancel} << false << false;
+        QTest::newRow("Escape, Cancel keeps the editor")
+            << "Escape" << QList<int>{mrCancel} << false << false;
+        QTest::newRow("Escape, No closes without saving")
+            << "Escape" << QList<int>{mrNo} << true << false;
+    }
+
+    void exitAsksBeforeDroppingEdits()
+    {
+        QFETCH(QString, how);
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, closed);
+        QFETCH(bool, saved);
+        const QString path = m_station->path("Ziz/coil.txt");
+        QVERIFY(writeBytes(path, "old"));
+        m_editor->setTextFile("coil.txt", path);
+        m_station->op.messageAnswers = answers;
+        QString edited;
+        bool open = false;
+        whenModal([&](QWidget *modal) {
+            auto *edit = modal->findChild<QTextEdit *>("RichEdit1");
+            QTest::keyClicks(edit, "new ");
+            edited = m_editor->document()->toPlainText();
+            if (how == "Exit")
+                modal->findChild<QAction *>("Exit1")->trigger();
+            else
+                QTest::keyClick(edit, Qt::Key_Escape);
+            open = modal->isVisible();
+            // Let the test's own clean-up close the window without a question.
+            m_editor->document()->setModified(false);
+        });
+        m_window->showEditor();
+
+        QCOMPARE(edited, QStringLiteral("new old"));
+        QVERIFY(!m_station->op.asked.isEmpty());
+        QCOMPARE(m_station->op.asked.first().buttons, int(mbYesNoCancel));
+        QVERIFY2(m_station->op.asked.first().text.contains("coil.txt"),
+                 qPrintable(m_station->op.asked.first().text));
+        QCOMPARE(open, !closed);
+        QCOMPARE(readBytes(path), saved ? QByteArray("new old") : QByteArray("old"));
+    }
+
+    void exitWithoutEditsAsksNothing()
+    {
+        m_editor->setTextFile(QString(), TextFileEditor::unsavedPath());
+        bool open = true;
+        whenModal([&](QWidget *modal) {
+            modal->findChild<QAction *>("Exit1")->trigger();
+            open = modal->isVisible();
+        });
+        m_window->showEditor();
+        QVERIFY(!open);
+        QVERIFY(m_station->op.asked.isEmpty());
+    }
+
     void openLoadsTheChosenFile()
     {
         const QString path = m_station->path("Ziz/probe.txt");

@@ -118,6 +118,39 @@ private slots:
         QVERIFY(OperatorPassword::verify("old"));
     }
 
+    void emptyPasswordIsRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("two empty fields, Ok") << "" << false;
+        QTest::newRow("two empty fields, Enter") << "" << true;
+        QTest::newRow("blanks only, Ok") << "   " << false;
+    }
+
+    void emptyPasswordIsRefused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, byEnter);
+        QCOMPARE(OperatorPassword::set("old"), QString());
+        const QByteArray before = passwordFile();
+        QTest::keyClicks(m_new, typed);
+        QTest::keyClicks(m_confirm, typed);
+        if (byEnter)
+            QTest::keyClick(m_confirm, Qt::Key_Return);
+        else
+            QTest::mouseClick(m_ok, Qt::LeftButton);
+
+        QCOMPARE(m_station->op.asked.size(), 1);
+        QCOMPARE(m_station->op.asked.first().kind, int(mkWarning));
+        QVERIFY2(m_station->op.asked.first().text.contains("empty"),
+                 qPrintable(m_station->op.asked.first().text));
+        QVERIFY(m_change->isVisible());
+        QCOMPARE(QApplication::focusWidget(), m_new);
+        QCOMPARE(passwordFile(), before);
+        QVERIFY(OperatorPassword::verify("old"));
+        QVERIFY(!OperatorPassword::verify(typed));
+    }
+
     void cancelStoresNothing()
     {
         QTest::keyClicks(m_new, "beta");

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -320,6 +321,48 @@ private slots:
         QCOMPARE(child<QSpinBox>(&*m_dialog, "EditAutomodeTime")->value(), 1000);
         QCOMPARE(child<QComboBox>(&*m_dialog, "ComboDirection")->currentIndex(), 3);
         QVERIFY(!child<QSpinBox>(&*m_dialog, "EditNextNumber")->isVisible());
+    }
+
+    void defaultThatCannotBeAppliedChangesNothing_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("field end in the interface") << "ComboInterface" << "x=y";
+        QTest::newRow("record end in the IP address") << "EditIPAddress" << "10.0.0.8;";
+        QTest::newRow("settings file cannot be written") << "" << "";
+    }
+
+    void defaultThatCannotBeAppliedChangesNothing()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QSignalSpy basicSetUp(m_dialog->model(), &SetupModel::basicSetupRequested);
+        QWidget *widget = m_dialog->findChild<QWidget *>(field);
+        if (auto *box = qobject_cast<QComboBox *>(widget))
+            box->setEditText(text);
+        else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+            edit->setText(text);
+        else // a folder in the settings file's place
+            QVERIFY(QFile::remove(SettingsFilePath()) && QDir().mkdir(SettingsFilePath()));
+        const QByteArray before = readBytes(SettingsFilePath());
+        const QByteArray graphBefore = readBytes(GraphSettingsFilePath());
+        m_station->op.messageAnswers = {mrYes};
+        QTest::mouseClick(child<QPushButton>(&*m_dialog, "BtnDefault"), Qt::LeftButton);
+
+        QCOMPARE(m_station->op.asked.size(), 2);
+        QVERIFY(m_station->op.asked.at(1).kind == mkWarning
+                || m_station->op.asked.at(1).kind == mkError);
+        // Nothing of the defaults reached the record, the graph settings or the files.
+        QCOMPARE(SystemSettings().Passwordprotect, 1);
+        QCOMPARE(SystemSettings().PCIAddress, 956);
+        QCOMPARE(SystemSettings().automodetime, 90000);
+        QCOMPARE(GraphSettings().GradientStartColor, 255);
+        QCOMPARE(GraphSettings().GradientDirection, 0);
+        QCOMPARE(readBytes(SettingsFilePath()), before);
+        QCOMPARE(readBytes(GraphSettingsFilePath()), graphBefore);
+        QCOMPARE(basicSetUp.count(), 0);
+        QVERIFY(child<QCheckBox>(&*m_dialog, "CheckPasswordProtect")->isChecked());
+        QCOMPARE(m_apply->text(), MessageText(tlSetup, 4));
     }
 
     void defaultAnsweredNoChangesNothing()

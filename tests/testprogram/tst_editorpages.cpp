@@ -79,7 +79,7 @@ private slots:
     void enterMovesTheFocus();
     void contactListsOfTheScanner_data();
     void contactListsOfTheScanner();
-    void multiLineDescriptionIsNotWrittenIntoATestFile();
+    void multiLineDescriptionBecomesOneLine();
 
 private:
     template<typename T = QWidget>
@@ -415,21 +415,23 @@ void TestEditorPages::contactListsOfTheScanner()
     QVERIFY(!m_fx->state.stepEdited);
 }
 
-void TestEditorPages::multiLineDescriptionIsNotWrittenIntoATestFile()
+void TestEditorPages::multiLineDescriptionBecomesOneLine()
 {
     editor().selectMode(TransformerMode);
     QPlainTextEdit *description = control<QPlainTextEdit>("tranDescription");
     QTest::keyClicks(description, QStringLiteral("core A"));
+    // Enter starts no second line; a pasted line break becomes a blank where it stands.
     QTest::keyClick(description, Qt::Key_Return);
-    QTest::keyClicks(description, QStringLiteral("core B"));
+    QTest::keyClicks(description, QStringLiteral(", core B"));
+    description->insertPlainText(QStringLiteral("\ncore C"));
+    QTest::keyClicks(description, QStringLiteral("!"));
+    QCOMPARE(description->toPlainText(), QStringLiteral("core A, core B core C!"));
     editor().changeStep();
-    QCOMPARE(m_fx->program.GetField(16, 1), QStringLiteral("core A\ncore B"));
+    QCOMPARE(m_fx->program.GetField(16, 1), QStringLiteral("core A, core B core C!"));
 
     const QString path = m_fx->station.path(QStringLiteral("Ziz/two lines.ziz"));
-    const QString error = WriteTestFile(m_fx->program, path, "Jan 02, 2025", "10:00:00 AM");
-    QVERIFY2(error.contains(QStringLiteral("step 1, field 16")), qPrintable(error));
-    QVERIFY(error.contains(QStringLiteral("line break")));
-    QVERIFY(!QFile::exists(path));
+    QCOMPARE(WriteTestFile(m_fx->program, path, "Jan 02, 2025", "10:00:00 AM"), QString());
+    QVERIFY(readBytes(path).contains(";core A, core B core C!;"));
 }
 
 QTEST_MAIN(TestEditorPages)

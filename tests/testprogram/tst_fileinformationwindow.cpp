@@ -45,6 +45,8 @@ private slots:
     void showReadsTheProgramsFiles();
     void createMakesTheTextFileAndEditsIt();
     void createIntoAMissingFolderKeepsTheNames();
+    void createAsksBeforeEmptyingAnExistingFile_data();
+    void createAsksBeforeEmptyingAnExistingFile();
     void deleteAsksFirst_data();
     void deleteAsksFirst();
     void unselectAdapterDropsTheNames();
@@ -123,6 +125,8 @@ void TestFileInformationWindow::createMakesTheTextFileAndEditsIt()
         editable = !edit->isReadOnly();
         QTest::keyClicks(edit, QStringLiteral("Wind 40 turns."));
     });
+    // Leaving the editor offers the text for saving: Yes, and Yes to replacing the new file.
+    m_fx->station.op.messageAnswers = {mrYes, mrYes};
     button("BtnCreate")->click();
 
     QVERIFY(editable);
@@ -156,6 +160,41 @@ void TestFileInformationWindow::createIntoAMissingFolderKeepsTheNames()
     QCOMPARE(m_fx->program.TextFileName, QString());
     QCOMPARE(labelText("LabelTextFileName"), infoText(0));
     QVERIFY(button("BtnCreate")->isEnabled());
+}
+
+void TestFileInformationWindow::createAsksBeforeEmptyingAnExistingFile_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("created");
+    QTest::newRow("Yes empties it") << int(mrYes) << true;
+    QTest::newRow("No keeps it") << int(mrNo) << false;
+}
+
+void TestFileInformationWindow::createAsksBeforeEmptyingAnExistingFile()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, created);
+    // A file of the companion's name that the program does not name (a copy saved under a
+    // new name beside older notes, say).
+    const QString path = m_fx->station.path(QStringLiteral("Ziz/coil.txt"));
+    const QByteArray notes = "Older notes that belong to someone\r\n";
+    QVERIFY(writeBytes(path, notes));
+    m_window->show();
+    bool editorShown = false;
+    connect(m_window->information(), &TFileInformation::editTextFile, this, [&] {
+        editorShown = true;
+    });
+    m_fx->station.op.messageAnswers = {answer};
+    if (created)
+        whenModal([](QWidget *) {}); // the editor on the emptied file
+    button("BtnCreate")->click();
+
+    QCOMPARE(m_fx->station.op.texts(), QStringList{path + MessageText(tlMain, 72)});
+    QCOMPARE(m_fx->station.op.asked.first().buttons, int(mbYesNo));
+    QCOMPARE(editorShown, created);
+    QCOMPARE(readBytes(path), created ? QByteArray() : notes);
+    QCOMPARE(m_fx->program.TextFileName.isEmpty(), !created);
+    QCOMPARE(button("BtnCreate")->isEnabled(), !created);
 }
 
 void TestFileInformationWindow::deleteAsksFirst_data()

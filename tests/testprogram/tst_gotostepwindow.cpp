@@ -130,8 +130,10 @@ void TestGoToStepWindow::closingGoesToTheTickedStepOnlyWithOk()
     QFETCH(bool, ok);
     QFETCH(int, step);
     QFETCH(QString, mode);
-    // An edited step is not offered for storing here: the operator goes where ticked.
+    // An edited step is offered for storing before another step is shown; the step stays
+    // as it was when the operator declines.
     m_fx->state.stepEdited = true;
+    m_fx->station.op.messageAnswers = {mrNo};
     QSignalSpy shown(&m_fx->editor, &TStepEditor::stepShown);
     whenModal([&](QWidget *modal) {
         QCOMPARE(modal, &*m_window);
@@ -150,7 +152,10 @@ void TestGoToStepWindow::closingGoesToTheTickedStepOnlyWithOk()
     QCOMPARE(shown.count(), step != 2 ? 1 : 0);
     if (step == 4)
         QCOMPARE(m_fx->editor.pages().transformer.TranLowLimit, QStringLiteral("0.4"));
-    QCOMPARE(m_fx->station.op.asked.size(), 0);
+    QCOMPARE(m_fx->station.op.asked.size(), step != 2 ? 1 : 0);
+    if (step != 2)
+        QCOMPARE(m_fx->station.op.asked.first().text,
+                 MessageText(tlMain, 69) + "2" + MessageText(tlMain, 70));
 }
 
 void TestGoToStepWindow::dataFileStepsAreReportedToTheCaller_data()

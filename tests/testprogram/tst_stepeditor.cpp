@@ -2,6 +2,7 @@
 
 #include "testprogram/gotosteplist.h"
 #include "testprogram/stepstore.h"
+#include "testprogram/testfile.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -46,6 +47,9 @@ private slots:
     void deleteBreakText();
     void editsMarkTheStep_data();
     void editsMarkTheStep();
+    void unsavableTextIsKeptOutAtEntry_data();
+    void unsavableTextIsKeptOutAtEntry();
+    void breakTextWithAFieldEndIsRefused();
     void clickReactions();
     void dcDelayPanel();
     void enterChain_data();
@@ -166,7 +170,9 @@ void TestStepEditor::goToStepStaysInsideTheProgram()
     QVERIFY(editor().goToStep(3));
     QCOMPARE(program().CurrentStep, 3);
     QCOMPARE(program().CurrentMode, TransformerMode);
-    QVERIFY(op().asked.isEmpty()); // this window never offers to store the edited step
+    // Going to another step offers the edited one for storing first (no answer: No).
+    QCOMPARE(op().texts(), QStringList{mainText(69) + "1" + mainText(70)});
+    QCOMPARE(program().GetField(15, 1), QStringLiteral("Series"));
 }
 
 void TestStepEditor::goToStepList()
@@ -481,6 +487,64 @@ void TestStepEditor::editsMarkTheStep()
     QCOMPARE(m_fx->state.stepEdited, edited);
     if (FindEditorControl(control))
         QCOMPARE(editor().pages().text(control), text);
+}
+
+void TestStepEditor::unsavableTextIsKeptOutAtEntry_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("line break in the LCR description")
+        << "NorDescription" << "first\nsecond" << "first second" << false;
+    QTest::newRow("line breaks in the transformer description")
+        << "tranDescription" << "one\r\ntwo\nthree\rfour" << "one two three four" << false;
+    QTest::newRow("line break in the primary winding")
+        << "tranPrimWinding" << "12\n0" << "12 0" << false;
+    QTest::newRow("\";\" in a limit") << "norMajorHighLimit" << "1;2" << "0" << true;
+    QTest::newRow("\";\" in a typed frequency") << "norFrequency" << "1 KHz;" << "1 KHz" << true;
+    QTest::newRow("\";\" in the transformer description")
+        << "tranDescription" << "a;b" << "" << true;
+    QTest::newRow("\";\" in the LCR description") << "NorDescription" << "a;b" << "" << true;
+}
+
+void TestStepEditor::unsavableTextIsKeptOutAtEntry()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QFETCH(bool, refused);
+    QSignalSpy changed(&editor(), &TStepEditor::controlTextChanged);
+    editor().editControl(control, typed);
+    QCOMPARE(editor().pages().text(control), kept);
+    // The control shows what the page holds.
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(changed.last(), (QVariantList{control, kept}));
+    QCOMPARE(op().asked.size(), refused ? 1 : 0);
+    if (refused) {
+        QCOMPARE(op().asked.first().kind, int(mkWarning));
+        QVERIFY2(op().asked.first().text.contains(QStringLiteral("\";\"")),
+                 qPrintable(op().asked.first().text));
+    }
+    // What the page holds can always be stored and saved.
+    editor().changeStep();
+    QString error;
+    QVERIFY(!TestFileText(program(), "Jan 15, 2024", "10:30:00 AM", &error).isEmpty());
+    QCOMPARE(error, QString());
+}
+
+void TestStepEditor::breakTextWithAFieldEndIsRefused()
+{
+    makeSteps(2, 2);
+    program().SetField(22, 2, QStringLiteral("old"));
+    editor().showCurrentStep();
+    op().textAnswers = {QStringLiteral("Turn over; then press")};
+    editor().showAndEditBreakText();
+    QCOMPARE(op().asked.size(), 2);
+    QCOMPARE(op().asked.at(1).kind, int(mkWarning));
+    QVERIFY(op().asked.at(1).text.contains(QStringLiteral("\";\"")));
+    QCOMPARE(program().GetField(22, 2), QStringLiteral("old"));
+    QVERIFY(!m_fx->state.testProgramModified);
 }
 
 void TestStepEditor::clickReactions()

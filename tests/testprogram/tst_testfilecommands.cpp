@@ -51,6 +51,9 @@ private slots:
     void saveAsksBeforeOverwriting_data();
     void saveAsksBeforeOverwriting();
     void failedWriteKeepsTheProgramChanged();
+    void saveAsKeepsTheAdapterAndDropsTheTextFile();
+    void testFileNameWithAFieldEndIsRefused_data();
+    void testFileNameWithAFieldEndIsRefused();
     void newProgramAfterAQuestion();
 
 private:
@@ -313,11 +316,11 @@ void TestTestFileCommands::saveOfANewProgramGoesThroughSaveAs()
     QCOMPARE(op().asked.first().text, mainText(18));
     QCOMPARE(info.size(), 1);
     QCOMPARE(title.last().first().toString(), mainText(20) + QStringLiteral("3.81 - Fresh.ziz"));
-    QCOMPARE(adapter.last().first().toString(), mainText(22));
+    QCOMPARE(adapter.last().first().toString(), QStringLiteral("Demo"));
     QVERIFY(!m_fx->state.testProgramModified);
     const QByteArray bytes = readBytes(path);
     QVERIFY(bytes.startsWith("Last saved "));
-    QVERIFY(bytes.contains(";Fresh.ziz;;;\r\nS1;Normal;1 KHz;50 mVac;"));
+    QVERIFY(bytes.contains(";Fresh.ziz;Demo.ada;;\r\nS1;Normal;1 KHz;50 mVac;"));
 }
 
 void TestTestFileCommands::saveAsksBeforeOverwriting_data()
@@ -367,6 +370,71 @@ void TestTestFileCommands::failedWriteKeepsTheProgramChanged()
     m_commands->saveCommand();
     m_commands->saveAsCommand();
     QVERIFY(op().asked.isEmpty());
+}
+
+void TestTestFileCommands::saveAsKeepsTheAdapterAndDropsTheTextFile()
+{
+    openDemoWithAdapter();
+    QCOMPARE(program().TextFileName, QStringLiteral("Inductor.txt"));
+    QSignalSpy adapter(&*m_commands, &TTestFileCommands::adapterLabelChanged);
+    QSignalSpy text(&*m_commands, &TTestFileCommands::textFileLabelChanged);
+    const QString copy = ziz("Copy.ziz");
+    op().fileAnswers = {chosen(copy, 0)};
+    QVERIFY(m_commands->saveAs());
+
+    QCOMPARE(program().AdapterFileName, QStringLiteral("Demo.ada"));
+    QCOMPARE(program().AdapterFilePath, ziz("Demo.ada"));
+    QCOMPARE(adapter.last().first().toString(), QStringLiteral("Demo"));
+    // The copy has no companion text file yet: neither its name nor the old program's path.
+    QVERIFY(program().TextFileName.isEmpty());
+    QVERIFY(program().TextFilePath.isEmpty());
+    QCOMPARE(text.last().first().toString(), mainText(21));
+    QVERIFY(readBytes(copy).contains(";Copy.ziz;Demo.ada;;\r\n"));
+
+    // The copy measures with the same adapter list when it is opened again.
+    m_fx->editor.newTestProgram();
+    ResetAdapterList();
+    op().clear();
+    op().fileAnswers = {chosen(copy)};
+    m_commands->openCommand();
+    QCOMPARE(program().AdapterFileName, QStringLiteral("Demo.ada"));
+    QCOMPARE(adapterContacts().first(), QStringLiteral("11"));
+}
+
+void TestTestFileCommands::testFileNameWithAFieldEndIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("\";\" in the name") << "Coil;A.ziz";
+    QTest::newRow("\";\" at the end of the name") << "Coil;.ziz";
+}
+
+void TestTestFileCommands::testFileNameWithAFieldEndIsRefused()
+{
+    QFETCH(QString, name);
+    openDemoWithAdapter();
+    m_fx->state.testProgramModified = true;
+    const TTestProgram before = program();
+    QSignalSpy title(&*m_commands, &TTestFileCommands::titleChanged);
+    op().fileAnswers = {chosen(ziz(name), 0)};
+    QVERIFY(!m_commands->saveAs());
+
+    QCOMPARE(op().asked.size(), 2);
+    QCOMPARE(op().asked.at(1).kind, int(mkWarning));
+    QVERIFY2(op().asked.at(1).text.contains(name) && op().asked.at(1).text.contains("\";\""),
+             qPrintable(op().asked.at(1).text));
+    QVERIFY(!QFileInfo::exists(ziz(name)));
+    QCOMPARE(program().TestFilePath, before.TestFilePath);
+    QCOMPARE(program().TestFileName, before.TestFileName);
+    QCOMPARE(program().TextFileName, before.TextFileName);
+    QVERIFY(m_fx->state.testProgramModified);
+    QCOMPARE(title.size(), 0);
+
+    // A program that came by such a name is not written under it either: the header
+    // would shift the adapter name by one field.
+    program().TestFileName = name;
+    QString error;
+    QVERIFY(TestFileText(program(), "Jan 15, 2024", "10:30:00 AM", &error).isEmpty());
+    QVERIFY2(error.contains(name), qPrintable(error));
 }
 
 void TestTestFileCommands::newProgramAfterAQuestion()

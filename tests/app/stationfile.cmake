@@ -1,0 +1,1 @@
+ravik_add_test(tst_stationfile ${CMAKE_CURRENT_LIST_DIR}/tst_stationfile.cpp LIBS ravik_ui)
