@@ -80,12 +80,22 @@ bool SettingsRecordReader::integer(int record, int &target)
     return true;
 }
 
-bool SettingsRecordReader::real(int record, double &target)
+bool SettingsRecordReader::integerIn(int record, int &target, int low, int high)
+{
+    bool ok = false;
+    const int value = text(record).toInt(&ok);
+    if (!ok || value < low || value > high)
+        return fail(record, QStringLiteral("a whole number from %1 to %2").arg(low).arg(high));
+    target = value;
+    return true;
+}
+
+bool SettingsRecordReader::realIn(int record, double &target, double low, double high)
 {
     bool ok = false;
     const double value = text(record).toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return fail(record, QStringLiteral("a number"));
+    if (!ok || !(value >= low && value <= high))
+        return fail(record, QStringLiteral("a number from %1 to %2").arg(low).arg(high));
     target = value;
     return true;
 }

@@ -52,7 +52,9 @@ public:
 
     QString text(int record) const { return SettingsValue(m_records, record); }
     bool integer(int record, int &target);
-    bool real(int record, double &target);
+    // The same, refusing values outside low..high (bounds included).
+    bool integerIn(int record, int &target, int low, int high);
+    bool realIn(int record, double &target, double low, double high);
     // Notes that `record` does not hold `expected`; returns false for the caller to stop.
     bool fail(int record, const QString &expected);
     std::optional<SettingsFileError> error() const { return m_error; }

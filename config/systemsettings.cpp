@@ -91,7 +91,7 @@ ParseSettings(const QString &text, const QString &file, TSystemSettings &setting
     if (!r.integer(1, s.automodetime))
         return r.error();
     s.automodetimeUnit = r.text(2);
-    if (!r.integer(3, s.storeflag) || !r.integer(4, s.AutoOpenDatafileFlag)
+    if (!r.integerIn(3, s.storeflag, 0, 2) || !r.integer(4, s.AutoOpenDatafileFlag)
         || !r.integer(5, s.InputNumberFlag))
         return r.error();
     const QString symbol = r.text(6);
@@ -107,10 +107,12 @@ ParseSettings(const QString &text, const QString &file, TSystemSettings &setting
         s.GraphicFile = r.text(19);
         s.GraphicBitmap = r.text(20);
     }
-    if (!r.integer(10, s.GpibAddress) || !r.integer(11, s.cvdisplay) || !r.integer(12, s.ALCflag)
+    // An address beyond the bus, an unknown store option or a fixture correction that
+    // would change a result's sign or more than double it are no settings to run with.
+    if (!r.integerIn(10, s.GpibAddress, 0, 30) || !r.integer(11, s.cvdisplay) || !r.integer(12, s.ALCflag)
         || !r.integer(13, s.PASSBeep) || !r.integer(14, s.FAILBeep)
         || !r.integer(15, s.Passwordprotect) || !r.integer(16, s.Terminalflag)
-        || !r.integer(17, s.PCIAddress) || !r.real(18, s.DCFixtureAdjust))
+        || !r.integer(17, s.PCIAddress) || !r.realIn(18, s.DCFixtureAdjust, -99, 100))
         return r.error();
     s.LanIPAdresse = r.text(21);
     s.LANPort = r.text(22);

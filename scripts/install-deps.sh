@@ -10,6 +10,10 @@ libgl-dev libglx-dev libvulkan-dev libqt6opengl6-dev libxkbcommon-dev
 libftdi1-dev libsodium-dev libbenchmark-dev
 fonts-dejavu-core xvfb xauth poppler-utils
 "
+# `install-deps.sh fuzz`: also the compiler and runtime of the fuzzing build.
+if [ "${1:-}" = fuzz ]; then
+    PACKAGES="$PACKAGES clang libclang-rt-14-dev"
+fi
 
 missing=""
 for p in $PACKAGES; do

@@ -57,6 +57,8 @@ public:
     bool displayOn() const { return m_display; }
     bool alcOn() const { return m_alc; }
     // Commands the analyser did not understand, in order of arrival.
+    // The last RejectedKept lines the analyser did not understand.
+    static constexpr qsizetype RejectedKept = 100;
     const QList<QByteArray> &rejected() const { return m_rejected; }
 
 private:

@@ -207,10 +207,14 @@ bool SimConfig::parse(const QByteArray &json,
         && terminals.size() != SimFixture::terminalCount)
         r.fail(QStringLiteral("\"terminals\""), QStringLiteral("needs four channel numbers"));
     for (int t = 0; t < terminals.size() && t < SimFixture::terminalCount; ++t) {
+        // Checked before the conversion: a number beyond int has no int value.
         const double channel = terminals[t].toDouble(-1);
-        if (!terminals[t].isDouble() || channel < 0 || channel != std::floor(channel))
+        if (!terminals[t].isDouble() || channel < 0 || channel > 999
+            || channel != std::floor(channel)) {
             r.fail(QStringLiteral("\"terminals\""),
-                   QStringLiteral("needs whole channel numbers (0: not connected)"));
+                   QStringLiteral("needs whole channel numbers from 0 to 999 (0: not connected)"));
+            break;
+        }
         result.fixture.setTerminalChannel(t + 1, int(channel));
     }
     const QJsonArray components = root.value(QStringLiteral("components")).toArray();

@@ -30,12 +30,21 @@ void SimController::receive(const QByteArray &bytes, qint64 now)
 {
     for (char c : bytes) {
         if (c != '\n' && c != '\r') {
-            m_pending.append(c);
+            // A line longer than any command is dropped whole; its bytes are not kept.
+            if (m_pending.size() < MaxLineLength)
+                m_pending.append(c);
+            else if (!m_overlong) {
+                m_overlong = true;
+                ++m_overlongLines;
+                qCWarning(lcSim) << "controller drops a line longer than" << MaxLineLength
+                                 << "bytes";
+            }
             continue;
         }
-        if (!m_pending.isEmpty())
+        if (!m_pending.isEmpty() && !m_overlong)
             line(m_pending, now);
         m_pending.clear();
+        m_overlong = false;
     }
 }
 

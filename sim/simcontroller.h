@@ -12,6 +12,9 @@ class SimAnalyser;
 class SimController
 {
 public:
+    // Longer lines are no command of the station: they are dropped, never buffered.
+    static constexpr qsizetype MaxLineLength = 1024;
+
     explicit SimController(SimAnalyser *analyser);
 
     // Bytes from the computer, arriving at `now`.
@@ -26,6 +29,8 @@ public:
     int address() const { return m_address; }
     int readTimeoutMs() const { return m_readTimeoutMs; }
     bool eotEnabled() const { return m_eotEnable; }
+    // How many lines were dropped for their length.
+    int overlongLines() const { return m_overlongLines; }
 
 private:
     struct Chunk
@@ -44,6 +49,8 @@ private:
 
     SimAnalyser *m_analyser;
     QByteArray m_pending;
+    bool m_overlong = false;
+    int m_overlongLines = 0;
     QList<Chunk> m_output;
     qint64 m_busyUntil = 0;    // a bus read or poll under way
     qint64 m_ignoreUntil = -1; // after "++rst" the controller restarts

@@ -10,19 +10,29 @@
 
 SimServer::SimServer(const SimConfig &config, QObject *parent)
     : QObject(parent)
-    , m_station(config)
+    , m_config(config)
+    , m_station(std::make_unique<SimStation>(config))
 {
     m_delivery.setSingleShot(true);
+    m_handOver.setSingleShot(true);
     connect(&m_server, &QTcpServer::newConnection, this, &SimServer::acceptClients);
     connect(&m_delivery, &ServiceTimer::timeout, this, &SimServer::deliver);
+    connect(&m_handOver, &ServiceTimer::timeout, this, [this] {
+        if (m_waiting)
+            turnAway(m_waiting, "another client is connected");
+        m_waiting = nullptr;
+    });
 }
 
 SimServer::~SimServer()
 {
-    // The client socket is the server's child: let it go before the members it signals.
-    if (m_client) {
-        m_client->disconnect(this);
-        delete m_client;
+    // The client sockets are the server's children: let them go before the members they
+    // signal.
+    for (QTcpSocket *socket : {m_client.data(), m_waiting.data()}) {
+        if (socket) {
+            socket->disconnect(this);
+            delete socket;
+        }
     }
     m_server.close();
 }
@@ -41,59 +51,105 @@ bool SimServer::listen(const QHostAddress &address, quint16 port, QString *error
 void SimServer::acceptClients()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-        if (m_client || m_station.isGone()) {
-            qCInfo(lcSim) << "turning away" << socket->peerAddress().toString();
-            socket->abort();
-            socket->deleteLater();
-            continue;
+        if (m_station->isGone())
+            turnAway(socket, "the device is gone");
+        else if (!m_client)
+            serve(socket);
+        else if (m_waiting)
+            turnAway(socket, "another client is connected");
+        else {
+            // The first client may be on its way out: its close can arrive after this.
+            m_waiting = socket;
+            m_handOver.start(HandOverMs);
         }
-        qCInfo(lcSim) << "client" << socket->peerAddress().toString() << "connected";
-        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        m_client = socket;
-        connect(socket, &QTcpSocket::readyRead, this, &SimServer::readClient);
-        connect(socket, &QTcpSocket::disconnected, this, &SimServer::dropClient);
     }
 }
 
-void SimServer::dropClient()
+void SimServer::serve(QTcpSocket *socket)
+{
+    qCInfo(lcSim) << "client" << socket->peerAddress().toString() << "connected";
+    m_station = std::make_unique<SimStation>(m_config);
+    m_resetsSeen = 0;
+    m_delivery.stop();
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_client = socket;
+    connect(socket, &QTcpSocket::readyRead, this, &SimServer::readClient);
+    connect(socket, &QTcpSocket::disconnected, this, [this] { dropClient(); });
+    if (socket->bytesAvailable() > 0)
+        readClient();
+}
+
+void SimServer::turnAway(QTcpSocket *socket, const char *reason)
+{
+    qCInfo(lcSim) << "turning away" << socket->peerAddress().toString() << "-" << reason;
+    socket->abort();
+    socket->deleteLater();
+}
+
+void SimServer::dropClient(const char *reason)
 {
     if (!m_client)
         return;
+    if (reason)
+        qCWarning(lcSim) << "disconnecting the client:" << reason;
     QTcpSocket *client = m_client;
     m_client = nullptr;
     client->disconnect(this);
-    client->disconnectFromHost();
+    if (reason)
+        client->abort();
+    else
+        client->disconnectFromHost();
     client->deleteLater();
+    m_delivery.stop();
+    if (m_waiting && !m_station->isGone()) {
+        m_handOver.stop();
+        QTcpSocket *next = m_waiting;
+        m_waiting = nullptr;
+        serve(next);
+    }
 }
 
 void SimServer::readClient()
 {
     if (!m_client)
         return;
-    m_station.receive(m_client->readAll(), TickCount());
-    if (m_station.isGone()) {
+    const int overlongBefore = m_station->controller().overlongLines();
+    m_station->receive(m_client->readAll(), TickCount());
+    if (m_station->isGone()) {
         qCInfo(lcSim) << "device gone: closing the connection and the port";
+        if (m_waiting)
+            turnAway(m_waiting, "the device is gone");
+        m_waiting = nullptr;
         dropClient();
         m_server.close();
         return;
     }
-    if (m_station.controller().resets() != m_resetsSeen) {
+    if (m_station->controller().overlongLines() != overlongBefore) {
+        dropClient("it sent a line longer than any command");
+        return;
+    }
+    if (m_station->controller().resets() != m_resetsSeen) {
         // The controller restarts and its network connection goes with it.
-        m_resetsSeen = m_station.controller().resets();
+        m_resetsSeen = m_station->controller().resets();
         dropClient();
+        return;
     }
     deliver();
 }
 
 void SimServer::deliver()
 {
-    const QByteArray bytes = m_station.takeOutput(TickCount());
+    const QByteArray bytes = m_station->takeOutput(TickCount());
     if (!bytes.isEmpty() && m_client) {
         m_client->write(bytes);
         m_client->flush();
+        if (m_client->bytesToWrite() > MaxUnreadBytes) {
+            dropClient("it does not read its answers");
+            return;
+        }
     }
-    const qint64 due = m_station.nextOutputDue();
-    if (due >= 0)
+    const qint64 due = m_station->nextOutputDue();
+    if (due >= 0 && m_client)
         m_delivery.start(int(qMax<qint64>(due - TickCount(), 0)));
 }
 

@@ -226,6 +226,11 @@ private slots:
         QTest::newRow("decimal comma in the adjustment") << with(17, "1,5") << 18 << "1,5";
         QTest::newRow("adjustment not finite") << with(17, "nan") << 18 << "nan";
         QTest::newRow("control out of range") << with(23, "200") << 24 << "200";
+        QTest::newRow("address beyond the bus") << with(9, "2147483647") << 10 << "2147483647";
+        QTest::newRow("negative address") << with(9, "-1") << 10 << "-1";
+        QTest::newRow("unknown store option") << with(2, "3") << 3 << "3";
+        QTest::newRow("adjustment beyond a doubling") << with(17, "250") << 18 << "250";
+        QTest::newRow("adjustment wiping every result") << with(17, "-100") << 18 << "-100";
         const QString truncated = fileText(sampleRecords().mid(0, 12)) + "PASSBe";
         QTest::newRow("truncated file") << truncated.toUtf8() << 13 << "";
         QTest::newRow("empty file") << QByteArray() << 1 << "";

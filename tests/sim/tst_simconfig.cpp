@@ -70,6 +70,9 @@ void TestSimConfig::badFilesNameTheFileAndTheProblem_data()
         << "\"exponentDigits\" that is not a whole number from 1 to 2";
     QTest::newRow("three terminals")
         << QByteArray(R"({"terminals": [1, 2, 3]})") << "\"terminals\" needs four channel numbers";
+    QTest::newRow("terminal beyond any channel")
+        << QByteArray(R"({"terminals": [1e40, 6, 7, 8]})")
+        << "\"terminals\" needs whole channel numbers from 0 to 999";
     QTest::newRow("unknown fault")
         << QByteArray(R"({"faults": [{"command": "IMP:TRIG", "kind": "fire"}]})")
         << "fault 1 has the unknown kind \"fire\"";

@@ -17,6 +17,7 @@ private slots:
     void messagesReachOnlyTheAddressedInstrument();
     void deviceClearDropsTheAnswer();
     void autoModeReadsAfterEveryMessage();
+    void overlongLineIsDroppedWhole();
 };
 
 namespace {
@@ -171,6 +172,22 @@ void TestSimController::autoModeReadsAfterEveryMessage()
     setUpController(*station);
     sendLines(*station, {"++auto 1", "IMP:LEV?"}, 10);
     QCOMPARE(station->takeOutput(10), QByteArray("1.00000\n"));
+}
+
+void TestSimController::overlongLineIsDroppedWhole()
+{
+    auto station = makeStation(fixture);
+    QVERIFY(station);
+    // "++addr 9" followed by 8 MiB of digits would be a command if it were kept.
+    station->receive("++addr 9", 0);
+    for (int i = 0; i < 128; ++i)
+        station->receive(QByteArray(64 * 1024, '7'), 0);
+    station->receive("\n++addr\n", 1);
+    QCOMPARE(station->takeOutput(1), QByteArray("0\n"));
+    QCOMPARE(station->controller().overlongLines(), 1);
+    // A command of the longest allowed length still counts.
+    station->receive("++addr 5" + QByteArray(SimController::MaxLineLength - 8, ' ') + "\n", 2);
+    QCOMPARE(station->controller().address(), 5);
 }
 
 QTEST_GUILESS_MAIN(TestSimController)

@@ -11,6 +11,10 @@ private slots:
     void servesOneClientAtATime();
     void resetDropsTheConnection();
     void goneDeviceClosesThePort();
+    void everyClientStartsAfresh();
+    void immediateReconnectsAreServed();
+    void greedyClientsAreDisconnected_data();
+    void greedyClientsAreDisconnected();
     void badArgumentsAreRefused_data();
     void badArgumentsAreRefused();
 };
@@ -108,6 +112,72 @@ void TestSimServer::goneDeviceClosesThePort()
     late.connectToHost(QHostAddress::LocalHost, server->port());
     QVERIFY(waitUntil([&] { return late.state() == QAbstractSocket::UnconnectedState; }));
     QCOMPARE(late.error(), QAbstractSocket::ConnectionRefusedError);
+}
+
+void TestSimServer::everyClientStartsAfresh()
+{
+    auto server = startServer();
+    QVERIFY(server);
+    {
+        // Leaves settings changed and an answer queued, then goes.
+        QTcpSocket first;
+        QVERIFY(connectTo(first, *server));
+        first.write("++addr 6\n++eot_enable 1\n++eot_char 10\nIMP:FREQ 5KHz\nIMP:FREQ?\n");
+        QVERIFY(waitUntil([&] { return server->station().receivedCount() > 0; }));
+        first.disconnectFromHost();
+        QVERIFY(waitUntil([&] { return !server->hasClient(); }));
+    }
+    QTcpSocket second;
+    QVERIFY(connectTo(second, *server));
+    QCOMPARE(receive(second, "++addr\n"), QByteArray("0\n"));
+    // No answer of the first client waits: the level comes back, not the frequency.
+    QCOMPARE(receive(second, "++addr 6\n++eot_enable 1\n++eot_char 10\nIMP:LEV?\n++read eoi\n"),
+             QByteArray("1.00000\n"));
+}
+
+void TestSimServer::immediateReconnectsAreServed()
+{
+    auto server = startServer();
+    QVERIFY(server);
+    for (int i = 0; i < 50; ++i) {
+        QTcpSocket client;
+        QVERIFY2(connectTo(client, *server), qPrintable(QString::number(i)));
+        QCOMPARE(receive(client, "++ver\n"),
+                 QByteArray("Ravik View simulated GPIB-USB controller 1.0\n"));
+        client.disconnectFromHost();
+    }
+}
+
+void TestSimServer::greedyClientsAreDisconnected_data()
+{
+    QTest::addColumn<QByteArray>("unit");
+    QTest::addColumn<int>("repeats");
+    // 64 MiB without a line end: the server must neither keep nor log it.
+    QTest::newRow("endless line") << QByteArray(64 * 1024, 'A') << 1024;
+    // Two million answers that the client never reads.
+    QTest::newRow("answers never read") << QByteArray("++ver\n++addr\n") << 200000;
+}
+
+void TestSimServer::greedyClientsAreDisconnected()
+{
+    QFETCH(QByteArray, unit);
+    QFETCH(int, repeats);
+    auto server = startServer();
+    QVERIFY(server);
+    QTcpSocket greedy;
+    QVERIFY(connectTo(greedy, *server));
+    greedy.setReadBufferSize(1);
+    for (int i = 0; i < repeats && greedy.state() == QAbstractSocket::ConnectedState; ++i) {
+        greedy.write(unit);
+        if (greedy.bytesToWrite() > 4 * 1024 * 1024)
+            WaitMs(1);
+    }
+    QVERIFY(waitUntil([&] { return greedy.state() == QAbstractSocket::UnconnectedState; },
+                      10000));
+    // The next client is served as usual.
+    QTcpSocket next;
+    QVERIFY(connectTo(next, *server));
+    QCOMPARE(receive(next, "++ver\n"), QByteArray("Ravik View simulated GPIB-USB controller 1.0\n"));
 }
 
 void TestSimServer::badArgumentsAreRefused_data()
