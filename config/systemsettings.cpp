@@ -109,8 +109,8 @@ ParseSettings(const QString &text, const QString &file, TSystemSettings &setting
     }
     // An address beyond the bus, an unknown store option or a fixture correction that
     // would change a result's sign or more than double it are no settings to run with.
-    if (!r.integerIn(10, s.GpibAddress, 0, 30) || !r.integer(11, s.cvdisplay) || !r.integer(12, s.ALCflag)
-        || !r.integer(13, s.PASSBeep) || !r.integer(14, s.FAILBeep)
+    if (!r.integerIn(10, s.GpibAddress, 0, 30) || !r.integer(11, s.cvdisplay)
+        || !r.integer(12, s.ALCflag) || !r.integer(13, s.PASSBeep) || !r.integer(14, s.FAILBeep)
         || !r.integer(15, s.Passwordprotect) || !r.integer(16, s.Terminalflag)
         || !r.integer(17, s.PCIAddress) || !r.realIn(18, s.DCFixtureAdjust, -99, 100))
         return r.error();
