@@ -1,0 +1,5 @@
+set(sweep_test_support ${CMAKE_CURRENT_LIST_DIR}/sweeptestsupport.h
+                       ${CMAKE_SOURCE_DIR}/tests/instrument/drivertestsupport.h
+                       ${CMAKE_SOURCE_DIR}/tests/link/linktestsupport.h)
+ravik_add_test(tst_sweepmodel ${CMAKE_CURRENT_LIST_DIR}/tst_sweepmodel.cpp
+               ${sweep_test_support} LIBS ravik_core)
