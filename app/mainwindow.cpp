@@ -34,11 +34,7 @@ namespace {
 constexpr int SystemTimerInterval = 500;
 
 // Commands whose work is not part of the station yet stay visible but disabled.
-const QStringList unbuiltCommands{"GroupFileItems7",
-                                  "GroupGaussGraphItems0",
-                                  "GroupGaussGraphItems1",
-                                  "GroupGaussGraphItems2",
-                                  "GroupGaussGraphItems3"};
+const QStringList unbuiltCommands{"GroupFileItems7", "GroupGaussGraphItems3"};
 
 // Shown disabled for good: no command enables them.
 const QStringList neverEnabled{"GroupAdapterItems0", "GroupAdapterItems1", "GroupOptionsItems2"};
@@ -124,6 +120,17 @@ void MainWindow::connectCommands()
             emit setupRequested();
         }
     });
+    // "Frequency Graph", "Level Graph", "Bias Graph": a sweep of the current Normal step.
+    connect(m_groups.value(QStringLiteral("GroupGaussGraph")), &GroupBarGroup::itemClicked, this,
+            [this](int i) {
+                if (i > 2)
+                    return;
+                const TTestProgram &program = m_core.program;
+                if (TrimField(program.GetField(2, program.CurrentStep)) == NormalMode)
+                    emit sweepRequested(i);
+                else
+                    ShowMessageDialog(MessageText(tlMain, 75), mkWarning, mbOk);
+            });
     connect(m_groups.value(QStringLiteral("GroupHelp")), &GroupBarGroup::itemClicked, this, [this](int i) {
         if (i == 0)
             emit helpRequested();

@@ -8,6 +8,7 @@
 
 class AboutWindow;
 class EditorWindow;
+class GraphicWindow;
 class SetupDialog;
 class HelpWindow;
 class MainWindow;
@@ -46,6 +47,7 @@ public:
     SetupDialog *setupDialog() const { return m_setup; }
     TStepForm *stepForm() const { return m_stepForm; }
     TrimWindow *trimWindow() const { return m_trim; }
+    GraphicWindow *graphicWindow() const { return m_graphic; }
     TFileInformationForm *fileInformationWindow() const { return m_fileInformation; }
     // The gauge positions the splash showed, in order; the start-up's own record.
     const QList<int> &gaugeSteps() const { return m_gaugeSteps; }
@@ -71,6 +73,7 @@ private:
     SetupDialog *m_setup = nullptr;
     TStepForm *m_stepForm = nullptr;
     TrimWindow *m_trim = nullptr;
+    GraphicWindow *m_graphic = nullptr;
     TFileInformationForm *m_fileInformation = nullptr;
     QList<int> m_gaugeSteps;
 };
