@@ -3,6 +3,7 @@
 #include "app/stationprogram.h"
 #include "app/widgetoperator.h"
 #include "cli/headlessrun.h"
+#include "cli/headlesssweep.h"
 #include "link/linklog.h"
 #include "sim/simserver.h"
 
@@ -65,6 +66,9 @@ int runStationWindow(int argc, char *argv[])
                        "  ravik-view run PROGRAM.ziz [--passes N] [--data FILE] "
                        "[--store-option 0|1|2] [--virtual-time] [--link-log FILE] "
                        "[--station DIR]\n"
+                       "  ravik-view sweep PROGRAM.ziz --step N --kind frequency|level|bias "
+                       "--start A --stop B --step-size C --unit U [--lines K] [--out FILE.csv] "
+                       "[--chart FILE] [--virtual-time] [--station DIR]\n"
                        "  ravik-view sim-server [--station DIR] [--port N] "
                        "[--bind ADDRESS] [--fixture FILE]"));
     parser.addHelpOption();
@@ -102,5 +106,7 @@ int main(int argc, char *argv[])
         return runSimServer(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "run") == 0)
         return runHeadless(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "sweep") == 0)
+        return RunSweepCommand(argc, argv);
     return runStationWindow(argc, argv);
 }

@@ -120,8 +120,11 @@ void SweepChart::replaceAxes(bool logBottom, bool logLeft)
     m_bottom->setObjectName(QStringLiteral("BottomAxis"));
     m_left = make(logLeft);
     m_left->setObjectName(QStringLiteral("LeftAxis"));
+    // Left labels with three decimals ("###0.###"), bottom labels as short as they go.
     if (auto *left = qobject_cast<QValueAxis *>(m_left))
         left->setLabelFormat(QStringLiteral("%.3f"));
+    if (auto *bottom = qobject_cast<QValueAxis *>(m_bottom))
+        bottom->setLabelFormat(QStringLiteral("%g"));
     m_chart->addAxis(m_bottom, Qt::AlignBottom);
     m_chart->addAxis(m_left, Qt::AlignLeft);
     for (QLineSeries *series : m_series) {
