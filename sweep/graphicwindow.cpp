@@ -87,15 +87,16 @@ void GraphicWindow::showEvent(QShowEvent *event)
 
 void GraphicWindow::connectModel()
 {
-    connect(&m_model, &TSweepModel::controlsEnabledChanged, this,
-            &GraphicWindow::setControlsEnabled);
+    connect(
+        &m_model, &TSweepModel::controlsEnabledChanged, this, &GraphicWindow::setControlsEnabled);
     connect(&m_model, &TSweepModel::inputChanged, this, &GraphicWindow::showInput);
     connect(&m_model, &TSweepModel::pageChanged, this, [this](int page) {
         const QSignalBlocker blocker(m_pages);
         m_pages->setCurrentIndex(page);
     });
-    connect(&m_model, &TSweepModel::modeChanged, this,
-            [this](bool minor) { m_mode->setIndex(minor ? 1 : 0); });
+    connect(&m_model, &TSweepModel::modeChanged, this, [this](bool minor) {
+        m_mode->setIndex(minor ? 1 : 0);
+    });
     connect(&m_model, &TSweepModel::focusRequested, this, &GraphicWindow::focusControl);
     connect(&m_model, &TSweepModel::textsChanged, this, &GraphicWindow::showTexts);
     connect(&m_model, &TSweepModel::seriesChanged, m_chart, &SweepChart::showSeries);
@@ -105,6 +106,9 @@ void GraphicWindow::connectModel()
     connect(&m_model, &TSweepModel::progressAdvanced, this, &GraphicWindow::advanceProgress);
     connect(&m_model, &TSweepModel::progressClosed, m_progress, &QWidget::hide);
     connect(&m_model, &TSweepModel::stepShowRequested, this, &GraphicWindow::stepShowRequested);
+    connect(&m_model, &TSweepModel::pointRecorded, this, [this] {
+        m_grid->setUpdatesEnabled(m_chart->pacePoint());
+    });
     connect(m_chart, &SweepChart::mouseZoomed, this, [this] {
         m_model.MouseZoomed(m_chart->bottomRange(), m_chart->leftRange());
     });
@@ -132,27 +136,33 @@ void GraphicWindow::connectControls()
     clicked("BtnZoomIn", [this] { m_model.ZoomBy(80); });
     clicked("BtnZoomOut", [this] { m_model.ZoomBy(120); });
     clicked("BtnResetZoom", [this] { m_model.BtnResetZoomClick(); });
-    connect(m_mode, &RadioGroup::indexChanged, this,
-            [this](int index) { m_model.RadioGroup1Click(index == 1); });
-    connect(m_pages, &QTabWidget::currentChanged, this,
-            [this](int page) { m_model.tabmenuClick(page); });
+    connect(m_mode, &RadioGroup::indexChanged, this, [this](int index) {
+        m_model.RadioGroup1Click(index == 1);
+    });
+    connect(m_pages, &QTabWidget::currentChanged, this, [this](int page) {
+        m_model.tabmenuClick(page);
+    });
     for (int page = 0; page < SweepKindCount; ++page) {
         for (int field : {0, 1, 3}) {
-            connect(edit(page, field), &QLineEdit::textEdited, this,
+            connect(edit(page, field),
+                    &QLineEdit::textEdited,
+                    this,
                     [this, page, field](const QString &text) {
                         m_model.setInputText(page, TSweepModel::InputField(field), text);
                     });
         }
-        connect(unitBox(page), &QComboBox::currentTextChanged, this,
-                [this, page](const QString &text) {
-                    m_model.setInputText(page, TSweepModel::ifUnit, text);
-                });
+        connect(
+            unitBox(page), &QComboBox::currentTextChanged, this, [this, page](const QString &text) {
+                m_model.setInputText(page, TSweepModel::ifUnit, text);
+            });
     }
 }
 
 void GraphicWindow::startLine()
 {
     m_model.BtnStartClick();
+    m_chart->flush();
+    m_grid->setUpdatesEnabled(true);
     if (m_closePending) {
         // A close during the line waited for its end.
         m_closePending = false;
@@ -269,9 +279,9 @@ void GraphicWindow::showTexts()
 
 void GraphicWindow::showGrid()
 {
-    QStandardItemModel *rows
-        = m_model.gridLine() > 0 ? m_model.tables().text(m_model.gridLine(), m_model.gridMinor())
-                                 : m_model.tables().text(1, false);
+    QStandardItemModel *rows = m_model.gridLine() > 0
+                                   ? m_model.tables().text(m_model.gridLine(), m_model.gridMinor())
+                                   : m_model.tables().text(1, false);
     if (m_grid->model() != rows) {
         m_grid->setModel(rows);
         m_grid->hideColumn(TSweepTables::TextNo);
@@ -321,8 +331,8 @@ void GraphicWindow::advanceProgress(int ticks)
 
 void GraphicWindow::BtnSave1Click()
 {
-    const QStringList buttons{"BtnLoad", "BtnStart", "BtnDelete", "BtnSave1", "BtnSave2",
-                              "BtnReset"};
+    const QStringList buttons{
+        "BtnLoad", "BtnStart", "BtnDelete", "BtnSave1", "BtnSave2", "BtnReset"};
     m_model.enable(buttons, false);
     const TSweepChartColors screen = m_chart->colors();
     m_chart->setColors(SweepChart::printColors(screen));

@@ -15,8 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,8 +40,8 @@ QLabel *dataLabel(const QString &name, QWidget *parent)
 
 void GraphicWindow::buildLayout()
 {
-    const auto frame = StationStyle::buildDialogFrame(this, HeaderBar::DragRule::LeftButtonOnly,
-                                                      QString(), [this] { close(); });
+    const auto frame = StationStyle::buildDialogFrame(
+        this, HeaderBar::DragRule::LeftButtonOnly, QString(), [this] { exitClicked(); });
     m_header = frame.header;
     m_header->setObjectName(QStringLiteral("PanelHeader"));
     // The header shows the page the window is on.
@@ -73,8 +73,9 @@ QWidget *GraphicWindow::buildPages()
         for (int field = 0; field < 4; ++field) {
             const QString name = TSweepModel::InputName(page, TSweepModel::InputField(field));
             auto *caption = new QLabel(captions.at(field), sheet);
-            caption->setObjectName(QStringLiteral("Label%1%2").arg(captions.at(field).chopped(1),
-                                                                   pages[size_t(page)].second));
+            caption->setObjectName(
+                QStringLiteral("Label%1%2")
+                    .arg(captions.at(field).chopped(1), pages[size_t(page)].second));
             grid->addWidget(caption, field, 0);
             QWidget *input = nullptr;
             if (field == TSweepModel::ifUnit) {
@@ -105,8 +106,8 @@ QWidget *GraphicWindow::buildLeftColumn()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(buildPages());
 
-    m_mode = new RadioGroup(QStringLiteral("Graphic Mode"), {MajorModeText, MinorModeText}, 2,
-                            column);
+    m_mode
+        = new RadioGroup(QStringLiteral("Graphic Mode"), {MajorModeText, MinorModeText}, 2, column);
     m_mode->setObjectName(QStringLiteral("RadioGroup1"));
     m_mode->setIndex(0);
     layout->addWidget(m_mode);
@@ -129,6 +130,7 @@ QWidget *GraphicWindow::buildLeftColumn()
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setStyleSheet(QStringLiteral("QTableView { background: black; color: white; }"));
     m_grid->verticalHeader()->hide();
+    m_grid->setWordWrap(false);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     resultLayout->addWidget(m_grid, 1);
     auto *browse = new QHBoxLayout;
@@ -170,10 +172,14 @@ QWidget *GraphicWindow::buildButtons()
     auto *row = new QWidget(this);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    const QList<QPair<QString, QString>> buttons{
-        {"Exit", "BtnExit"},   {"Load", "BtnLoad"},           {"Reset", "BtnReset"},
-        {"Start", "BtnStart"}, {"Stop", "BtnStop"},           {"Delete", "BtnDelete"},
-        {"Save to Bitmap", "BtnSave1"}, {"Save to Datafile", "BtnSave2"}};
+    const QList<QPair<QString, QString>> buttons{{"Exit", "BtnExit"},
+                                                 {"Load", "BtnLoad"},
+                                                 {"Reset", "BtnReset"},
+                                                 {"Start", "BtnStart"},
+                                                 {"Stop", "BtnStop"},
+                                                 {"Delete", "BtnDelete"},
+                                                 {"Save to Bitmap", "BtnSave1"},
+                                                 {"Save to Datafile", "BtnSave2"}};
     for (const auto &[text, name] : buttons)
         layout->addWidget(button(text, name, row));
     layout->addStretch(1);

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QGraphicsLayout>
 #include <QLegend>
-#include <QLegendMarker>
 #include <QLineSeries>
 #include <QLogValueAxis>
 #include <QMouseEvent>
@@ -53,7 +52,9 @@ SweepChart::SweepChart(TSweepModel &model, QWidget *parent)
 {
     setObjectName(QStringLiteral("Graph"));
     setChart(m_chart);
-    setRenderHint(QPainter::Antialiasing);
+    // Plain lines as the chart library draws them: antialiased strokes of ten lines of
+    // 999 points cost more than the whole measurement of a point.
+    setRenderHint(QPainter::Antialiasing, false);
     setRubberBand(QChartView::RectangleRubberBand);
     m_chart->legend()->setAlignment(Qt::AlignLeft);
     m_chart->setBackgroundRoundness(0);
@@ -62,16 +63,13 @@ SweepChart::SweepChart(TSweepModel &model, QWidget *parent)
         const int line = minor ? number - MaxSweepLines : number;
         auto *series = new QLineSeries(this);
         series->setObjectName(QStringLiteral("Series%1").arg(number));
-        if (!minor) {
-            series->setPointsVisible(true);
-            series->setMarkerSize(2);
-        }
+        if (!minor)
+            setPointMarks(series, series->color());
         auto *mapper = new QVXYModelMapper(this);
         mapper->setXColumn(TSweepTables::NumericParameter);
         mapper->setYColumn(TSweepTables::NumericResult);
         mapper->setModel(model.tables().numeric(line, minor));
         mapper->setSeries(series);
-        m_chart->addSeries(series);
         m_series[size_t(number - 1)] = series;
         m_mappers[size_t(number - 1)] = mapper;
         connect(series, &QLineSeries::clicked, this, [this, series](const QPointF &at) {
@@ -89,12 +87,25 @@ SweepChart::SweepChart(TSweepModel &model, QWidget *parent)
         });
     }
     replaceAxes(false, false);
-    m_colors = {Qt::white, Qt::white, Qt::white, Qt::black, Qt::black,
-                Qt::white, Qt::white, Qt::white};
+    m_colors
+        = {Qt::white, Qt::white, Qt::white, Qt::black, Qt::black, Qt::white, Qt::white, Qt::white};
     setColors(m_colors);
     showTitles();
     showAxes();
     showSeries();
+}
+
+void SweepChart::setPointMarks(QLineSeries *series, const QColor &color)
+{
+    // The 2 by 2 circle marks of the major series, drawn as a small picture per point.
+    QImage mark(2, 2, QImage::Format_ARGB32_Premultiplied);
+    mark.fill(color);
+    series->setLightMarker(mark);
+}
+
+int SweepChart::number(const QLineSeries *series) const
+{
+    return int(std::find(m_series.begin(), m_series.end(), series) - m_series.begin()) + 1;
 }
 
 void SweepChart::replaceAxes(bool logBottom, bool logLeft)
@@ -127,7 +138,7 @@ void SweepChart::replaceAxes(bool logBottom, bool logLeft)
         bottom->setLabelFormat(QStringLiteral("%g"));
     m_chart->addAxis(m_bottom, Qt::AlignBottom);
     m_chart->addAxis(m_left, Qt::AlignLeft);
-    for (QLineSeries *series : m_series) {
+    for (QAbstractSeries *series : m_chart->series()) {
         series->attachAxis(m_bottom);
         series->attachAxis(m_left);
     }
@@ -165,6 +176,11 @@ TAxisRange SweepChart::rangeOf(const QAbstractAxis *axis)
     return {linear->min(), linear->max(), linear->tickInterval()};
 }
 
+bool SweepChart::isShown(int number) const
+{
+    return m_chart->series().contains(series(number));
+}
+
 TAxisRange SweepChart::bottomRange() const
 {
     return rangeOf(m_bottom);
@@ -191,6 +207,8 @@ void SweepChart::ApplyGraphSettings(const TGraphSettings &settings)
             pen.setWidth(width);
             series->setPen(pen);
             series->setColor(color);
+            if (number(series) <= MaxSweepLines)
+                setPointMarks(series, color);
         }
     }
 }
@@ -204,8 +222,14 @@ void SweepChart::ApplyChartLook(const TGraphSettings &settings)
     legend->setBackgroundVisible(true);
     legend->setLabelColor(Qt::black);
     legend->setFont(sized(legend->font(), 10));
-    setColors({text, text, Qt::white, ColorFromNumber(settings.GradientStartColor),
-               ColorFromNumber(settings.GradientEndColor), text, text, text});
+    setColors({text,
+               text,
+               Qt::white,
+               ColorFromNumber(settings.GradientStartColor),
+               ColorFromNumber(settings.GradientEndColor),
+               text,
+               text,
+               text});
 }
 
 void SweepChart::setColors(const TSweepChartColors &colors)
@@ -222,8 +246,7 @@ void SweepChart::setColors(const TSweepChartColors &colors)
 
 TSweepChartColors SweepChart::printColors(const TSweepChartColors &)
 {
-    return {Qt::black, Qt::black, Qt::white, Qt::white, Qt::white,
-            Qt::black, Qt::black, Qt::black};
+    return {Qt::black, Qt::black, Qt::white, Qt::white, Qt::white, Qt::black, Qt::black, Qt::black};
 }
 
 void SweepChart::applyGradient()
@@ -243,9 +266,13 @@ void SweepChart::applyGradient()
         return;
     }
     // Top Bottom, Bottom Top, Left Right, Right Left, -, From Top Left, From Bottom Left.
-    static const std::array<QLineF, 7> lines{QLineF(0, 0, 0, 1), QLineF(0, 1, 0, 0),
-                                             QLineF(0, 0, 1, 0), QLineF(1, 0, 0, 0),
-                                             QLineF(), QLineF(0, 0, 1, 1), QLineF(0, 1, 1, 0)};
+    static const std::array<QLineF, 7> lines{QLineF(0, 0, 0, 1),
+                                             QLineF(0, 1, 0, 0),
+                                             QLineF(0, 0, 1, 0),
+                                             QLineF(1, 0, 0, 0),
+                                             QLineF(),
+                                             QLineF(0, 0, 1, 1),
+                                             QLineF(0, 1, 1, 0)};
     const QLineF line = lines.at(size_t(qBound(0, m_gradientDirection, 6)));
     QLinearGradient linear(line.p1(), line.p2());
     linear.setCoordinateMode(QGradient::ObjectMode);
@@ -263,8 +290,34 @@ void SweepChart::showTitles()
 
 void SweepChart::showAxes()
 {
+    // Moving an axis lays out every shown point again: only for a picture that is drawn.
+    if (!updatesEnabled()) {
+        m_axesPending = true;
+        return;
+    }
+    m_axesPending = false;
     setRange(m_bottom, m_model.bottomAxis());
     setRange(m_left, m_model.leftAxis());
+}
+
+bool SweepChart::pacePoint()
+{
+    const bool due = !m_lastPaint.isValid() || m_lastPaint.elapsed() >= PaintIntervalMs;
+    setUpdatesEnabled(due);
+    if (due) {
+        m_lastPaint.start();
+        if (m_axesPending)
+            showAxes();
+    }
+    return due;
+}
+
+void SweepChart::flush()
+{
+    setUpdatesEnabled(true);
+    m_lastPaint.invalidate();
+    if (m_axesPending)
+        showAxes();
 }
 
 void SweepChart::showSeries()
@@ -272,10 +325,17 @@ void SweepChart::showSeries()
     for (int number = 1; number <= TSweepModel::SeriesCount; ++number) {
         QLineSeries *line = series(number);
         line->setName(m_model.seriesTitle(number));
+        // An inactive series leaves the chart: it is neither drawn nor laid out again when
+        // the axes move, and the legend lists only the lines shown.
         const bool active = m_model.seriesActive(number);
-        line->setVisible(active);
-        for (QLegendMarker *marker : m_chart->legend()->markers(line))
-            marker->setVisible(active);
+        const bool shown = m_chart->series().contains(line);
+        if (active && !shown) {
+            m_chart->addSeries(line);
+            line->attachAxis(m_bottom);
+            line->attachAxis(m_left);
+        } else if (!active && shown) {
+            m_chart->removeSeries(line);
+        }
     }
 }
 
@@ -320,7 +380,6 @@ QString SweepChart::savePicture(const QString &path)
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
         scene()->render(&painter, QRectF(image.rect()), source);
         painter.end();
         written = image.save(&file, suffix == QLatin1String("bmp") ? "BMP" : "PNG");

@@ -4,6 +4,7 @@
 
 #include <QChartView>
 #include <QColor>
+#include <QElapsedTimer>
 
 #include <array>
 
@@ -38,6 +39,8 @@ public:
     explicit SweepChart(TSweepModel &model, QWidget *parent = nullptr);
 
     QLineSeries *series(int number) const { return m_series.at(size_t(number - 1)); }
+    // Series `number` is drawn and in the legend.
+    bool isShown(int number) const;
     QAbstractAxis *bottomAxis() const { return m_bottom; }
     QAbstractAxis *leftAxis() const { return m_left; }
     TAxisRange bottomRange() const;
@@ -62,6 +65,15 @@ public:
     void showAxes();
     void showSeries();
 
+    // While a line runs, a new point is drawn at once when the screen was last drawn at
+    // least PaintIntervalMs ago (real time), otherwise with a later one: a screen shows
+    // no more than that, and the sweep does not wait for pictures nobody can see. True
+    // when this point is drawn. Points of a real analyser come slower, so each is drawn.
+    static constexpr int PaintIntervalMs = 40;
+    bool pacePoint();
+    // Draws what is pending and ends the pacing (the end of a line).
+    void flush();
+
 signals:
     // The operator zoomed with the mouse, or undid a zoom.
     void mouseZoomed();
@@ -72,6 +84,9 @@ protected:
 
 private:
     void replaceAxes(bool logBottom, bool logLeft);
+    static void setPointMarks(QLineSeries *series, const QColor &color);
+    // 1 to 20.
+    int number(const QLineSeries *series) const;
     void applyGradient();
     static void setRange(QAbstractAxis *axis, const TAxisRange &range);
     static TAxisRange rangeOf(const QAbstractAxis *axis);
@@ -83,6 +98,8 @@ private:
     QAbstractAxis *m_bottom = nullptr;
     QAbstractAxis *m_left = nullptr;
     TSweepChartColors m_colors;
+    QElapsedTimer m_lastPaint;
+    bool m_axesPending = false;
     bool m_gradientVisible = true;
     int m_gradientDirection = 3;
 };

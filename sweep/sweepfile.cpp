@@ -43,9 +43,9 @@ QByteArray SweepFileText(const TSweepFileContent &c, TSweepState &s)
     text += c.kindName + QStringLiteral(" in ") + s.MajorLines[1].UnitText
             + QStringLiteral(";Result in ") + field10 + QLatin1Char(';') + field10
             + QStringLiteral(";1;") + c.inputs.start + QLatin1Char(';') + c.inputs.stop
-            + QLatin1Char(';') + c.inputs.unit + QLatin1Char(';') + c.inputs.step
-            + QLatin1Char(';') + wholeNumber(c.leftMin) + QLatin1Char(';')
-            + wholeNumber(c.leftMax) + QLatin1Char(';') + QString::fromLatin1(lineEnd);
+            + QLatin1Char(';') + c.inputs.unit + QLatin1Char(';') + c.inputs.step + QLatin1Char(';')
+            + wholeNumber(c.leftMin) + QLatin1Char(';') + wholeNumber(c.leftMax) + QLatin1Char(';')
+            + QString::fromLatin1(lineEnd);
     text += c.kindName + QStringLiteral(" in ") + s.MinorLines[1].UnitText
             + QStringLiteral(";Result in ") + field14 + QLatin1Char(';') + field14
             + QStringLiteral(";1;") + QString::fromLatin1(lineEnd);
@@ -70,8 +70,7 @@ QByteArray SweepFileText(const TSweepFileContent &c, TSweepState &s)
         text += x + QLatin1Char(';');
         for (int line = 1; line <= n; ++line)
             text += cellText(s.MajorPoints, row, 1 + line, c.decimalSymbol) + QLatin1Char(';')
-                    + cellText(s.MinorPoints, row, 1 + line, c.decimalSymbol)
-                    + QLatin1Char(';');
+                    + cellText(s.MinorPoints, row, 1 + line, c.decimalSymbol) + QLatin1Char(';');
         text += QString::fromLatin1(lineEnd);
         if (xEmpty(row + 1))
             break;

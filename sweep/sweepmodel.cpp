@@ -84,7 +84,7 @@ const TSweepInputs &TSweepModel::inputs(int page) const
 void TSweepModel::setInputText(int page, InputField field, const QString &text)
 {
     TSweepInputs &in = m_inputs[size_t(qBound(0, page, SweepKindCount - 1))];
-    QString &target = field == ifStart ? in.start
+    QString &target = field == ifStart  ? in.start
                       : field == ifStop ? in.stop
                       : field == ifUnit ? in.unit
                                         : in.step;

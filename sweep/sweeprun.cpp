@@ -79,7 +79,8 @@ bool TSweepModel::StartLine()
         description = askDescription(n);
     } else {
         const std::optional<QString> typed = Operator::instance().inputText(
-            QString(), MessageText(tlInputBox, 0) + QString::number(n) + QStringLiteral(" :"),
+            QString(),
+            MessageText(tlInputBox, 0) + QString::number(n) + QStringLiteral(" :"),
             QString());
         if (typed)
             description = QLatin1Char(' ') + *typed + QLatin1Char(' ');
@@ -123,8 +124,12 @@ void TSweepModel::BtnStopClick()
 void TSweepModel::SweepLine(int line, const QString &description)
 {
     enable({QStringLiteral("BtnStop")}, true);
-    enable({QStringLiteral("RadioGroup1"), QStringLiteral("BtnStart"), QStringLiteral("BtnDelete"),
-            QStringLiteral("BtnSave1"), QStringLiteral("BtnSave2"), QStringLiteral("tabmenu"),
+    enable({QStringLiteral("RadioGroup1"),
+            QStringLiteral("BtnStart"),
+            QStringLiteral("BtnDelete"),
+            QStringLiteral("BtnSave1"),
+            QStringLiteral("BtnSave2"),
+            QStringLiteral("tabmenu"),
             QStringLiteral("BtnReset")},
            false);
     m_s.PointIndex = 1;
@@ -153,8 +158,8 @@ void TSweepModel::MeasurePoint()
     m_program.SetField(2, slot, NormalMode);
     for (int field = 3; field <= 23; ++field)
         m_program.SetField(field, slot, field == 22 ? QString() : m_program.TemplateField(field));
-    m_program.SetField(SweepField(m_page), slot,
-                       TrimField(m_s.PointXText + QLatin1Char(' ') + unitText()));
+    m_program.SetField(
+        SweepField(m_page), slot, TrimField(m_s.PointXText + QLatin1Char(' ') + unitText()));
     const int previous = m_program.CurrentStep;
     m_program.CurrentStep = slot;
     m_driver.MeasureStep();
@@ -376,8 +381,12 @@ void TSweepModel::EndLine(int)
     m_driver.SweepActive = false;
     WaitMs(300);
     enable({QStringLiteral("BtnStop")}, false);
-    enable({QStringLiteral("BtnLoad"), QStringLiteral("BtnStart"), QStringLiteral("BtnDelete"),
-            QStringLiteral("RadioGroup1"), QStringLiteral("BtnSave1"), QStringLiteral("BtnSave2"),
+    enable({QStringLiteral("BtnLoad"),
+            QStringLiteral("BtnStart"),
+            QStringLiteral("BtnDelete"),
+            QStringLiteral("RadioGroup1"),
+            QStringLiteral("BtnSave1"),
+            QStringLiteral("BtnSave2"),
             QStringLiteral("BtnReset")},
            true);
     emit focusRequested(QStringLiteral("BtnStart"));

@@ -22,9 +22,12 @@ void TPointTable::set(int row, int column, const QString &text)
 QString SweepKindName(int kind)
 {
     switch (kind) {
-    case skLevel: return QStringLiteral("Level");
-    case skBias: return QStringLiteral("Bias");
-    default: return QStringLiteral("Frequency");
+    case skLevel:
+        return QStringLiteral("Level");
+    case skBias:
+        return QStringLiteral("Bias");
+    default:
+        return QStringLiteral("Frequency");
     }
 }
 
@@ -41,7 +44,9 @@ const QStringList &SweepUnitChoices(int kind)
 TSweepInputs SweepDefaultInputs(int kind)
 {
     static const std::array<QString, SweepKindCount> units{"KHz", "mVac", "mAdc"};
-    return {QStringLiteral("1"), QStringLiteral("200"), units.at(size_t(qBound(0, kind, 2))),
+    return {QStringLiteral("1"),
+            QStringLiteral("200"),
+            units.at(size_t(qBound(0, kind, 2))),
             QStringLiteral("10")};
 }
 

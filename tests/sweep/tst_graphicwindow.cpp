@@ -139,7 +139,7 @@ void TestGraphicWindow::tenLinesAreBrowsable()
     }
     QVERIFY(w.op().texts().isEmpty());
     for (int series = 1; series <= 10; ++series)
-        QVERIFY(w.window.chart()->series(series)->isVisible());
+        QVERIFY(w.window.chart()->isShown(series));
     QCOMPARE(w.window.chart()->series(10)->count(), 11);
 }
 
@@ -153,12 +153,12 @@ void TestGraphicWindow::deletingTheLastOfFourInMinorMode()
     }
     w.window.findChild<RadioGroup *>(QStringLiteral("RadioGroup1"))->button(1)->click();
     QVERIFY(w.model().minorMode());
-    QVERIFY(w.window.chart()->series(14)->isVisible());
-    QVERIFY(!w.window.chart()->series(4)->isVisible());
+    QVERIFY(w.window.chart()->isShown(14));
+    QVERIFY(!w.window.chart()->isShown(4));
     w.click("BtnDelete");
     QCOMPARE(w.model().state().MinorLineCount, 3);
-    QVERIFY(!w.window.chart()->series(14)->isVisible());
-    QVERIFY(w.window.chart()->series(13)->isVisible());
+    QVERIFY(!w.window.chart()->isShown(14));
+    QVERIFY(w.window.chart()->isShown(13));
     QCOMPARE(w.window.chart()->series(14)->count(), 0);
     QCOMPARE(w.grid(), w.model().tables().text(3, true));
     QCOMPARE(w.grid()->rowCount(), 4);
@@ -219,8 +219,8 @@ void TestGraphicWindow::defaultSeriesTitlesAfterReset()
 
 void TestGraphicWindow::negativeFirstValueKeepsTheMaximumAtZero()
 {
-    Window w(scriptedFixture({{1, "-2.00000E-3, 1.0"}, {2, "-2.00000E-3, 1.0"},
-                              {3, "-2.00000E-3, 1.0"}}));
+    Window w(scriptedFixture(
+        {{1, "-2.00000E-3, 1.0"}, {2, "-2.00000E-3, 1.0"}, {3, "-2.00000E-3, 1.0"}}));
     QVERIFY(w.s.isReady());
     TAxisRange afterFirst;
     connect(&w.model(), &TSweepModel::pointRecorded, &w.model(), [&] {

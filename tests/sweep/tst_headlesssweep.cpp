@@ -38,9 +38,19 @@ const QByteArray coil = "Last saved Jan 15, 2024;10:30:00 AM;Coil.ziz;;;\r\n"
                         "S2;Transformer;1 KHz;100 mVac;RATIO;NS/NP;Medium;;0.09;0.11;N;5;6;7;8;"
                         "Ratio;;\r\n";
 
-const QStringList sweepArgs{"Coil.ziz", "--step",      "1",  "--kind", "frequency",
-                            "--start",  "1",           "--stop", "30", "--step-size",
-                            "10",       "--unit",      "KHz"};
+const QStringList sweepArgs{"Coil.ziz",
+                            "--step",
+                            "1",
+                            "--kind",
+                            "frequency",
+                            "--start",
+                            "1",
+                            "--stop",
+                            "30",
+                            "--step-size",
+                            "10",
+                            "--unit",
+                            "KHz"};
 } // namespace
 
 void TestHeadlessSweep::init()
@@ -68,9 +78,17 @@ int TestHeadlessSweep::run(QStringList args)
 void TestHeadlessSweep::optionsAreRead()
 {
     TSweepOptions options;
-    QCOMPARE(ParseSweepOptions(sweepArgs + QStringList{"--lines", "3", "--out", "a.csv",
-                                                       "--chart", "a.pdf", "--kind", "bias",
-                                                       "--unit", "mAdc"},
+    QCOMPARE(ParseSweepOptions(sweepArgs
+                                   + QStringList{"--lines",
+                                                 "3",
+                                                 "--out",
+                                                 "a.csv",
+                                                 "--chart",
+                                                 "a.pdf",
+                                                 "--kind",
+                                                 "bias",
+                                                 "--unit",
+                                                 "mAdc"},
                                &options),
              QString());
     QCOMPARE(options.program, QStringLiteral("Coil.ziz"));
@@ -88,8 +106,8 @@ void TestHeadlessSweep::wrongOptionsAreNamed_data()
     QTest::addColumn<QString>("complaint");
     QTest::newRow("no kind") << sweepArgs.mid(0, 3) + sweepArgs.mid(5) << "--kind is missing";
     QTest::newRow("kind unknown") << sweepArgs + QStringList{"--kind", "phase"} << "--kind";
-    QTest::newRow("unit of another kind") << sweepArgs + QStringList{"--unit", "mAdc"}
-                                          << "--unit of a frequency sweep";
+    QTest::newRow("unit of another kind")
+        << sweepArgs + QStringList{"--unit", "mAdc"} << "--unit of a frequency sweep";
     QTest::newRow("step size 0") << sweepArgs + QStringList{"--step-size", "0"} << "--step-size";
     QTest::newRow("start text") << sweepArgs + QStringList{"--start", "low"} << "--start";
     QTest::newRow("eleven lines") << sweepArgs + QStringList{"--lines", "11"} << "--lines";
@@ -144,8 +162,7 @@ void TestHeadlessSweep::errorsGiveStatusTwo_data()
     QTest::newRow("missing test file")
         << QStringList{"None.ziz"} + sweepArgs.mid(1) << LinkTestStation::fixture();
     QTest::newRow("controller gone during the line")
-        << sweepArgs
-        << LinkTestStation::fixture(R"([ { "trigger": 4, "kind": "deviceGone" } ])");
+        << sweepArgs << LinkTestStation::fixture(R"([ { "trigger": 4, "kind": "deviceGone" } ])");
     QTest::newRow("data file in a missing folder")
         << sweepArgs + QStringList{"--out", "/nonexistent/folder/s.csv"}
         << LinkTestStation::fixture();

@@ -83,8 +83,7 @@ void TestSweepCommands::demoProgramSweepIsDrawn()
         header = window->windowTitle();
         window->model().askDescription = [](int) { return std::optional<QString>(" demo "); };
         window->findChild<QPushButton *>(QStringLiteral("BtnStart"))->click();
-        drawn = window->chart()->series(1)->isVisible() ? window->chart()->series(1)->count()
-                                                        : 0;
+        drawn = window->chart()->isShown(1) ? window->chart()->series(1)->count() : 0;
         station.op.messageAnswers << mrOk << mrNo; // "Graphic close", then do not save
         window->findChild<QPushButton *>(QStringLiteral("BtnExit"))->click();
     });

@@ -44,9 +44,8 @@ QString graphic(int number)
 // The answer of the n-th arrival of `command` replaced by `text`.
 QByteArray commandFault(const QByteArray &command, int occurrence, const QByteArray &text)
 {
-    return R"({ "command": ")" + command + R"(", "occurrence": )"
-           + QByteArray::number(occurrence) + R"(, "kind": "garbage", "text": ")" + text
-           + R"(" })";
+    return R"({ "command": ")" + command + R"(", "occurrence": )" + QByteArray::number(occurrence)
+           + R"(, "kind": "garbage", "text": ")" + text + R"(" })";
 }
 
 QByteArray triggerFault(int trigger, const QByteArray &text)
@@ -80,24 +79,47 @@ void TestSweepModel::recordedPoints_data()
     QTest::addColumn<QList<double>>("expected");
 
     QTest::newRow("from 1 by 10: 1, 10, 20 ... 200")
-        << 0 << "1" << "200" << "10" << "KHz" << (QList<double>{1} + steps(10, 200, 10));
-    QTest::newRow("from 2 by 10: 2, 12 ... 192, 200")
-        << 0 << "2" << "200" << "10" << "KHz" << (steps(2, 192, 10) << 200);
-    QTest::newRow("from 1 by 0.5: 1, 1.5, 2 ...")
-        << 0 << "1" << "3" << "0.5" << "KHz" << steps(1, 3, 0.5);
-    QTest::newRow("from 1 by 2.5: 1, 2.5, 5 ...")
-        << 0 << "1" << "10" << "2.5" << "KHz" << QList<double>{1, 2.5, 5, 7.5, 10};
+        << 0 << "1"
+        << "200"
+        << "10"
+        << "KHz" << (QList<double>{1} + steps(10, 200, 10));
+    QTest::newRow("from 2 by 10: 2, 12 ... 192, 200") << 0 << "2"
+                                                      << "200"
+                                                      << "10"
+                                                      << "KHz" << (steps(2, 192, 10) << 200);
+    QTest::newRow("from 1 by 0.5: 1, 1.5, 2 ...") << 0 << "1"
+                                                  << "3"
+                                                  << "0.5"
+                                                  << "KHz" << steps(1, 3, 0.5);
+    QTest::newRow("from 1 by 2.5: 1, 2.5, 5 ...") << 0 << "1"
+                                                  << "10"
+                                                  << "2.5"
+                                                  << "KHz" << QList<double>{1, 2.5, 5, 7.5, 10};
     QTest::newRow("stop not a multiple of the step is the last point")
-        << 0 << "1" << "25" << "10" << "KHz" << QList<double>{1, 10, 20, 25};
-    QTest::newRow("stop below start: start and stop")
-        << 0 << "100" << "50" << "10" << "KHz" << QList<double>{100, 50};
-    QTest::newRow("in Hz") << 0 << "500" << "2000" << "500" << "Hz"
-                           << QList<double>{500, 1000, 1500, 2000};
-    QTest::newRow("decimal comma typed") << 0 << "2" << "3" << "0,5" << "KHz"
-                                         << QList<double>{2, 2.5, 3};
-    QTest::newRow("level in mV") << 1 << "10" << "50" << "10" << "mVac" << steps(10, 50, 10);
-    QTest::newRow("bias from 0 in mA") << 2 << "0" << "300" << "100" << "mAdc"
-                                       << steps(0, 300, 100);
+        << 0 << "1"
+        << "25"
+        << "10"
+        << "KHz" << QList<double>{1, 10, 20, 25};
+    QTest::newRow("stop below start: start and stop") << 0 << "100"
+                                                      << "50"
+                                                      << "10"
+                                                      << "KHz" << QList<double>{100, 50};
+    QTest::newRow("in Hz") << 0 << "500"
+                           << "2000"
+                           << "500"
+                           << "Hz" << QList<double>{500, 1000, 1500, 2000};
+    QTest::newRow("decimal comma typed") << 0 << "2"
+                                         << "3"
+                                         << "0,5"
+                                         << "KHz" << QList<double>{2, 2.5, 3};
+    QTest::newRow("level in mV") << 1 << "10"
+                                 << "50"
+                                 << "10"
+                                 << "mVac" << steps(10, 50, 10);
+    QTest::newRow("bias from 0 in mA") << 2 << "0"
+                                       << "300"
+                                       << "100"
+                                       << "mAdc" << steps(0, 300, 100);
 }
 
 void TestSweepModel::recordedPoints()
@@ -193,9 +215,12 @@ void TestSweepModel::startWarningsOnlyWarn_data()
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("stop");
     QTest::addColumn<QList<int>>("warnings");
-    QTest::newRow("frequency from 0") << 0 << "0" << "3" << QList<int>{21};
-    QTest::newRow("level stop below start") << 1 << "50" << "30" << QList<int>{24};
-    QTest::newRow("bias from 0: no warning") << 2 << "0" << "30" << QList<int>{};
+    QTest::newRow("frequency from 0") << 0 << "0"
+                                      << "3" << QList<int>{21};
+    QTest::newRow("level stop below start") << 1 << "50"
+                                            << "30" << QList<int>{24};
+    QTest::newRow("bias from 0: no warning") << 2 << "0"
+                                             << "30" << QList<int>{};
 }
 
 void TestSweepModel::startWarningsOnlyWarn()
@@ -322,8 +347,8 @@ void TestSweepModel::thirdOverRangeTakesThePreviousValues()
 void TestSweepModel::overRangeOnceIsMeasuredAgain()
 {
     // The point at 10 kHz is over range in the three tries of its first measurement only.
-    QByteArray faults = "[" + triggerFault(4, overRange) + "," + triggerFault(5, overRange)
-                        + "," + triggerFault(6, overRange) + "]";
+    QByteArray faults = "[" + triggerFault(4, overRange) + "," + triggerFault(5, overRange) + ","
+                        + triggerFault(6, overRange) + "]";
     SweepStation w(SweepStation::fixtureWith(faults, realCoil));
     QVERIFY(w.isReady());
     QVERIFY(w.runLine(0, "1", "20", "10", "KHz"));
@@ -336,8 +361,8 @@ void TestSweepModel::overRangeOnceIsMeasuredAgain()
 void TestSweepModel::repeatedReadBackIsRecordedOnce()
 {
     // The third frequency query answers 10 kHz again for the nominal 20 kHz.
-    SweepStation w(SweepStation::fixtureWith(
-        "[" + commandFault("IMP:FREQ?", 3, "10.0000E+3") + "]"));
+    SweepStation w(
+        SweepStation::fixtureWith("[" + commandFault("IMP:FREQ?", 3, "10.0000E+3") + "]"));
     QVERIFY(w.isReady());
     QVERIFY(w.runLine(0, "1", "40", "10", "KHz"));
     QCOMPARE(w.xValues(1), (QList<double>{1, 10, 30, 40}));
@@ -381,15 +406,24 @@ void TestSweepModel::enterInAnInput_data()
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("warning"); // graphic text, -1 none
     QTest::addColumn<QString>("after");
-    QTest::newRow("start on") << 0 << 0 << "5" << "EditStopFreq" << -1 << "5";
-    QTest::newRow("frequency stop to Start") << 0 << 1 << "5" << "BtnStart" << -1 << "5";
-    QTest::newRow("level stop to its unit") << 1 << 1 << "5" << "EditUnitLevel" << -1 << "5";
-    QTest::newRow("bias stop to its unit") << 2 << 1 << "5" << "EditUnitBias" << -1 << "5";
-    QTest::newRow("step to Start") << 2 << 3 << "2,5" << "BtnStart" << -1 << "2,5";
-    QTest::newRow("unit to step") << 1 << 2 << "Vac" << "EditStepLevel" << -1 << "Vac";
-    QTest::newRow("frequency step 0") << 0 << 3 << "0" << "EditStepFreq" << 99 << "0";
-    QTest::newRow("level start 0") << 1 << 0 << "0" << "EditStartLevel" << 149 << "0";
-    QTest::newRow("not a number") << 0 << 1 << "" << "EditStopFreq" << -1 << "0";
+    QTest::newRow("start on") << 0 << 0 << "5"
+                              << "EditStopFreq" << -1 << "5";
+    QTest::newRow("frequency stop to Start") << 0 << 1 << "5"
+                                             << "BtnStart" << -1 << "5";
+    QTest::newRow("level stop to its unit") << 1 << 1 << "5"
+                                            << "EditUnitLevel" << -1 << "5";
+    QTest::newRow("bias stop to its unit") << 2 << 1 << "5"
+                                           << "EditUnitBias" << -1 << "5";
+    QTest::newRow("step to Start") << 2 << 3 << "2,5"
+                                   << "BtnStart" << -1 << "2,5";
+    QTest::newRow("unit to step") << 1 << 2 << "Vac"
+                                  << "EditStepLevel" << -1 << "Vac";
+    QTest::newRow("frequency step 0") << 0 << 3 << "0"
+                                      << "EditStepFreq" << 99 << "0";
+    QTest::newRow("level start 0") << 1 << 0 << "0"
+                                   << "EditStartLevel" << 149 << "0";
+    QTest::newRow("not a number") << 0 << 1 << ""
+                                  << "EditStopFreq" << -1 << "0";
 }
 
 void TestSweepModel::enterInAnInput()
@@ -462,7 +496,8 @@ void TestSweepModel::sweepDataFileOfTwoLines()
     QVERIFY(lines.at(0).endsWith(QStringLiteral(";Coil.ziz;Step-1;Major and Minor Results;")));
     QCOMPARE(lines.at(4), QStringLiteral("Parameter;Major;Minor;Major;Minor;"));
     QCOMPARE(lines.at(5), QStringLiteral("Frequency; a ; a ; b ; b ;"));
-    QVERIFY(lines.at(2).startsWith(QStringLiteral("Frequency in KHz;Result in mH;mH;1;2;4;KHz;1;")));
+    QVERIFY(
+        lines.at(2).startsWith(QStringLiteral("Frequency in KHz;Result in mH;mH;1;2;4;KHz;1;")));
     for (int row = 6; row < 9; ++row)
         QCOMPARE(lines.at(row).count(QLatin1Char(';')), 5);
     QVERIFY(lines.at(6).startsWith(QStringLiteral("2;1;")));
