@@ -2,21 +2,17 @@
 
 #include "app/operator.h"
 #include "app/stationcore.h"
-#include "app/stationfolder.h"
+#include "cli/headlessstation.h"
 #include "cli/sweepoptions.h"
 #include "config/graphsettings.h"
 #include "config/systemsettings.h"
-#include "config/translations.h"
 #include "instrument/driver7180.h"
 #include "instrument/fixturecontrol.h"
 #include "link/controllerlink.h"
-#include "link/virtualwaitservice.h"
 #include "sweep/sweepchart.h"
 #include "sweep/sweepmodel.h"
-#include "testprogram/testfile.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTextStream>
@@ -34,21 +30,18 @@ int error(const QString &text)
     return ExitError;
 }
 
-QString testFilePath(const QString &named)
-{
-    if (QFileInfo(named).isFile() || !QDir::isRelativePath(named))
-        return QFileInfo(named).absoluteFilePath();
-    return QDir(SystemSettings().ZIZFiles).filePath(named);
-}
-
 // The point just recorded: line, X with unit, the plotted major and minor values.
 QString pointLine(int line, const TSweepModel &model, const TStepResult &result)
 {
     const TSweepState &s = model.state();
     return QStringLiteral("%1\t%2 %3\t%4 %5\t%6 %7")
         .arg(line)
-        .arg(s.PointXText, model.inputs(model.page()).unit, result.MajorMantissa,
-             s.SweepMajorUnit, result.MinorMantissa, s.SweepMinorUnit);
+        .arg(s.PointXText,
+             model.inputs(model.page()).unit,
+             result.MajorMantissa,
+             s.SweepMajorUnit,
+             result.MinorMantissa,
+             s.SweepMinorUnit);
 }
 
 QString saveChart(TSweepModel &model, const QString &path)
@@ -67,17 +60,14 @@ int sweep(const TSweepOptions &options, StationCore &core, QTextStream &out)
     Driver7180 &driver = core.driver;
     const auto closeLink = qScopeGuard([&link] { link.close(); });
     FixtureControl fixture(SystemSettings(), link, core.state);
-    fixture.install(driver, [] {});
-    driver.InitInstrument();
-    if (!link.isOpen())
-        return error(QStringLiteral("The analyser link (%1) is not available; nothing is swept.")
-                         .arg(link.deviceText()));
-    driver.PrepareInstrument();
+    if (const QString problem
+        = OpenHeadlessAnalyser(link, driver, fixture, QStringLiteral("nothing is swept"));
+        !problem.isEmpty())
+        return error(problem);
 
     TSweepModel model(core.program, driver);
-    model.askDescription = [](int line) {
-        return std::optional<QString>(QStringLiteral(" Line %1 ").arg(line));
-    };
+    model.askDescription
+        = [](int line) { return std::optional<QString>(QStringLiteral(" Line %1 ").arg(line)); };
     QObject::connect(&model, &TSweepModel::pointRecorded, &model, [&](int line) {
         out << pointLine(line, model, driver.StepResult) << '\n';
         out.flush();
@@ -96,7 +86,8 @@ int sweep(const TSweepOptions &options, StationCore &core, QTextStream &out)
                              .arg(line));
     }
     if (!options.out.isEmpty()) {
-        if (const QString problem = model.WriteSweepFileTo(QFileInfo(options.out).absoluteFilePath());
+        if (const QString problem
+            = model.WriteSweepFileTo(QFileInfo(options.out).absoluteFilePath());
             !problem.isEmpty())
             return error(problem);
     }
@@ -134,37 +125,18 @@ int RunHeadlessSweep(const QStringList &args, QTextStream &out)
     if (const QString problem = ParseSweepOptions(args, &options); !problem.isEmpty())
         return error(problem + QLatin1Char('\n') + SweepUsage);
 
-    const QString station
-        = options.station.isEmpty() ? StationFolder::defaultPath() : options.station;
-    if (const QString problem = StationFolder::populate(station); !problem.isEmpty())
-        return error(problem);
-    StationFolder::setRoot(QDir(station).absolutePath());
-
-    WaitService *previousClock = &WaitService::instance();
-    std::optional<VirtualWaitService> virtualClock;
-    if (options.virtualTime) {
-        virtualClock.emplace();
-        WaitService::install(&*virtualClock);
-    }
-    const auto restoreClock = qScopeGuard([&] { WaitService::install(previousClock); });
-
-    CreateTranslationTables();
-    LoadMessageTexts();
-    const auto freeTexts = qScopeGuard([] { FreeTranslationTables(); });
-    std::optional<SettingsFileError> problem = ReadSettings();
-    if (!problem)
-        problem = ReadGraphSettings();
-    if (problem)
+    THeadlessStation station;
+    if (const QString stationProblem = station.open(options.station, options.virtualTime);
+        !stationProblem.isEmpty())
+        return error(stationProblem);
+    if (const std::optional<SettingsFileError> problem = ReadGraphSettings())
         return error(problem->message);
 
     StationCore core;
     core.state.modelId = QStringLiteral("fd7180");
     TTestProgram loaded;
-    const QString path = testFilePath(options.program);
-    if (const QString loadProblem = LoadTestFile(path, loaded); !loadProblem.isEmpty())
-        return error(loadProblem);
-    loaded.TestFilePath = path;
-    loaded.TestFileName = QFileInfo(path).fileName();
+    if (const QString problem = LoadHeadlessProgram(options.program, loaded); !problem.isEmpty())
+        return error(problem);
     if (options.step > loaded.StepCount
         || TrimField(loaded.GetField(2, options.step)) != NormalMode)
         return error(QStringLiteral("Step %1 of %2 is not a Normal step; only Normal steps "

@@ -195,10 +195,10 @@ void TestStartup::unbuiltCommandsAreDisabled()
     QCOMPARE(program.start(), 0);
     MainWindow *main = program.mainWindow();
     for (const char *name : {"GroupAdapterItems0", "GroupAdapterItems1", "GroupOptionsItems2",
-                             "GroupGaussGraphItems0", "GroupFileItems7"})
+                             "GroupGaussGraphItems3", "GroupFileItems7"})
         QVERIFY2(!main->findChild<QPushButton *>(name)->isEnabled(), name);
     for (const char *name : {"GroupFileItems8", "GroupHelpItems1", "GroupOptionsItems0",
-                             "BtnSTART", "BtnTrim", "GroupDataItems0"})
+                             "BtnSTART", "BtnTrim", "GroupDataItems0", "GroupGaussGraphItems0"})
         QVERIFY2(main->findChild<QPushButton *>(name)->isEnabled(), name);
 }
 
