@@ -45,8 +45,8 @@ QString ParseSweepOptions(const QStringList &args, TSweepOptions *options)
             parsed.kind = int(kindNames.indexOf(value.toLower()));
             kindGiven = true;
             if (problem.isEmpty() && parsed.kind < 0)
-                problem = QStringLiteral("--kind needs frequency, level or bias, not %1")
-                              .arg(value);
+                problem
+                    = QStringLiteral("--kind needs frequency, level or bias, not %1").arg(value);
         } else if (arg == QLatin1String("--start")) {
             problem = take(QStringLiteral("a start value"));
             parsed.start = value;
@@ -74,8 +74,8 @@ QString ParseSweepOptions(const QStringList &args, TSweepOptions *options)
             const QString suffix = QFileInfo(value).suffix().toLower();
             if (problem.isEmpty() && suffix != QLatin1String("png")
                 && suffix != QLatin1String("bmp") && suffix != QLatin1String("pdf"))
-                problem = QStringLiteral("--chart needs a .png, .bmp or .pdf file, not %1")
-                              .arg(value);
+                problem
+                    = QStringLiteral("--chart needs a .png, .bmp or .pdf file, not %1").arg(value);
         } else if (arg == QLatin1String("--virtual-time")) {
             parsed.virtualTime = true;
         } else if (arg == QLatin1String("--station")) {
@@ -99,7 +99,8 @@ QString ParseSweepOptions(const QStringList &args, TSweepOptions *options)
         return QStringLiteral("--kind is missing");
     if (!SweepUnitChoices(parsed.kind).contains(parsed.unit))
         return QStringLiteral("--unit of a %1 sweep is one of %2")
-            .arg(kindNames.at(parsed.kind), SweepUnitChoices(parsed.kind).join(QLatin1String(", ")));
+            .arg(kindNames.at(parsed.kind),
+                 SweepUnitChoices(parsed.kind).join(QLatin1String(", ")));
     if (!nonNegativeNumber(parsed.start))
         return QStringLiteral("--start needs a number of 0 or more");
     if (!nonNegativeNumber(parsed.stop))
