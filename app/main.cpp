@@ -3,6 +3,7 @@
 #include "app/stationprogram.h"
 #include "app/widgetoperator.h"
 #include "cli/headlessrun.h"
+#include "cli/headlesssweep.h"
 #include "cli/reportcommands.h"
 #include "link/linklog.h"
 #include "sim/simserver.h"
@@ -75,6 +76,9 @@ int runStationWindow(int argc, char *argv[])
                        "  ravik-view run PROGRAM.ziz [--passes N] [--data FILE] "
                        "[--store-option 0|1|2] [--virtual-time] [--link-log FILE] "
                        "[--station DIR]\n"
+                       "  ravik-view sweep PROGRAM.ziz --step N --kind frequency|level|bias "
+                       "--start A --stop B --step-size C --unit U [--lines K] [--out FILE.csv] "
+                       "[--chart FILE] [--virtual-time] [--station DIR]\n"
                        "  ravik-view sim-server [--station DIR] [--port N] "
                        "[--bind ADDRESS] [--fixture FILE]\n"
                        "  ravik-view print spec PROGRAM.ziz --pdf OUT.pdf\n"
@@ -122,5 +126,7 @@ int main(int argc, char *argv[])
     if (argc > 1 && qstrcmp(argv[1], "gauss") == 0)
         return runReportCommand(argc, argv,
                                 [](const QStringList &a) { return RunGaussCommand(a); });
+    if (argc > 1 && qstrcmp(argv[1], "sweep") == 0)
+        return RunSweepCommand(argc, argv);
     return runStationWindow(argc, argv);
 }

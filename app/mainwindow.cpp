@@ -33,11 +33,6 @@
 namespace {
 constexpr int SystemTimerInterval = 500;
 
-// Commands whose work is not part of the station yet stay visible but disabled.
-const QStringList unbuiltCommands{"GroupGaussGraphItems0",
-                                  "GroupGaussGraphItems1",
-                                  "GroupGaussGraphItems2"};
-
 // Shown disabled for good: no command enables them.
 const QStringList neverEnabled{"GroupAdapterItems0", "GroupAdapterItems1", "GroupOptionsItems2"};
 } // namespace
@@ -54,7 +49,7 @@ MainWindow::MainWindow(StationCore &core, QWidget *parent)
     resize(1024, 528);
     buildLayout();
     buildTrayIcon();
-    for (const QString &name : unbuiltCommands + neverEnabled)
+    for (const QString &name : neverEnabled)
         if (QWidget *w = findChild<QWidget *>(name))
             w->setEnabled(false);
     connectCommands();
@@ -116,11 +111,6 @@ void MainWindow::connectCommands()
                 default: break;
                 }
             });
-    connect(m_groups.value(QStringLiteral("GroupGaussGraph")), &GroupBarGroup::itemClicked, this,
-            [this](int i) {
-                if (i == 3)
-                    emit gaussRequested();
-            });
     connect(m_groups.value(QStringLiteral("GroupOptions")), &GroupBarGroup::itemClicked, this, [this](int i) {
         if (i == 0) {
             m_run.InputNumberSetting();
@@ -128,6 +118,22 @@ void MainWindow::connectCommands()
             emit setupRequested();
         }
     });
+    // "Frequency Graph", "Level Graph", "Bias Graph": a sweep of the current Normal step;
+    // "Gauss Graph": the distribution of a data file's results.
+    connect(m_groups.value(QStringLiteral("GroupGaussGraph")), &GroupBarGroup::itemClicked, this,
+            [this](int i) {
+                if (i == 3) {
+                    emit gaussRequested();
+                    return;
+                }
+                if (i > 2)
+                    return;
+                const TTestProgram &program = m_core.program;
+                if (TrimField(program.GetField(2, program.CurrentStep)) == NormalMode)
+                    emit sweepRequested(i);
+                else
+                    ShowMessageDialog(MessageText(tlMain, 75), mkWarning, mbOk);
+            });
     connect(m_groups.value(QStringLiteral("GroupHelp")), &GroupBarGroup::itemClicked, this, [this](int i) {
         if (i == 0)
             emit helpRequested();

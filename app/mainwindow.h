@@ -67,6 +67,8 @@ signals:
     void gaussRequested();
     void setupRequested();
     void trimRequested();
+    // A sweep of the current Normal step on page `kind` (0 frequency, 1 level, 2 bias).
+    void sweepRequested(int kind);
     void shuttingDown();
 
 protected:

@@ -21,6 +21,7 @@
 #include "link/waitservice.h"
 #include "reports/printstatuswindow.h"
 #include "statistics/gaussgraphoptionwindow.h"
+#include "sweep/graphicwindow.h"
 #include "testprogram/fileinformation.h"
 #include "testprogram/fileinformationwindow.h"
 #include "testprogram/gotostepwindow.h"
@@ -112,8 +113,11 @@ bool StationProgram::createWindows(SplashWindow &splash)
     m_trim = new TrimWindow(ControllerLink::instance(), main);
     gauge(2);
     m_about = new AboutWindow(main);
-    for (int position : {3, 4, 5, 6})
-        gauge(position);
+    gauge(3);
+    gauge(4);
+    m_graphic = new GraphicWindow(m_core.program, m_core.driver, main);
+    gauge(5);
+    gauge(6);
     gauge(8);
     m_stepForm = new TStepForm(main);
     for (int position : {9, 10, 11})
@@ -150,6 +154,9 @@ void StationProgram::wireMainWindow()
                      [this] { showTextFileEditor(); });
     QObject::connect(main, &MainWindow::setupRequested, main, [this] { showSetup(); });
     QObject::connect(main, &MainWindow::trimRequested, m_trim, &QDialog::exec);
+    QObject::connect(main, &MainWindow::sweepRequested, m_graphic, &GraphicWindow::openSweep);
+    QObject::connect(m_graphic, &GraphicWindow::stepShowRequested, main,
+                     [this] { m_core.editor.showCurrentStep(); });
     QObject::connect(main, &MainWindow::shuttingDown, main,
                      [] { ControllerLink::instance().close(); });
     QObject::connect(main, &MainWindow::goToStepRequested, main,

@@ -8,6 +8,7 @@
 
 class AboutWindow;
 class EditorWindow;
+class GraphicWindow;
 class SetupDialog;
 class HelpWindow;
 class MainWindow;
@@ -48,6 +49,7 @@ public:
     SetupDialog *setupDialog() const { return m_setup; }
     TStepForm *stepForm() const { return m_stepForm; }
     TrimWindow *trimWindow() const { return m_trim; }
+    GraphicWindow *graphicWindow() const { return m_graphic; }
     TFileInformationForm *fileInformationWindow() const { return m_fileInformation; }
     TPrintStatusForm *printStatusWindow() const { return m_printStatus; }
     TGaussGraphOptionForm *gaussWindow() const { return m_gauss; }
@@ -75,6 +77,7 @@ private:
     SetupDialog *m_setup = nullptr;
     TStepForm *m_stepForm = nullptr;
     TrimWindow *m_trim = nullptr;
+    GraphicWindow *m_graphic = nullptr;
     TFileInformationForm *m_fileInformation = nullptr;
     TPrintStatusForm *m_printStatus = nullptr;
     TGaussGraphOptionForm *m_gauss = nullptr;

@@ -2,21 +2,17 @@
 
 #include "app/operator.h"
 #include "app/stationcore.h"
-#include "app/stationfolder.h"
 #include "cli/headlessoptions.h"
 #include "cli/headlessreport.h"
+#include "cli/headlessstation.h"
 #include "config/systemsettings.h"
-#include "config/translations.h"
 #include "instrument/driver7180.h"
 #include "instrument/fixturecontrol.h"
 #include "link/controllerlink.h"
 #include "link/linklog.h"
-#include "link/virtualwaitservice.h"
 #include "run/runcontroller.h"
 #include "testprogram/stepeditor.h"
-#include "testprogram/testfile.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTextStream>
@@ -36,15 +32,6 @@ int error(const QString &text)
     return ExitError;
 }
 
-// A test file named without a folder that is not in the working folder is looked for in
-// the station's test file folder.
-QString testFilePath(const QString &named)
-{
-    if (QFileInfo(named).isFile() || !QDir::isRelativePath(named))
-        return QFileInfo(named).absoluteFilePath();
-    return QDir(SystemSettings().ZIZFiles).filePath(named);
-}
-
 double processCpuSeconds()
 {
     return double(std::clock()) / CLOCKS_PER_SEC;
@@ -56,14 +43,11 @@ int runPasses(const THeadlessOptions &options, StationCore &core, QTextStream &o
     ControllerLink &link = ControllerLink::instance();
     Driver7180 &driver = core.driver;
     const auto closeLink = qScopeGuard([&link] { link.close(); });
-    // The scanner switches each step's contacts; the start input is not polled headless.
     FixtureControl fixture(SystemSettings(), link, core.state);
-    fixture.install(driver, [] {});
-    driver.InitInstrument();
-    if (!link.isOpen())
-        return error(QStringLiteral("The analyser link (%1) is not available; nothing is run.")
-                         .arg(link.deviceText()));
-    driver.PrepareInstrument();
+    if (const QString problem
+        = OpenHeadlessAnalyser(link, driver, fixture, QStringLiteral("nothing is run"));
+        !problem.isEmpty())
+        return error(problem);
 
     TRunController controller(core, driver);
     TDataStore &store = controller.dataStore();
@@ -152,19 +136,10 @@ int RunHeadless(const QStringList &args, QTextStream &out)
     if (const QString problem = ParseHeadlessOptions(args, &options); !problem.isEmpty())
         return error(problem + QLatin1Char('\n') + HeadlessUsage);
 
-    const QString station
-        = options.station.isEmpty() ? StationFolder::defaultPath() : options.station;
-    if (const QString problem = StationFolder::populate(station); !problem.isEmpty())
+    THeadlessStation station;
+    if (const QString problem = station.open(options.station, options.virtualTime);
+        !problem.isEmpty())
         return error(problem);
-    StationFolder::setRoot(QDir(station).absolutePath());
-
-    WaitService *previousClock = &WaitService::instance();
-    std::optional<VirtualWaitService> virtualClock;
-    if (options.virtualTime) {
-        virtualClock.emplace();
-        WaitService::install(&*virtualClock);
-    }
-    const auto restoreClock = qScopeGuard([&] { WaitService::install(previousClock); });
     if (!options.linkLog.isEmpty()) {
         if (const QString problem = LinkLog::instance().open(options.linkLog); !problem.isEmpty())
             return error(problem);
@@ -174,22 +149,14 @@ int RunHeadless(const QStringList &args, QTextStream &out)
             LinkLog::instance().close();
     });
 
-    CreateTranslationTables();
-    LoadMessageTexts();
-    const auto freeTexts = qScopeGuard([] { FreeTranslationTables(); });
-    if (const std::optional<SettingsFileError> problem = ReadSettings())
-        return error(problem->message);
     if (options.storeOption)
         SystemSettings().storeflag = *options.storeOption;
 
     StationCore core;
     core.state.modelId = QStringLiteral("fd7180");
     TTestProgram loaded;
-    const QString path = testFilePath(options.program);
-    if (const QString problem = LoadTestFile(path, loaded); !problem.isEmpty())
+    if (const QString problem = LoadHeadlessProgram(options.program, loaded); !problem.isEmpty())
         return error(problem);
-    loaded.TestFilePath = path;
-    loaded.TestFileName = QFileInfo(path).fileName();
     core.editor.replaceProgram(loaded);
     return runPasses(options, core, out);
 }

@@ -36,7 +36,7 @@ private slots:
     void escapeAndF8();
     void systemTimerWritesDatePane();
     void helpShowsStationPage();
-    void unbuiltCommandsAreDisabled();
+    void onlyTheNeverEnabledCommandsAreDisabled();
     void windowsHaveShippedControlTexts();
 };
 
@@ -188,18 +188,18 @@ void TestStartup::helpShowsStationPage()
              QFileInfo(station.path("Help/index.html")).canonicalFilePath());
 }
 
-void TestStartup::unbuiltCommandsAreDisabled()
+void TestStartup::onlyTheNeverEnabledCommandsAreDisabled()
 {
     TestStation station;
     StationProgram program(station.path());
     QCOMPARE(program.start(), 0);
     MainWindow *main = program.mainWindow();
-    for (const char *name : {"GroupAdapterItems0", "GroupAdapterItems1", "GroupOptionsItems2",
-                             "GroupGaussGraphItems0"})
+    for (const char *name : {"GroupAdapterItems0", "GroupAdapterItems1", "GroupOptionsItems2"})
         QVERIFY2(!main->findChild<QPushButton *>(name)->isEnabled(), name);
     for (const char *name : {"GroupFileItems7", "GroupFileItems8", "GroupHelpItems1",
-                             "GroupOptionsItems0",
-                             "BtnSTART", "BtnTrim", "GroupDataItems0"})
+                             "GroupOptionsItems0", "BtnSTART", "BtnTrim", "GroupDataItems0",
+                             "GroupGaussGraphItems0", "GroupGaussGraphItems1",
+                             "GroupGaussGraphItems2", "GroupGaussGraphItems3"})
         QVERIFY2(main->findChild<QPushButton *>(name)->isEnabled(), name);
 }
 

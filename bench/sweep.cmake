@@ -1,0 +1,5 @@
+find_package(benchmark QUIET)
+if(benchmark_FOUND)
+    add_executable(bench_sweep ${CMAKE_CURRENT_LIST_DIR}/bench_sweep.cpp)
+    target_link_libraries(bench_sweep PRIVATE ravik_ui benchmark::benchmark)
+endif()

@@ -1,0 +1,67 @@
+#include "cli/headlessstation.h"
+
+#include "app/stationfolder.h"
+#include "config/systemsettings.h"
+#include "config/translations.h"
+#include "instrument/driver7180.h"
+#include "instrument/fixturecontrol.h"
+#include "link/controllerlink.h"
+#include "testprogram/testfile.h"
+#include "testprogram/testprogram.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+THeadlessStation::~THeadlessStation()
+{
+    if (m_textsCreated)
+        FreeTranslationTables();
+    if (m_previousClock)
+        WaitService::install(m_previousClock);
+}
+
+QString THeadlessStation::open(const QString &stationDir, bool virtualTime)
+{
+    const QString station = stationDir.isEmpty() ? StationFolder::defaultPath() : stationDir;
+    if (const QString problem = StationFolder::populate(station); !problem.isEmpty())
+        return problem;
+    StationFolder::setRoot(QDir(station).absolutePath());
+    m_previousClock = &WaitService::instance();
+    if (virtualTime) {
+        m_virtualClock.emplace();
+        WaitService::install(&*m_virtualClock);
+    }
+    CreateTranslationTables();
+    m_textsCreated = true;
+    LoadMessageTexts();
+    if (const std::optional<SettingsFileError> problem = ReadSettings())
+        return problem->message;
+    return {};
+}
+
+QString LoadHeadlessProgram(const QString &named, TTestProgram &program)
+{
+    const QString path = QFileInfo(named).isFile() || !QDir::isRelativePath(named)
+                             ? QFileInfo(named).absoluteFilePath()
+                             : QDir(SystemSettings().ZIZFiles).filePath(named);
+    if (const QString problem = LoadTestFile(path, program); !problem.isEmpty())
+        return problem;
+    program.TestFilePath = path;
+    program.TestFileName = QFileInfo(path).fileName();
+    return {};
+}
+
+QString OpenHeadlessAnalyser(ControllerLink &link,
+                             Driver7180 &driver,
+                             FixtureControl &fixture,
+                             const QString &consequence)
+{
+    // The scanner switches each step's contacts; the start input is not polled headless.
+    fixture.install(driver, [] {});
+    driver.InitInstrument();
+    if (!link.isOpen())
+        return QStringLiteral("The analyser link (%1) is not available; %2.")
+            .arg(link.deviceText(), consequence);
+    driver.PrepareInstrument();
+    return {};
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "link/virtualwaitservice.h"
+
+#include <QString>
+
+#include <optional>
+
+class ControllerLink;
+class Driver7180;
+class FixtureControl;
+class TTestProgram;
+
+// What every headless command sets up before its work and undoes when it ends: the
+// station folder, the virtual clock when asked for, the translation texts and the
+// settings.
+class THeadlessStation final
+{
+public:
+    THeadlessStation() = default;
+    ~THeadlessStation();
+    THeadlessStation(const THeadlessStation &) = delete;
+    THeadlessStation &operator=(const THeadlessStation &) = delete;
+
+    // `stationDir` empty: the default station folder. Empty, or what is wrong.
+    QString open(const QString &stationDir, bool virtualTime);
+
+private:
+    WaitService *m_previousClock = nullptr;
+    std::optional<VirtualWaitService> m_virtualClock;
+    bool m_textsCreated = false;
+};
+
+// Loads the test file `named` into `program` with its path and name. A name without a
+// folder that is not in the working folder is looked for in the station's test file
+// folder. Empty, or what is wrong.
+QString LoadHeadlessProgram(const QString &named, TTestProgram &program);
+
+// Installs the fixture's scanner, opens the analyser link of the settings and prepares
+// the analyser. Empty, or what is wrong; `consequence` ends that text ("nothing is run").
+QString OpenHeadlessAnalyser(ControllerLink &link,
+                             Driver7180 &driver,
+                             FixtureControl &fixture,
+                             const QString &consequence);

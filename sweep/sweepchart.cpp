@@ -1,0 +1,391 @@
+#include "sweep/sweepchart.h"
+
+#include "config/graphsettings.h"
+
+#include <QChart>
+#include <QFileInfo>
+#include <QGraphicsLayout>
+#include <QLegend>
+#include <QLineSeries>
+#include <QLogValueAxis>
+#include <QMouseEvent>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRadialGradient>
+#include <QSaveFile>
+#include <QStandardItemModel>
+#include <QVXYModelMapper>
+#include <QValueAxis>
+
+#include <cmath>
+
+namespace {
+// Labels no closer than this many increments: the chart library thins dense labels.
+constexpr int MaxLabels = 12;
+
+double niceInterval(double span, double increment)
+{
+    if (increment > 0 && span / increment <= MaxLabels)
+        return increment;
+    const double raw = span / (MaxLabels - 2);
+    if (raw <= 0)
+        return 1;
+    const double magnitude = std::pow(10, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * magnitude >= raw)
+            return m * magnitude;
+    return 10 * magnitude;
+}
+
+QFont sized(QFont font, int pointSize)
+{
+    font.setPointSize(pointSize);
+    return font;
+}
+} // namespace
+
+SweepChart::SweepChart(TSweepModel &model, QWidget *parent)
+    : QChartView(parent)
+    , m_model(model)
+    , m_chart(new QChart)
+{
+    setObjectName(QStringLiteral("Graph"));
+    setChart(m_chart);
+    // Plain lines as the chart library draws them: antialiased strokes of ten lines of
+    // 999 points cost more than the whole measurement of a point.
+    setRenderHint(QPainter::Antialiasing, false);
+    setRubberBand(QChartView::RectangleRubberBand);
+    m_chart->legend()->setAlignment(Qt::AlignLeft);
+    m_chart->setBackgroundRoundness(0);
+    for (int number = 1; number <= TSweepModel::SeriesCount; ++number) {
+        const bool minor = number > MaxSweepLines;
+        const int line = minor ? number - MaxSweepLines : number;
+        auto *series = new QLineSeries(this);
+        series->setObjectName(QStringLiteral("Series%1").arg(number));
+        if (!minor)
+            setPointMarks(series, series->color());
+        auto *mapper = new QVXYModelMapper(this);
+        mapper->setXColumn(TSweepTables::NumericParameter);
+        mapper->setYColumn(TSweepTables::NumericResult);
+        mapper->setModel(model.tables().numeric(line, minor));
+        mapper->setSeries(series);
+        m_series[size_t(number - 1)] = series;
+        m_mappers[size_t(number - 1)] = mapper;
+        connect(series, &QLineSeries::clicked, this, [this, series](const QPointF &at) {
+            // The Y of the series' point nearest to the click.
+            double y = at.y();
+            double distance = -1;
+            for (const QPointF &point : series->points()) {
+                const double d = std::abs(point.x() - at.x());
+                if (distance < 0 || d < distance) {
+                    distance = d;
+                    y = point.y();
+                }
+            }
+            emit pointClicked(at.x(), y);
+        });
+    }
+    replaceAxes(false, false);
+    m_colors
+        = {Qt::white, Qt::white, Qt::white, Qt::black, Qt::black, Qt::white, Qt::white, Qt::white};
+    setColors(m_colors);
+    showTitles();
+    showAxes();
+    showSeries();
+}
+
+void SweepChart::setPointMarks(QLineSeries *series, const QColor &color)
+{
+    // The 2 by 2 circle marks of the major series, drawn as a small picture per point.
+    QImage mark(2, 2, QImage::Format_ARGB32_Premultiplied);
+    mark.fill(color);
+    series->setLightMarker(mark);
+}
+
+int SweepChart::number(const QLineSeries *series) const
+{
+    return int(std::find(m_series.begin(), m_series.end(), series) - m_series.begin()) + 1;
+}
+
+void SweepChart::replaceAxes(bool logBottom, bool logLeft)
+{
+    for (QAbstractAxis *axis : {m_bottom, m_left}) {
+        if (!axis)
+            continue;
+        m_chart->removeAxis(axis);
+        delete axis;
+    }
+    const auto make = [](bool log) -> QAbstractAxis * {
+        if (log) {
+            auto *axis = new QLogValueAxis;
+            axis->setLabelFormat(QStringLiteral("%g"));
+            return axis;
+        }
+        auto *axis = new QValueAxis;
+        axis->setTickType(QValueAxis::TicksDynamic);
+        axis->setTickAnchor(0);
+        return axis;
+    };
+    m_bottom = make(logBottom);
+    m_bottom->setObjectName(QStringLiteral("BottomAxis"));
+    m_left = make(logLeft);
+    m_left->setObjectName(QStringLiteral("LeftAxis"));
+    // Left labels with three decimals ("###0.###"), bottom labels as short as they go.
+    if (auto *left = qobject_cast<QValueAxis *>(m_left))
+        left->setLabelFormat(QStringLiteral("%.3f"));
+    if (auto *bottom = qobject_cast<QValueAxis *>(m_bottom))
+        bottom->setLabelFormat(QStringLiteral("%g"));
+    m_chart->addAxis(m_bottom, Qt::AlignBottom);
+    m_chart->addAxis(m_left, Qt::AlignLeft);
+    for (QAbstractSeries *series : m_chart->series()) {
+        series->attachAxis(m_bottom);
+        series->attachAxis(m_left);
+    }
+    for (QAbstractAxis *axis : {m_bottom, m_left})
+        axis->setTitleFont(sized(axis->titleFont(), 12));
+    setColors(m_colors);
+    showTitles();
+    showAxes();
+}
+
+void SweepChart::setRange(QAbstractAxis *axis, const TAxisRange &range)
+{
+    double min = range.min;
+    double max = range.max;
+    if (auto *log = qobject_cast<QLogValueAxis *>(axis)) {
+        if (max <= 0)
+            max = 1;
+        if (min <= 0 || min >= max)
+            min = max / 1000;
+        log->setRange(min, max);
+        return;
+    }
+    auto *linear = static_cast<QValueAxis *>(axis);
+    if (max <= min) // a single point still needs a range to draw in
+        max = min + (min == 0 ? 1 : std::abs(min) / 10);
+    linear->setRange(min, max);
+    linear->setTickInterval(niceInterval(max - min, range.increment));
+}
+
+TAxisRange SweepChart::rangeOf(const QAbstractAxis *axis)
+{
+    if (const auto *log = qobject_cast<const QLogValueAxis *>(axis))
+        return {log->min(), log->max(), 0};
+    const auto *linear = static_cast<const QValueAxis *>(axis);
+    return {linear->min(), linear->max(), linear->tickInterval()};
+}
+
+bool SweepChart::isShown(int number) const
+{
+    return m_chart->series().contains(series(number));
+}
+
+TAxisRange SweepChart::bottomRange() const
+{
+    return rangeOf(m_bottom);
+}
+
+TAxisRange SweepChart::leftRange() const
+{
+    return rangeOf(m_left);
+}
+
+void SweepChart::ApplyGraphSettings(const TGraphSettings &settings)
+{
+    const bool logBottom = settings.LogBottomAxis == 1;
+    const bool logLeft = settings.LogLeftAxis == 1;
+    if (logBottom != bool(qobject_cast<QLogValueAxis *>(m_bottom))
+        || logLeft != bool(qobject_cast<QLogValueAxis *>(m_left)))
+        replaceAxes(logBottom, logLeft);
+    for (int line = 1; line <= MaxSweepLines; ++line) {
+        const QColor color = ColorFromNumber(settings.LineColors[size_t(line - 1)]);
+        const int width = settings.LineWidths[size_t(line - 1)];
+        for (QLineSeries *series : {this->series(line), this->series(line + MaxSweepLines)}) {
+            QPen pen = series->pen();
+            pen.setColor(color);
+            pen.setWidth(width);
+            series->setPen(pen);
+            series->setColor(color);
+            if (number(series) <= MaxSweepLines)
+                setPointMarks(series, color);
+        }
+    }
+}
+
+void SweepChart::ApplyChartLook(const TGraphSettings &settings)
+{
+    m_gradientVisible = settings.GradientVisible == 1;
+    m_gradientDirection = settings.GradientDirection;
+    const QColor text = ColorFromNumber(settings.AxisTextColor);
+    QLegend *legend = m_chart->legend();
+    legend->setBackgroundVisible(true);
+    legend->setLabelColor(Qt::black);
+    legend->setFont(sized(legend->font(), 10));
+    setColors({text,
+               text,
+               Qt::white,
+               ColorFromNumber(settings.GradientStartColor),
+               ColorFromNumber(settings.GradientEndColor),
+               text,
+               text,
+               text});
+}
+
+void SweepChart::setColors(const TSweepChartColors &colors)
+{
+    m_colors = colors;
+    m_bottom->setTitleBrush(colors.bottomTitle);
+    m_left->setTitleBrush(colors.leftTitle);
+    m_bottom->setLabelsColor(colors.bottomLabels);
+    m_left->setLabelsColor(colors.leftLabels);
+    m_chart->legend()->setBrush(colors.legend);
+    m_chart->setTitleBrush(colors.chartTitle);
+    applyGradient();
+}
+
+TSweepChartColors SweepChart::printColors(const TSweepChartColors &)
+{
+    return {Qt::black, Qt::black, Qt::white, Qt::white, Qt::white, Qt::black, Qt::black, Qt::black};
+}
+
+void SweepChart::applyGradient()
+{
+    if (!m_gradientVisible) {
+        m_chart->setBackgroundBrush(Qt::white);
+        return;
+    }
+    const QColor start = m_colors.gradientStart;
+    const QColor end = m_colors.gradientEnd;
+    if (m_gradientDirection == 4) {
+        QRadialGradient radial(0.5, 0.5, 0.75);
+        radial.setCoordinateMode(QGradient::ObjectMode);
+        radial.setColorAt(0, start);
+        radial.setColorAt(1, end);
+        m_chart->setBackgroundBrush(radial);
+        return;
+    }
+    // Top Bottom, Bottom Top, Left Right, Right Left, -, From Top Left, From Bottom Left.
+    static const std::array<QLineF, 7> lines{QLineF(0, 0, 0, 1),
+                                             QLineF(0, 1, 0, 0),
+                                             QLineF(0, 0, 1, 0),
+                                             QLineF(1, 0, 0, 0),
+                                             QLineF(),
+                                             QLineF(0, 0, 1, 1),
+                                             QLineF(0, 1, 1, 0)};
+    const QLineF line = lines.at(size_t(qBound(0, m_gradientDirection, 6)));
+    QLinearGradient linear(line.p1(), line.p2());
+    linear.setCoordinateMode(QGradient::ObjectMode);
+    linear.setColorAt(0, start);
+    linear.setColorAt(1, end);
+    m_chart->setBackgroundBrush(linear);
+}
+
+void SweepChart::showTitles()
+{
+    m_chart->setTitle(m_model.chartTitle());
+    m_bottom->setTitleText(m_model.bottomTitle());
+    m_left->setTitleText(m_model.leftTitle());
+}
+
+void SweepChart::showAxes()
+{
+    // Moving an axis lays out every shown point again: only for a picture that is drawn.
+    if (!updatesEnabled()) {
+        m_axesPending = true;
+        return;
+    }
+    m_axesPending = false;
+    setRange(m_bottom, m_model.bottomAxis());
+    setRange(m_left, m_model.leftAxis());
+}
+
+bool SweepChart::pacePoint()
+{
+    const bool due = !m_lastPaint.isValid() || m_lastPaint.elapsed() >= PaintIntervalMs;
+    setUpdatesEnabled(due);
+    if (due) {
+        m_lastPaint.start();
+        if (m_axesPending)
+            showAxes();
+    }
+    return due;
+}
+
+void SweepChart::flush()
+{
+    setUpdatesEnabled(true);
+    m_lastPaint.invalidate();
+    if (m_axesPending)
+        showAxes();
+}
+
+void SweepChart::showSeries()
+{
+    for (int number = 1; number <= TSweepModel::SeriesCount; ++number) {
+        QLineSeries *line = series(number);
+        line->setName(m_model.seriesTitle(number));
+        // An inactive series leaves the chart: it is neither drawn nor laid out again when
+        // the axes move, and the legend lists only the lines shown.
+        const bool active = m_model.seriesActive(number);
+        const bool shown = m_chart->series().contains(line);
+        if (active && !shown) {
+            m_chart->addSeries(line);
+            line->attachAxis(m_bottom);
+            line->attachAxis(m_left);
+        } else if (!active && shown) {
+            m_chart->removeSeries(line);
+        }
+    }
+}
+
+void SweepChart::mouseReleaseEvent(QMouseEvent *event)
+{
+    const TAxisRange bottom = bottomRange();
+    const TAxisRange left = leftRange();
+    QChartView::mouseReleaseEvent(event);
+    if (!(bottomRange() == bottom) || !(leftRange() == left))
+        emit mouseZoomed();
+}
+
+QString SweepChart::savePicture(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != QLatin1String("bmp") && suffix != QLatin1String("png")
+        && suffix != QLatin1String("pdf"))
+        return QStringLiteral("The picture %1 cannot be saved: only .bmp, .png and .pdf "
+                              "files are offered.")
+            .arg(path);
+    const QSize size = this->size().isEmpty() ? QSize(1200, 800) : this->size();
+    if (!isVisible()) {
+        // Laid out for the picture even when the chart was never shown.
+        m_chart->resize(size);
+        scene()->setSceneRect(QRectF(QPointF(0, 0), size));
+        m_chart->layout()->activate();
+    }
+    const QRectF source = scene()->sceneRect();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("The picture %1 cannot be created: %2").arg(path, file.errorString());
+    bool written = true;
+    if (suffix == QLatin1String("pdf")) {
+        QPdfWriter pdf(&file);
+        pdf.setPageSize(QPageSize(size, QPageSize::Point));
+        pdf.setPageMargins(QMarginsF());
+        pdf.setResolution(72);
+        QPainter painter(&pdf);
+        scene()->render(&painter, QRectF(QPointF(0, 0), size), source);
+        written = painter.end();
+    } else {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        scene()->render(&painter, QRectF(image.rect()), source);
+        painter.end();
+        written = image.save(&file, suffix == QLatin1String("bmp") ? "BMP" : "PNG");
+    }
+    if (!written || !file.commit())
+        return QStringLiteral("The picture %1 could not be written completely (%2).")
+            .arg(path, file.errorString());
+    return {};
+}

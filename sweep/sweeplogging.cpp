@@ -1,0 +1,3 @@
+#include "sweep/sweeplogging.h"
+
+Q_LOGGING_CATEGORY(lcSweep, "ravik.sweep")

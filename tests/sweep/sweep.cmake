@@ -1,0 +1,11 @@
+set(sweep_test_support ${CMAKE_CURRENT_LIST_DIR}/sweeptestsupport.h
+                       ${CMAKE_SOURCE_DIR}/tests/instrument/drivertestsupport.h
+                       ${CMAKE_SOURCE_DIR}/tests/link/linktestsupport.h)
+ravik_add_test(tst_sweepmodel ${CMAKE_CURRENT_LIST_DIR}/tst_sweepmodel.cpp
+               ${sweep_test_support} LIBS ravik_core)
+ravik_add_test(tst_graphicwindow ${CMAKE_CURRENT_LIST_DIR}/tst_graphicwindow.cpp
+               ${sweep_test_support} LIBS ravik_ui)
+ravik_add_test(tst_sweepcommands ${CMAKE_CURRENT_LIST_DIR}/tst_sweepcommands.cpp
+               ${CMAKE_SOURCE_DIR}/tests/app/modaldriver.h LIBS ravik_ui)
+ravik_add_test(tst_headlesssweep ${CMAKE_CURRENT_LIST_DIR}/tst_headlesssweep.cpp
+               ${CMAKE_SOURCE_DIR}/tests/link/linktestsupport.h LIBS ravik_ui)

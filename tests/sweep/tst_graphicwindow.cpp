@@ -1,0 +1,346 @@
+#include "config/controltexts.h"
+#include "config/graphsettings.h"
+#include "config/radiogroup.h"
+#include "config/translations.h"
+#include "sweep/graphicwindow.h"
+#include "sweep/sweepchart.h"
+#include "tests/instrument/drivertestsupport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+
+// The sweep window offscreen on the simulated analyser: browsing, deleting, reset, the
+// chart's series and axes, zoom, saving the chart and closing during a line.
+class TestGraphicWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void browsingThreeLines();
+    void tenLinesAreBrowsable();
+    void deletingTheLastOfFourInMinorMode();
+    void resetAsksOnlyWhenOffered_data();
+    void resetAsksOnlyWhenOffered();
+    void defaultSeriesTitlesAfterReset();
+    void negativeFirstValueKeepsTheMaximumAtZero();
+    void zoomAndResetZoom();
+    void savedPictureLeavesScreenColours_data();
+    void savedPictureLeavesScreenColours();
+    void closeDuringALineEndsTheLineFirst();
+    void unbuiltCommandsStayDisabled();
+    void shippedControlTexts();
+};
+
+namespace {
+QString graphic(int number)
+{
+    return MessageText(tlGraphic, number);
+}
+
+struct Window
+{
+    explicit Window(const QByteArray &fixture = LinkTestStation::fixture())
+        : s(fixture)
+    {
+        CreateTranslationTables();
+        LoadMessageTexts();
+        LoadControlTexts();
+        ReadGraphSettings();
+        setNormalStep(s.program, 1);
+        for (int field = 3; field <= 23; ++field)
+            if (field != 22)
+                s.program.SetTemplateField(field, s.program.GetField(field, 1));
+        window.model().askDescription = [this](int line) -> std::optional<QString> {
+            return QStringLiteral(" line %1 ").arg(line);
+        };
+        window.prepare(0);
+        window.resize(1200, 800);
+        window.show();
+        op().clear();
+    }
+    ~Window() { FreeTranslationTables(); }
+
+    ScriptedOperator &op() { return s.t.station.op; }
+    TSweepModel &model() { return window.model(); }
+    QPushButton *button(const char *name)
+    {
+        return window.findChild<QPushButton *>(QLatin1String(name));
+    }
+    void click(const char *name) { button(name)->click(); }
+    QString text(const char *name)
+    {
+        if (auto *label = window.findChild<QLabel *>(QLatin1String(name)))
+            return label->text();
+        return window.findChild<QLineEdit *>(QLatin1String(name))->text();
+    }
+    QAbstractItemModel *grid()
+    {
+        return window.findChild<QTableView *>(QStringLiteral("DBGrid1"))->model();
+    }
+    // One line of the frequency page from 2 to `stop` kHz in steps of 1.
+    void runLine(const QString &stop = QStringLiteral("4"))
+    {
+        model().setInputText(0, TSweepModel::ifStart, QStringLiteral("2"));
+        model().setInputText(0, TSweepModel::ifStop, stop);
+        model().setInputText(0, TSweepModel::ifStep, QStringLiteral("1"));
+        click("BtnStart");
+    }
+    QImage picture() { return window.findChild<SweepChart *>()->grab().toImage(); }
+
+    DriverTestStation s;
+    GraphicWindow window{s.program, s.driver};
+};
+} // namespace
+
+void TestGraphicWindow::browsingThreeLines()
+{
+    Window w;
+    QVERIFY(w.s.isReady());
+    for (int line = 1; line <= 3; ++line)
+        w.runLine();
+    QVERIFY(w.button("btnNextLine")->isEnabled());
+    QCOMPARE(w.grid(), w.model().tables().text(3, false));
+    w.click("btnNextLine");
+    QCOMPARE(w.op().texts(), QStringList{graphic(95)});
+    QCOMPARE(w.op().asked.first().kind, int(mkInformation));
+    w.op().clear();
+    for (int line : {2, 1}) {
+        w.click("btnPrevLine");
+        QCOMPARE(w.grid(), w.model().tables().text(line, false));
+        QCOMPARE(w.text("LabelResultDisplay"), graphic(31) + QString::number(line) + graphic(32));
+    }
+    QVERIFY(w.op().texts().isEmpty());
+    w.click("btnPrevLine");
+    QCOMPARE(w.op().texts(), QStringList{graphic(96)});
+    QCOMPARE(w.grid(), w.model().tables().text(1, false));
+    QCOMPARE(w.grid()->rowCount(), 3);
+    QCOMPARE(w.grid()->index(2, TSweepTables::TextParameter).data().toString(), "4 KHz");
+}
+
+void TestGraphicWindow::tenLinesAreBrowsable()
+{
+    Window w;
+    QVERIFY(w.s.isReady());
+    for (int line = 1; line <= 10; ++line)
+        w.runLine(QString::number(2 + line)); // line L has L + 1 points
+    for (int line = 9; line >= 1; --line) {
+        w.click("btnPrevLine");
+        QCOMPARE(w.grid()->rowCount(), line + 1);
+    }
+    for (int line = 2; line <= 10; ++line) {
+        w.click("btnNextLine");
+        QCOMPARE(w.grid(), w.model().tables().text(line, false));
+    }
+    QVERIFY(w.op().texts().isEmpty());
+    for (int series = 1; series <= 10; ++series)
+        QVERIFY(w.window.chart()->isShown(series));
+    QCOMPARE(w.window.chart()->series(10)->count(), 11);
+}
+
+void TestGraphicWindow::deletingTheLastOfFourInMinorMode()
+{
+    Window w;
+    QVERIFY(w.s.isReady());
+    for (int line = 1; line <= 4; ++line) {
+        w.runLine(QString::number(2 + line));
+        QVERIFY(!w.window.findChild<QLineEdit *>(QStringLiteral("EditStopFreq"))->isEnabled());
+    }
+    w.window.findChild<RadioGroup *>(QStringLiteral("RadioGroup1"))->button(1)->click();
+    QVERIFY(w.model().minorMode());
+    QVERIFY(w.window.chart()->isShown(14));
+    QVERIFY(!w.window.chart()->isShown(4));
+    w.click("BtnDelete");
+    QCOMPARE(w.model().state().MinorLineCount, 3);
+    QVERIFY(!w.window.chart()->isShown(14));
+    QVERIFY(w.window.chart()->isShown(13));
+    QCOMPARE(w.window.chart()->series(14)->count(), 0);
+    QCOMPARE(w.grid(), w.model().tables().text(3, true));
+    QCOMPARE(w.grid()->rowCount(), 4);
+    QCOMPARE(w.text("EditStopFreq"), QStringLiteral("5"));
+    QCOMPARE(w.text("EditStartFreq"), QStringLiteral("2"));
+    QCOMPARE(w.text("LabelResultDisplay"), graphic(31) + "3" + graphic(34));
+    QVERIFY(w.button("BtnStart")->isEnabled());
+    QVERIFY(!w.button("BtnStop")->isEnabled());
+}
+
+void TestGraphicWindow::resetAsksOnlyWhenOffered_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("empty window") << 0 << false << false;
+    QTest::newRow("lines, save offered") << 2 << true << true;
+    QTest::newRow("lines, nothing to offer") << 2 << false << false;
+}
+
+void TestGraphicWindow::resetAsksOnlyWhenOffered()
+{
+    QFETCH(int, lines);
+    QFETCH(bool, offered);
+    QFETCH(bool, asked);
+    Window w;
+    QVERIFY(w.s.isReady());
+    for (int line = 1; line <= lines; ++line)
+        w.runLine();
+    w.model().state().OfferSaveOnReset = offered;
+    w.op().clear();
+    w.op().messageAnswers << mrNo;
+    QSignalSpy cleared(&w.model(), &TSweepModel::progressShown);
+    QVERIFY(w.button("BtnReset")->isEnabled() || lines == 0);
+    w.model().BtnResetClick();
+    QCOMPARE(w.op().texts(), asked ? QStringList{graphic(85)} : QStringList());
+    QCOMPARE(cleared.count(), lines > 0 ? 1 : 0);
+    QCOMPARE(w.model().state().MajorLineCount, 0);
+    QCOMPARE(w.model().tables().numeric(1, false)->rowCount(), 0);
+    QVERIFY(!w.model().state().OfferSaveOnReset);
+    QVERIFY(w.window.findChild<QLineEdit *>(QStringLiteral("EditStartFreq"))->isEnabled());
+    QVERIFY(!w.button("BtnReset")->isEnabled());
+}
+
+void TestGraphicWindow::defaultSeriesTitlesAfterReset()
+{
+    Window w;
+    QVERIFY(w.s.isReady());
+    w.runLine();
+    QCOMPARE(w.window.chart()->series(1)->name(), QStringLiteral(" line 1 "));
+    w.op().messageAnswers << mrNo;
+    w.click("BtnReset");
+    QCOMPARE(w.window.chart()->series(20)->name(), graphic(71));
+    QCOMPARE(w.window.chart()->series(10)->name(), graphic(71));
+    QCOMPARE(w.window.chart()->series(1)->name(), graphic(53));
+    QCOMPARE(w.window.chart()->series(11)->name(), graphic(53));
+}
+
+void TestGraphicWindow::negativeFirstValueKeepsTheMaximumAtZero()
+{
+    Window w(scriptedFixture(
+        {{1, "-2.00000E-3, 1.0"}, {2, "-2.00000E-3, 1.0"}, {3, "-2.00000E-3, 1.0"}}));
+    QVERIFY(w.s.isReady());
+    TAxisRange afterFirst;
+    connect(&w.model(), &TSweepModel::pointRecorded, &w.model(), [&] {
+        if (w.model().state().PlotCount == 1)
+            afterFirst = w.window.chart()->leftRange();
+    });
+    w.runLine();
+    QCOMPARE(afterFirst.max, 0.0);
+    QVERIFY(qFuzzyCompare(afterFirst.min, -2.1));
+    // Later positive values widen the range upwards, the margin below stays.
+    const TAxisRange left = w.window.chart()->leftRange();
+    QVERIFY(qFuzzyCompare(left.min, -2.1));
+    QVERIFY(left.max > 1.0);
+}
+
+void TestGraphicWindow::zoomAndResetZoom()
+{
+    Window w;
+    QVERIFY(w.s.isReady());
+    w.runLine(QStringLiteral("12"));
+    SweepChart *chart = w.window.chart();
+    const TAxisRange bottom = chart->bottomRange();
+    QVERIFY(!w.button("BtnResetZoom")->isEnabled());
+    w.click("BtnZoomIn");
+    QVERIFY(w.button("BtnResetZoom")->isEnabled());
+    QVERIFY(qFuzzyCompare(chart->bottomRange().max - chart->bottomRange().min,
+                          1.4 * (bottom.max - bottom.min)));
+    w.click("BtnZoomOut");
+    w.click("BtnResetZoom");
+    QVERIFY(!w.button("BtnResetZoom")->isEnabled());
+    QCOMPARE(chart->bottomRange().min, bottom.min);
+    QCOMPARE(chart->bottomRange().max, bottom.max);
+    // A rubber band on the chart zooms too.
+    const QRect plot = chart->chart()->plotArea().toRect();
+    QTest::mousePress(chart->viewport(), Qt::LeftButton, {}, plot.topLeft() + QPoint(20, 20));
+    QTest::mouseMove(chart->viewport(), plot.center());
+    QTest::mouseRelease(chart->viewport(), Qt::LeftButton, {}, plot.center());
+    QVERIFY(chart->bottomRange().max < bottom.max);
+    QVERIFY(w.button("BtnResetZoom")->isEnabled());
+}
+
+void TestGraphicWindow::savedPictureLeavesScreenColours_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("magic");
+    QTest::newRow("bitmap") << "chart.bmp" << QByteArray("BM");
+    QTest::newRow("png") << "chart.png" << QByteArray("\x89PNG");
+    QTest::newRow("pdf") << "chart.pdf" << QByteArray("%PDF");
+}
+
+void TestGraphicWindow::savedPictureLeavesScreenColours()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, magic);
+    Window w;
+    QVERIFY(w.s.isReady());
+    w.runLine();
+    const QImage before = w.picture();
+    const TSweepChartColors colours = w.window.chart()->colors();
+    const QString path = w.s.t.station.path(name);
+    w.op().fileAnswers << FileDialogAnswer{true, path, 0};
+    TSweepChartColors whileSaving;
+    // Half way through the wait before the save dialog.
+    w.s.t.station.clock.startTimer(500, true, [&] { whileSaving = w.window.chart()->colors(); });
+    w.click("BtnSave1");
+    QCOMPARE(whileSaving, SweepChart::printColors(colours));
+    QVERIFY(!(whileSaving == colours));
+    QCOMPARE(w.op().asked.last().what, QStringLiteral("save"));
+    QCOMPARE(w.op().asked.last().text, MessageText(tlMain, 86));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(magic.size()) == magic);
+    QCOMPARE(w.window.chart()->colors(), colours);
+    QCOMPARE(w.picture(), before);
+    QVERIFY(w.button("BtnSave1")->isEnabled());
+}
+
+void TestGraphicWindow::closeDuringALineEndsTheLineFirst()
+{
+    Window w;
+    QVERIFY(w.s.isReady());
+    w.runLine();
+    bool closeAsked = false;
+    connect(&w.model(), &TSweepModel::pointRecorded, &w.model(), [&] {
+        if (!closeAsked && w.model().state().MajorLineCount == 2
+            && w.model().tables().numeric(2, false)->rowCount() == 2) {
+            closeAsked = true;
+            w.window.close();
+            // The close waits: the window is still there while the line ends.
+            QVERIFY(w.window.isVisible());
+        }
+    });
+    w.op().messageAnswers << mrNo;
+    w.runLine(QStringLiteral("40"));
+    QVERIFY(closeAsked);
+    // The stopped line is gone; line 1 was not saved, so the close question comes.
+    QCOMPARE(w.op().texts().filter(graphic(89)).size(), 0);
+    QVERIFY(w.op().texts().contains(graphic(16)));
+    QVERIFY(!w.window.isVisible());
+    QCOMPARE(w.model().tables().numeric(2, false)->rowCount(), 0);
+    QCOMPARE(w.model().tables().numeric(1, false)->rowCount(), 0);
+    QVERIFY(!w.model().lineRunning());
+}
+
+void TestGraphicWindow::unbuiltCommandsStayDisabled()
+{
+    Window w;
+    QVERIFY(w.s.isReady());
+    w.runLine();
+    for (const char *name : {"BtnLoad", "BtnChange", "BitBtn1"})
+        QVERIFY2(!w.button(name)->isEnabled(), name);
+    QVERIFY(w.button("BtnSave2")->isEnabled());
+}
+
+void TestGraphicWindow::shippedControlTexts()
+{
+    Window w;
+    QVERIFY(w.s.isReady());
+    QCOMPARE(MissingControlTexts(&w.window, QStringLiteral("Graphic")), QStringList());
+}
+
+QTEST_MAIN(TestGraphicWindow)
+#include "tst_graphicwindow.moc"
