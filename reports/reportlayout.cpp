@@ -1,13 +1,14 @@
 #include "reports/reportlayout.h"
 
+#include "app/stationfile.h"
 #include "reports/datafilelines.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace {
 constexpr qreal MarginMm = 10;
@@ -49,21 +50,23 @@ int PaintReport(QPagedPaintDevice &device, const TReportLayout &layout)
 
 QString WriteReportPdf(const QString &path, const TReportLayout &layout, int *pages)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("The PDF file %1 cannot be written: %2")
-            .arg(ShownFileName(path), file.errorString());
+    // Painted in memory first, then written through the checked writer: a full disk never
+    // leaves half a PDF in place of an older one.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     int painted = 0;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setResolution(300);
         writer.setPageLayout(ReportPageLayout(layout.orientation()));
         writer.setCreator(QStringLiteral("Ravik View"));
         painted = PaintReport(writer, layout);
     }
-    if (painted == 0 || !file.commit())
+    const QString problem = painted == 0 ? QStringLiteral("nothing could be painted")
+                                         : ReplaceFileContent(path, buffer.data());
+    if (!problem.isEmpty())
         return QStringLiteral("The PDF file %1 cannot be written: %2")
-            .arg(ShownFileName(path), file.errorString());
+            .arg(ShownFileName(path), problem);
     if (pages)
         *pages = painted;
     return {};

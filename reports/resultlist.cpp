@@ -1,11 +1,11 @@
 #include "reports/resultlist.h"
 
+#include "app/stationfile.h"
 #include "app/stationfolder.h"
 #include "reports/datafilelines.h"
 #include "testprogram/testprogram.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -160,9 +160,9 @@ QString WriteResultCsv(const QString &path, const TResultList &list)
         line += QString::number(++row) + QStringLiteral(":;");
         bytes += line.toLatin1() + "\r\n";
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    const QString problem = ReplaceFileContent(path, bytes);
+    if (!problem.isEmpty())
         return QStringLiteral("The list export %1 cannot be written: %2")
-            .arg(ShownFileName(path), file.errorString());
+            .arg(ShownFileName(path), problem);
     return {};
 }
