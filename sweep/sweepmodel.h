@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sweep/sweepfilereader.h"
 #include "sweep/sweepstate.h"
 #include "sweep/sweeptables.h"
 
@@ -94,6 +95,11 @@ public:
     void BtnSave2Click();
     // Writes the sweep data file in the current layout; empty, or what went wrong.
     QString WriteSweepFileTo(const QString &path);
+    // "Load": the save question, the open dialog and the chosen sweep data file.
+    void BtnLoadClick();
+    // Reads the sweep data file at `path` into the emptied window; a failure shows its
+    // message and keeps what was read before it. Returns the reading.
+    TSweepFileData LoadSweepFileFrom(const QString &path);
 
     // "Start": the start checks and one line. True when a line was measured.
     bool BtnStartClick();
@@ -171,6 +177,11 @@ private:
     void StorePoint(int line);
     void RecordPoint(int line, bool firstPoint);
     void finishPointLabels(int line);
+
+    // Loading (sweepload.cpp).
+    void applyLoadedHeader(const TSweepFileData &data, const QString &path);
+    int applyLoadedRows(const TSweepFileData &data);
+    void applyLoadedAxes(const TSweepFileData &data);
 
     // Window state.
     void setInputsEnabled(bool enabled);
