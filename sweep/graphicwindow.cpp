@@ -26,9 +26,9 @@
 #include <QTableView>
 
 namespace {
-// Commands whose work belongs to the sweep data file reader and the Graph Setup and
-// change dialogs, which the station does not have yet: shown, never enabled.
-const QStringList unbuiltCommands{"BtnLoad", "BtnChange", "BitBtn1"};
+// Commands whose work belongs to the Graph Setup and change dialogs, which the station
+// does not have yet: shown, never enabled.
+const QStringList unbuiltCommands{"BtnChange", "BitBtn1"};
 } // namespace
 
 GraphicWindow::GraphicWindow(TTestProgram &program, Driver7180 &driver, QWidget *parent)
@@ -126,6 +126,7 @@ void GraphicWindow::connectControls()
     clicked("BtnReset", [this] { m_model.BtnResetClick(); });
     clicked("BtnSave1", [this] { BtnSave1Click(); });
     clicked("BtnSave2", [this] { m_model.BtnSave2Click(); });
+    clicked("BtnLoad", [this] { m_model.BtnLoadClick(); });
     clicked("BtnExit", [this] { exitClicked(); });
     clicked("btnNextLine", [this] { m_model.btnNextLineClick(); });
     clicked("btnPrevLine", [this] { m_model.btnPrevLineClick(); });
