@@ -12,3 +12,5 @@ ravik_add_test(tst_headlesssweep ${CMAKE_CURRENT_LIST_DIR}/tst_headlesssweep.cpp
 ravik_add_test(tst_sweepfile ${CMAKE_CURRENT_LIST_DIR}/tst_sweepfile.cpp ${sweep_test_support}
                LIBS ravik_core)
 target_compile_definitions(tst_sweepfile PRIVATE RAVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+ravik_add_test(tst_graphsetupwindow ${CMAKE_CURRENT_LIST_DIR}/tst_graphsetupwindow.cpp
+               ${sweep_test_support} ${CMAKE_SOURCE_DIR}/tests/app/modaldriver.h LIBS ravik_ui)

@@ -333,10 +333,10 @@ void TestGraphicWindow::unbuiltCommandsStayDisabled()
     Window w;
     QVERIFY(w.s.isReady());
     w.runLine();
-    for (const char *name : {"BtnChange", "BitBtn1"})
+    for (const char *name : {"BtnChange"})
         QVERIFY2(!w.button(name)->isEnabled(), name);
     QVERIFY(w.button("BtnSave2")->isEnabled());
-    QVERIFY(w.button("BtnLoad")->isEnabled());
+    QVERIFY(w.button("BtnLoad")->isEnabled() && w.button("BitBtn1")->isEnabled());
 }
 
 void TestGraphicWindow::loadOffersSavingFirst_data()
