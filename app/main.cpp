@@ -4,6 +4,7 @@
 #include "app/widgetoperator.h"
 #include "cli/headlessrun.h"
 #include "cli/headlesssweep.h"
+#include "cli/sweepshow.h"
 #include "link/linklog.h"
 #include "sim/simserver.h"
 
@@ -108,5 +109,7 @@ int main(int argc, char *argv[])
         return runHeadless(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "sweep") == 0)
         return RunSweepCommand(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "sweep-show") == 0)
+        return RunSweepShowCommand(argc, argv);
     return runStationWindow(argc, argv);
 }

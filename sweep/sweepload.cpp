@@ -49,11 +49,8 @@ void TSweepModel::BtnLoadClick()
     request.filters = {{graphicText(93), QStringLiteral("*.csv")}};
     request.defaultExtension = QStringLiteral(".csv");
     const FileDialogAnswer answer = Operator::instance().openFile(request);
-    if (answer.confirmed) {
+    if (answer.confirmed)
         LoadSweepFileFrom(answer.path);
-        m_chartTitle = ComposeChartTitle();
-        emit textsChanged();
-    }
     enable({btnStart, btnLoad, btnExit, btnReset, btnDelete}, true);
     emit progressClosed();
 }
@@ -68,6 +65,8 @@ TSweepFileData TSweepModel::LoadSweepFileFrom(const QString &path)
         applyLoadedHeader(data, path);
         if (applyLoadedRows(data) > 0)
             applyLoadedAxes(data);
+        m_chartTitle = ComposeChartTitle();
+        emit textsChanged();
     }
     if (!data.failure.isEmpty()) {
         qCWarning(lcSweep) << "sweep data file" << path << "not read completely:" << data.detail;

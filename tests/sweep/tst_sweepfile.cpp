@@ -314,6 +314,8 @@ void TestSweepFile::windowLoadsCurrentLayout()
     QCOMPARE(w.s.program.TemplateField(10), QStringLiteral("mH"));
     QCOMPARE(w.s.program.TemplateField(21), QStringLiteral("Inductance"));
     QCOMPARE(w.model.seriesTitle(2), QStringLiteral(" Line 2 "));
+    QVERIFY2(w.model.chartTitle().contains(QStringLiteral("Inductance")),
+             qPrintable(w.model.chartTitle()));
     QCOMPARE(w.model.seriesTitle(12), QStringLiteral(" Line 2 "));
     QVERIFY(w.model.seriesActive(1) && w.model.seriesActive(2) && !w.model.seriesActive(3));
     QCOMPARE(w.xValues(2), QList<double>({2, 3, 4}));
