@@ -1,5 +1,7 @@
 #include "cli/sweepshow.h"
 
+#include "cli/headlesssweep.h"
+
 #include "app/operator.h"
 #include "app/stationfolder.h"
 #include "config/graphsettings.h"
@@ -7,7 +9,6 @@
 #include "config/translations.h"
 #include "instrument/driver7180.h"
 #include "link/controllerlink.h"
-#include "sweep/sweepchart.h"
 #include "sweep/sweepmodel.h"
 #include "testprogram/testprogram.h"
 
@@ -86,18 +87,6 @@ void print(const TSweepModel &model, QTextStream &out)
     out.flush();
 }
 
-QString saveChart(TSweepModel &model, const QString &path)
-{
-    SweepChart chart(model);
-    chart.resize(1200, 800);
-    chart.ApplyGraphSettings(GraphSettings());
-    chart.ApplyChartLook(GraphSettings());
-    chart.setColors(SweepChart::printColors(chart.colors()));
-    chart.showTitles();
-    chart.showAxes();
-    chart.showSeries();
-    return chart.savePicture(path);
-}
 } // namespace
 
 int RunSweepShowCommand(int argc, char *argv[])
@@ -148,7 +137,8 @@ int RunSweepShow(const QStringList &args, QTextStream &out)
     if (!data.failure.isEmpty())
         return error(QStringLiteral("%1: %2").arg(path, data.detail));
     if (!options.chart.isEmpty()) {
-        if (const QString chartProblem = saveChart(model, QFileInfo(options.chart).absoluteFilePath());
+        if (const QString chartProblem
+            = SaveSweepChart(model, QFileInfo(options.chart).absoluteFilePath());
             !chartProblem.isEmpty())
             return error(chartProblem);
     }

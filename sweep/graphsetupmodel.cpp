@@ -7,7 +7,8 @@
 TGraphSetupModel::TGraphSetupModel(TGraphSettings &settings, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
-{}
+{
+}
 
 bool TGraphSetupModel::AcceptsScaleKey(QChar key)
 {

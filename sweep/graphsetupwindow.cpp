@@ -46,7 +46,8 @@ GraphSetupWindow::GraphSetupWindow(TGraphSettings &settings, QWidget *parent)
             return std::nullopt;
         return chosen;
     };
-    const auto frame = StationStyle::buildDialogFrame(this, HeaderBar::DragRule::LeftButtonOnly,
+    const auto frame = StationStyle::buildDialogFrame(this,
+                                                      HeaderBar::DragRule::LeftButtonOnly,
                                                       QStringLiteral("Graph Setup"),
                                                       [this] { reject(); });
     m_header = frame.header;
@@ -85,8 +86,8 @@ QWidget *GraphSetupWindow::buildTexts()
          {"Graphic Text of the bellow:", m_bottom}}};
     int row = 0;
     for (const auto &[text, edit] : rows) {
-        grid->addWidget(label(QLatin1String(text), QStringLiteral("Label%1").arg(row + 1), texts),
-                        row, 0);
+        grid->addWidget(
+            label(QLatin1String(text), QStringLiteral("Label%1").arg(row + 1), texts), row, 0);
         grid->addWidget(edit, row++, 1);
         edit->installEventFilter(this);
     }
@@ -106,8 +107,8 @@ QWidget *GraphSetupWindow::buildTexts()
     m_scale->installEventFilter(this);
     logLayout->addWidget(m_logLeft, 0, 0);
     logLayout->addWidget(m_logBottom, 0, 1);
-    logLayout->addWidget(label(QStringLiteral("X Scale Value:"), QStringLiteral("LabelScale"), log),
-                         1, 0);
+    logLayout->addWidget(
+        label(QStringLiteral("X Scale Value:"), QStringLiteral("LabelScale"), log), 1, 0);
     logLayout->addWidget(m_scale, 1, 1);
     layout->addWidget(log);
     connect(m_logLeft, &QCheckBox::clicked, this, [this](bool ticked) {
@@ -118,8 +119,9 @@ QWidget *GraphSetupWindow::buildTexts()
         takeTexts();
         m_model.ylsboxClick(ticked);
     });
-    connect(m_scale, &QLineEdit::textChanged, this,
-            [this](const QString &text) { m_model.scaleText = text; });
+    connect(m_scale, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_model.scaleText = text;
+    });
     return column;
 }
 
@@ -128,12 +130,14 @@ QWidget *GraphSetupWindow::buildLines()
     auto *group = new QGroupBox(QStringLiteral("Line Colors"), this);
     group->setObjectName(QStringLiteral("GroupColors"));
     auto *grid = new QGridLayout(group);
-    grid->addWidget(label(QStringLiteral("thickness"), QStringLiteral("LabelThickness"), group),
-                    0, 2);
+    grid->addWidget(
+        label(QStringLiteral("thickness"), QStringLiteral("LabelThickness"), group), 0, 2);
     for (int line = 1; line <= TGraphSettings::LineCount; ++line) {
         grid->addWidget(label(QStringLiteral("Line %1").arg(line),
-                              QStringLiteral("LabelLine%1").arg(line), group),
-                        line, 0);
+                              QStringLiteral("LabelLine%1").arg(line),
+                              group),
+                        line,
+                        0);
         auto *colour = new QPushButton(group);
         colour->setObjectName(QStringLiteral("Cline%1").arg(line));
         colour->setFixedSize(40, 18);
@@ -167,14 +171,16 @@ void GraphSetupWindow::showSettings()
     m_logLeft->setChecked(s.LogLeftAxis == 1);
     m_logBottom->setChecked(s.LogBottomAxis == 1);
     for (size_t i = 0; i < m_colours.size(); ++i) {
-        m_colours[i]->setStyleSheet(QStringLiteral("background-color: %1")
-                                        .arg(ColorFromNumber(s.LineColors[i]).name()));
+        m_colours[i]->setStyleSheet(
+            QStringLiteral("background-color: %1").arg(ColorFromNumber(s.LineColors[i]).name()));
         const QSignalBlocker blocker(m_widths[i]);
         m_widths[i]->setCurrentIndex(qBound(1, s.LineWidths[i], 9) - 1);
     }
 }
 
-void GraphSetupWindow::prepare(const QString &header, const QString &top, const QString &left,
+void GraphSetupWindow::prepare(const QString &header,
+                               const QString &top,
+                               const QString &left,
                                const QString &bottom)
 {
     m_header->setText(header);

@@ -26,8 +26,8 @@ public:
     std::function<std::optional<QColor>(const QColor &current)> askColor;
 
     // Fills the title edits from the chart and sets the header, before each opening.
-    void prepare(const QString &header, const QString &top, const QString &left,
-                 const QString &bottom);
+    void
+    prepare(const QString &header, const QString &top, const QString &left, const QString &bottom);
 
 protected:
     void showEvent(QShowEvent *event) override;

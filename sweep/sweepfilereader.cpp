@@ -66,7 +66,8 @@ public:
     Reader(const QByteArray &text, bool chinese)
         : m_lines(fileLines(text))
         , m_chinese(chinese)
-    {}
+    {
+    }
 
     TSweepFileData read()
     {

@@ -146,7 +146,10 @@ int TSweepModel::applyLoadedRows(const TSweepFileData &data)
                 if ((data.currentLayout ? m_s.MajorPoints.at(r, 1 + line) : value).isEmpty())
                     continue;
                 const QString x = points.at(r, 1);
-                m_tables.AppendPointRow(line, minor, NumberOrZero(x), NumberOrZero(value),
+                m_tables.AppendPointRow(line,
+                                        minor,
+                                        NumberOrZero(x),
+                                        NumberOrZero(value),
                                         x + QLatin1Char(' ') + unit,
                                         value + QLatin1Char(' ') + resultUnit);
                 lastLine = line;
@@ -207,10 +210,10 @@ void TSweepModel::applyLoadedAxes(const TSweepFileData &data)
     m_bottomBase = {m_s.XMin, qMax(m_s.XMax, m_s.XMin + 1), 1};
     // The file's range, widened where it would hide a loaded value.
     const bool minor = m_minor;
-    const double low = qMin(double(qMin(data.leftMin, data.leftMax)),
-                            minor ? m_s.YMinMinor : m_s.YMinMajor);
-    const double high = qMax(double(qMax(data.leftMin, data.leftMax)),
-                             minor ? m_s.YMaxMinor : m_s.YMaxMajor);
+    const double low
+        = qMin(double(qMin(data.leftMin, data.leftMax)), minor ? m_s.YMinMinor : m_s.YMinMajor);
+    const double high
+        = qMax(double(qMax(data.leftMin, data.leftMax)), minor ? m_s.YMaxMinor : m_s.YMaxMajor);
     m_leftBase = {low, qMax(high, low + 1), 1};
     m_bottomView = m_bottomBase;
     m_leftView = m_leftBase;

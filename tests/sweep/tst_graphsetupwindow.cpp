@@ -44,8 +44,10 @@ struct Setup
         LoadControlTexts();
         GraphSettings() = TGraphSettings();
         window.prepare(0);
-        dialog().prepare(QStringLiteral("Graph"), window.model().chartTitle(),
-                         window.model().leftTitle(), window.model().bottomTitle());
+        dialog().prepare(QStringLiteral("Graph"),
+                         window.model().chartTitle(),
+                         window.model().leftTitle(),
+                         window.model().bottomTitle());
         dialog().show();
         op().clear();
     }

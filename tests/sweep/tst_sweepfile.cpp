@@ -39,11 +39,15 @@ const QByteArray currentHeader
 
 QByteArray olderFile(const QByteArray &kind, const QByteArray &factor, const QByteArray &rows)
 {
-    return "0START;Dec 13, 2026;" + kind + ";\r\n"
-           "Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;0.9;1.1;mH;R;0;5;Ohm;Series;Medium;1;0;2;0;"
-           "Inductance;\r\n"
-           "Level in mVac;Result in Ohm;Ohm;" + factor + ";10;100;mVac;10;  0;  5;\r\n"
-           "Level; a ; b ; c ;\r\n" + rows;
+    return "0START;Dec 13, 2026;" + kind
+           + ";\r\n"
+             "Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;0.9;1.1;mH;R;0;5;Ohm;Series;Medium;1;0;2;0;"
+             "Inductance;\r\n"
+             "Level in mVac;Result in Ohm;Ohm;"
+           + factor
+           + ";10;100;mVac;10;  0;  5;\r\n"
+             "Level; a ; b ; c ;\r\n"
+           + rows;
 }
 
 QString fixture(const QString &name)
@@ -78,9 +82,9 @@ TSweepFileContent content(QChar decimal)
     c.dateText = QStringLiteral("Dec 13, 2026");
     c.timeText = QStringLiteral("02:55:18 AM");
     c.testFileName = QStringLiteral("Coil.ziz");
-    c.stepFields = QStringList{"Normal", "1 KHz", "100 mVac", "0 mAdc", "BIAS OFF", "L", "0.9",
-                               "1.1", "mH", "R", "0", "5", "Ohm", "Series", "Medium", "1", "0",
-                               "2", "0", "Inductance"};
+    c.stepFields = QStringLiteral("Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;0.9;1.1;mH;R;0;5;"
+                                  "Ohm;Series;Medium;1;0;2;0;Inductance")
+                       .split(QLatin1Char(';'));
     c.kindName = QStringLiteral("Frequency");
     c.inputs = {"2", "4", "KHz", "1"};
     c.leftMin = 0;
@@ -113,12 +117,18 @@ void TestSweepFile::normaliseLine_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("normalised");
     QTest::addColumn<int>("fields");
-    QTest::newRow("ends with ;") << "2;1.5;" << "2;1.5;" << 2;
-    QTest::newRow("missing end") << "2;1.5" << "2;1.5;" << 2;
-    QTest::newRow("four empty fields") << "5;1.5;;;;;" << "5;1.5;" << 2;
-    QTest::newRow("padded without end") << "5;1.5;;;;" << "5;1.5;" << 2;
-    QTest::newRow("two empty fields stay") << "5;1.5;;;" << "5;1.5;;;" << 4;
-    QTest::newRow("quoted") << "\"a;b\";\"c\"\"d\";" << "\"a;b\";\"c\"\"d\";" << 2;
+    QTest::newRow("ends with ;") << "2;1.5;"
+                                 << "2;1.5;" << 2;
+    QTest::newRow("missing end") << "2;1.5"
+                                 << "2;1.5;" << 2;
+    QTest::newRow("four empty fields") << "5;1.5;;;;;"
+                                       << "5;1.5;" << 2;
+    QTest::newRow("padded without end") << "5;1.5;;;;"
+                                        << "5;1.5;" << 2;
+    QTest::newRow("two empty fields stay") << "5;1.5;;;"
+                                           << "5;1.5;;;" << 4;
+    QTest::newRow("quoted") << "\"a;b\";\"c\"\"d\";"
+                            << "\"a;b\";\"c\"\"d\";" << 2;
 }
 
 void TestSweepFile::normaliseLine()
@@ -217,8 +227,8 @@ void TestSweepFile::olderRows_data()
         << QByteArray("Major Result") << QByteArray("2") << QByteArray("10;5;\r\n")
         << QStringList{"10|5.0000/"};
     QTest::newRow("repeated X overwrites its row")
-        << QByteArray("Major Result") << QByteArray("1") << QByteArray("10;5;\r\n10;6;\r\n20;7;\r\n")
-        << QStringList{"10|6.0000/", "20|7.0000/"};
+        << QByteArray("Major Result") << QByteArray("1")
+        << QByteArray("10;5;\r\n10;6;\r\n20;7;\r\n") << QStringList{"10|6.0000/", "20|7.0000/"};
     QTest::newRow("minor file") << QByteArray("Minor Result") << QByteArray("1")
                                 << QByteArray("10;5;6;7;\r\n")
                                 << QStringList{"10|/5.0000|/6.0000|/7.0000"};
@@ -246,14 +256,14 @@ void TestSweepFile::failureKeepsWhatWasRead_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("kept");
     const QString current = SweepFileFailureText(true);
-    QTest::newRow("empty line") << currentHeader + "1;1;2;\r\n\r\n3;4;5;\r\n" << current
-                                << QStringList{"1|1.0000/2.0000"};
-    QTest::newRow("not a number") << currentHeader + "1;1;2;\r\n2;x;5;\r\n" << current
-                                  << QStringList{"1|1.0000/2.0000"};
+    QTest::newRow("empty line") << currentHeader + "1;1;2;\r\n\r\n3;4;5;\r\n"
+                                << current << QStringList{"1|1.0000/2.0000"};
+    QTest::newRow("not a number") << currentHeader + "1;1;2;\r\n2;x;5;\r\n"
+                                  << current << QStringList{"1|1.0000/2.0000"};
     QTest::newRow("header cut short") << currentHeader.left(120) << current << QStringList{};
-    QTest::newRow("older layout")
-        << olderFile("Major Result", "1", "10;5;\r\n\r\n") << QStringLiteral("Can not read datafile!")
-        << QStringList{"10|5.0000/"};
+    QTest::newRow("older layout") << olderFile("Major Result", "1", "10;5;\r\n\r\n")
+                                  << QStringLiteral("Can not read datafile!")
+                                  << QStringList{"10|5.0000/"};
 }
 
 void TestSweepFile::failureKeepsWhatWasRead()
@@ -340,7 +350,8 @@ void TestSweepFile::windowLoadsOlderMinorFile()
     QVERIFY(w.model.minorMode());
     QCOMPARE(w.model.page(), int(skLevel));
     for (int line = 1; line <= 3; ++line) {
-        QCOMPARE(w.model.seriesTitle(10 + line), QStringLiteral(" %1 ").arg(QChar('a' + line - 1)));
+        const QString description = QStringLiteral(" %1 ").arg(QChar('a' + line - 1));
+        QCOMPARE(w.model.seriesTitle(10 + line), description);
         QVERIFY(w.model.seriesActive(10 + line));
         QVERIFY(!w.model.seriesActive(line));
         QCOMPARE(w.model.tables().numeric(line, false)->rowCount(), 0);

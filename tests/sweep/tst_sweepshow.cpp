@@ -50,12 +50,19 @@ void TestSweepShow::spreadsheetFileIsPrintedAndDrawn()
 {
     const QString png = m_t->station.path(QStringLiteral("shown.png"));
     QCOMPARE(run({QStringLiteral(RAVIK_SOURCE_DIR "/tests/sweep/fixtures/sweep-calc-resaved.csv"),
-                  "--chart", png}),
+                  "--chart",
+                  png}),
              0);
     QCOMPARE(m_out.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-             QStringList({"kind\tFrequency", "units\tKHz\tmH\tOhm", "line 1\t Line 1 ",
-                          "2\t1.0012\t0.1234", "3\t1.0034\t0.1456", "4\t1.0056\t0.1678",
-                          "line 2\t Line 2 ", "2\t1.0101\t0.1301", "3\t1.0202\t0.1402",
+             QStringList({"kind\tFrequency",
+                          "units\tKHz\tmH\tOhm",
+                          "line 1\t Line 1 ",
+                          "2\t1.0012\t0.1234",
+                          "3\t1.0034\t0.1456",
+                          "4\t1.0056\t0.1678",
+                          "line 2\t Line 2 ",
+                          "2\t1.0101\t0.1301",
+                          "3\t1.0202\t0.1402",
                           "4\t1.0303\t0.1503"}));
     QFile picture(png);
     QVERIFY(picture.open(QIODevice::ReadOnly));
@@ -71,8 +78,8 @@ void TestSweepShow::refusedFileGivesStatusTwo_data()
     QTest::newRow("empty line") << QStringList{"broken.csv"}
                                 << QByteArray("1START;x;\r\nNormal;\r\n\r\n") << true;
     QTest::newRow("missing file") << QStringList{"none.csv"} << QByteArray() << true;
-    QTest::newRow("svg chart") << QStringList{"broken.csv", "--chart", "a.svg"}
-                               << QByteArray("1") << false;
+    QTest::newRow("svg chart") << QStringList{"broken.csv", "--chart", "a.svg"} << QByteArray("1")
+                               << false;
     QTest::newRow("no file") << QStringList{"--chart", "a.png"} << QByteArray() << false;
 }
 
