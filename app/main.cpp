@@ -5,6 +5,7 @@
 #include "cli/headlessrun.h"
 #include "cli/headlesssweep.h"
 #include "cli/reportcommands.h"
+#include "cli/sweepshow.h"
 #include "link/linklog.h"
 #include "sim/simserver.h"
 
@@ -128,5 +129,7 @@ int main(int argc, char *argv[])
                                 [](const QStringList &a) { return RunGaussCommand(a); });
     if (argc > 1 && qstrcmp(argv[1], "sweep") == 0)
         return RunSweepCommand(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "sweep-show") == 0)
+        return RunSweepShowCommand(argc, argv);
     return runStationWindow(argc, argv);
 }

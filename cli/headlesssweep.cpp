@@ -44,16 +44,6 @@ QString pointLine(int line, const TSweepModel &model, const TStepResult &result)
              s.SweepMinorUnit);
 }
 
-QString saveChart(TSweepModel &model, const QString &path)
-{
-    SweepChart chart(model);
-    chart.resize(1200, 800);
-    chart.ApplyGraphSettings(GraphSettings());
-    chart.ApplyChartLook(GraphSettings());
-    chart.setColors(SweepChart::printColors(chart.colors()));
-    return chart.savePicture(path);
-}
-
 int sweep(const TSweepOptions &options, StationCore &core, QTextStream &out)
 {
     ControllerLink &link = ControllerLink::instance();
@@ -92,13 +82,24 @@ int sweep(const TSweepOptions &options, StationCore &core, QTextStream &out)
             return error(problem);
     }
     if (!options.chart.isEmpty()) {
-        if (const QString problem = saveChart(model, QFileInfo(options.chart).absoluteFilePath());
+        if (const QString problem
+            = SaveSweepChart(model, QFileInfo(options.chart).absoluteFilePath());
             !problem.isEmpty())
             return error(problem);
     }
     return ExitDone;
 }
 } // namespace
+
+QString SaveSweepChart(TSweepModel &model, const QString &path)
+{
+    SweepChart chart(model);
+    chart.resize(1200, 800);
+    chart.ApplyGraphSettings(GraphSettings());
+    chart.ApplyChartLook(GraphSettings());
+    chart.setColors(SweepChart::printColors(chart.colors()));
+    return chart.savePicture(path);
+}
 
 int RunSweepCommand(int argc, char *argv[])
 {

@@ -4,4 +4,5 @@ target_sources(ravik_core PRIVATE
 )
 target_sources(ravik_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/headlesssweep.h ${CMAKE_CURRENT_LIST_DIR}/headlesssweep.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sweepshow.h ${CMAKE_CURRENT_LIST_DIR}/sweepshow.cpp
 )

@@ -11,6 +11,7 @@
 #include "config/translations.h"
 #include "instrument/driver7180.h"
 #include "link/waitservice.h"
+#include "sweep/graphsetupwindow.h"
 #include "sweep/sweepchart.h"
 #include "testprogram/testprogram.h"
 
@@ -26,9 +27,9 @@
 #include <QTableView>
 
 namespace {
-// Commands whose work belongs to the sweep data file reader and the Graph Setup and
-// change dialogs, which the station does not have yet: shown, never enabled.
-const QStringList unbuiltCommands{"BtnLoad", "BtnChange", "BitBtn1"};
+// Commands whose work belongs to the change dialog, which the station does not have yet:
+// shown, never enabled.
+const QStringList unbuiltCommands{"BtnChange"};
 } // namespace
 
 GraphicWindow::GraphicWindow(TTestProgram &program, Driver7180 &driver, QWidget *parent)
@@ -48,6 +49,13 @@ GraphicWindow::GraphicWindow(TTestProgram &program, Driver7180 &driver, QWidget 
             return std::nullopt;
         return m_inputBox->description();
     };
+    m_graphSetup = new GraphSetupWindow(GraphSettings(), this);
+    connect(&m_graphSetup->model(), &TGraphSetupModel::applyRequested, this, [this] {
+        const TGraphSetupModel &setup = m_graphSetup->model();
+        m_chart->ApplyGraphSettings(setup.settings());
+        m_model.SetSetupTexts(setup.topText, setup.leftText, setup.bottomText,
+                              setup.ScaleValue());
+    });
     connectModel();
     connectControls();
     connect(&driver, &Driver7180::dcDelayActiveChanged, this, [this](bool active) {
@@ -130,6 +138,8 @@ void GraphicWindow::connectControls()
     clicked("BtnReset", [this] { m_model.BtnResetClick(); });
     clicked("BtnSave1", [this] { BtnSave1Click(); });
     clicked("BtnSave2", [this] { m_model.BtnSave2Click(); });
+    clicked("BtnLoad", [this] { m_model.BtnLoadClick(); });
+    clicked("BitBtn1", [this] { BitBtn1Click(); });
     clicked("BtnExit", [this] { exitClicked(); });
     clicked("btnNextLine", [this] { m_model.btnNextLineClick(); });
     clicked("btnPrevLine", [this] { m_model.btnPrevLineClick(); });
@@ -353,4 +363,11 @@ void GraphicWindow::BtnSave1Click()
     }
     m_chart->setColors(screen);
     m_model.enable(buttons, true);
+}
+
+void GraphicWindow::BitBtn1Click()
+{
+    m_graphSetup->prepare(MessageText(tlGraphic, 97), m_model.chartTitle(), m_model.leftTitle(),
+                          m_model.bottomTitle());
+    m_graphSetup->exec();
 }

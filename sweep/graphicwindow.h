@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class Driver7180;
+class GraphSetupWindow;
 class HeaderBar;
 class ProgressWindow;
 class QComboBox;
@@ -29,6 +30,7 @@ public:
 
     TSweepModel &model() { return m_model; }
     SweepChart *chart() const { return m_chart; }
+    GraphSetupWindow *graphSetup() const { return m_graphSetup; }
 
     // Opening from the main window's Graph group: prepares the window for page `kind`
     // (0 frequency, 1 level, 2 bias) and shows it modally.
@@ -38,6 +40,8 @@ public:
 
     // "Save to Bitmap": the chart in print colours as a picture; the screen colours after.
     void BtnSave1Click();
+    // "Graph": the Graph Setup dialog with the chart's current titles.
+    void BitBtn1Click();
 
 signals:
     // The window closed: the main window shows its current step again.
@@ -89,5 +93,6 @@ private:
     QLabel *m_dcDelay = nullptr;
     ProgressWindow *m_progress = nullptr;
     TInputBoxForm *m_inputBox = nullptr;
+    GraphSetupWindow *m_graphSetup = nullptr;
     bool m_closePending = false;
 };

@@ -6,4 +6,7 @@ target_sources(ravik_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/sweepmodel.h ${CMAKE_CURRENT_LIST_DIR}/sweepmodel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sweeprun.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sweepfile.h ${CMAKE_CURRENT_LIST_DIR}/sweepfile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sweepfilereader.h ${CMAKE_CURRENT_LIST_DIR}/sweepfilereader.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sweepload.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/graphsetupmodel.h ${CMAKE_CURRENT_LIST_DIR}/graphsetupmodel.cpp
 )

@@ -203,6 +203,19 @@ QString TSweepModel::ComposeChartTitle() const
     return title + depending.at(size_t(m_page));
 }
 
+void TSweepModel::SetSetupTexts(const QString &chart, const QString &left,
+                                const QString &bottom, std::optional<double> leftIncrement)
+{
+    m_chartTitle = chart;
+    m_leftTitle = left;
+    m_bottomTitle = bottom;
+    emit textsChanged();
+    if (leftIncrement && *leftIncrement > 0) {
+        m_leftView.increment = *leftIncrement;
+        emit axesChanged();
+    }
+}
+
 void TSweepModel::Open(int kind)
 {
     m_page = qBound(0, kind, SweepKindCount - 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sweep/sweepfilereader.h"
 #include "sweep/sweepstate.h"
 #include "sweep/sweeptables.h"
 
@@ -94,6 +95,11 @@ public:
     void BtnSave2Click();
     // Writes the sweep data file in the current layout; empty, or what went wrong.
     QString WriteSweepFileTo(const QString &path);
+    // "Load": the save question, the open dialog and the chosen sweep data file.
+    void BtnLoadClick();
+    // Reads the sweep data file at `path` into the emptied window; a failure shows its
+    // message and keeps what was read before it. Returns the reading.
+    TSweepFileData LoadSweepFileFrom(const QString &path);
 
     // "Start": the start checks and one line. True when a line was measured.
     bool BtnStartClick();
@@ -136,6 +142,10 @@ public:
     static TAxisRange Zoomed(const TAxisRange &range, int percent);
     // The chart title of the current template, mode and page.
     QString ComposeChartTitle() const;
+    // The Graph Setup dialog's titles and left-axis increment (kept when nothing is given);
+    // they last until the window sets its own again.
+    void SetSetupTexts(const QString &chart, const QString &left, const QString &bottom,
+                       std::optional<double> leftIncrement);
 
 signals:
     void controlsEnabledChanged(const QStringList &names, bool enabled);
@@ -171,6 +181,11 @@ private:
     void StorePoint(int line);
     void RecordPoint(int line, bool firstPoint);
     void finishPointLabels(int line);
+
+    // Loading (sweepload.cpp).
+    void applyLoadedHeader(const TSweepFileData &data, const QString &path);
+    int applyLoadedRows(const TSweepFileData &data);
+    void applyLoadedAxes(const TSweepFileData &data);
 
     // Window state.
     void setInputsEnabled(bool enabled);

@@ -61,9 +61,14 @@ void TSweepTables::AppendPointRows(int line,
                                    const QString &majorDisplay,
                                    const QString &minorDisplay)
 {
-    numeric(line, false)->appendRow({cell(x), cell(major)});
-    numeric(line, true)->appendRow({cell(x), cell(minor)});
-    const int row = text(line, false)->rowCount() + 1;
-    text(line, false)->appendRow({cell(row), cell(xText), cell(majorDisplay)});
-    text(line, true)->appendRow({cell(row), cell(xText), cell(minorDisplay)});
+    AppendPointRow(line, false, x, major, xText, majorDisplay);
+    AppendPointRow(line, true, x, minor, xText, minorDisplay);
+}
+
+void TSweepTables::AppendPointRow(int line, bool minor, double x, double value,
+                                  const QString &xText, const QString &display)
+{
+    numeric(line, minor)->appendRow({cell(x), cell(value)});
+    const int row = text(line, minor)->rowCount() + 1;
+    text(line, minor)->appendRow({cell(row), cell(xText), cell(display)});
 }

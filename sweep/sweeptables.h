@@ -35,6 +35,9 @@ public:
                          const QString &xText,
                          const QString &majorDisplay,
                          const QString &minorDisplay);
+    // Appends one point to the numeric and the text table of one result of `line`.
+    void AppendPointRow(int line, bool minor, double x, double value, const QString &xText,
+                        const QString &display);
 
 private:
     static int index(int line, bool minor);

@@ -9,3 +9,11 @@ ravik_add_test(tst_sweepcommands ${CMAKE_CURRENT_LIST_DIR}/tst_sweepcommands.cpp
                ${CMAKE_SOURCE_DIR}/tests/app/modaldriver.h LIBS ravik_ui)
 ravik_add_test(tst_headlesssweep ${CMAKE_CURRENT_LIST_DIR}/tst_headlesssweep.cpp
                ${CMAKE_SOURCE_DIR}/tests/link/linktestsupport.h LIBS ravik_ui)
+ravik_add_test(tst_sweepfile ${CMAKE_CURRENT_LIST_DIR}/tst_sweepfile.cpp ${sweep_test_support}
+               LIBS ravik_core)
+target_compile_definitions(tst_sweepfile PRIVATE RAVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+ravik_add_test(tst_graphsetupwindow ${CMAKE_CURRENT_LIST_DIR}/tst_graphsetupwindow.cpp
+               ${sweep_test_support} ${CMAKE_SOURCE_DIR}/tests/app/modaldriver.h LIBS ravik_ui)
+ravik_add_test(tst_sweepshow ${CMAKE_CURRENT_LIST_DIR}/tst_sweepshow.cpp
+               ${CMAKE_SOURCE_DIR}/tests/link/linktestsupport.h LIBS ravik_ui)
+target_compile_definitions(tst_sweepshow PRIVATE RAVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

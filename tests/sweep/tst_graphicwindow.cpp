@@ -6,6 +6,7 @@
 #include "sweep/sweepchart.h"
 #include "tests/instrument/drivertestsupport.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -34,6 +35,8 @@ private slots:
     void savedPictureLeavesScreenColours();
     void closeDuringALineEndsTheLineFirst();
     void unbuiltCommandsStayDisabled();
+    void loadOffersSavingFirst_data();
+    void loadOffersSavingFirst();
     void shippedControlTexts();
 };
 
@@ -330,9 +333,50 @@ void TestGraphicWindow::unbuiltCommandsStayDisabled()
     Window w;
     QVERIFY(w.s.isReady());
     w.runLine();
-    for (const char *name : {"BtnLoad", "BtnChange", "BitBtn1"})
+    for (const char *name : {"BtnChange"})
         QVERIFY2(!w.button(name)->isEnabled(), name);
     QVERIFY(w.button("BtnSave2")->isEnabled());
+    QVERIFY(w.button("BtnLoad")->isEnabled() && w.button("BitBtn1")->isEnabled());
+}
+
+void TestGraphicWindow::loadOffersSavingFirst_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("yes saves") << int(mrYes);
+    QTest::newRow("no") << int(mrNo);
+}
+
+void TestGraphicWindow::loadOffersSavingFirst()
+{
+    QFETCH(int, answer);
+    Window w;
+    QVERIFY(w.s.isReady());
+    w.runLine();
+    const QString saved = w.s.t.station.path(QStringLiteral("kept.csv"));
+    w.op().messageAnswers << answer;
+    if (answer == mrYes)
+        w.op().fileAnswers << FileDialogAnswer{true, saved};
+    w.op().fileAnswers << FileDialogAnswer{}; // the open dialog cancelled
+    w.click("BtnLoad");
+    QStringList asked{graphic(85)};
+    if (answer == mrYes)
+        asked << graphic(90);
+    QCOMPARE(w.op().texts(), asked << graphic(92));
+    QCOMPARE(QFile::exists(saved), answer == mrYes);
+    // The window was emptied for the file and takes a new line or file.
+    QCOMPARE(w.model().state().MajorLineCount, 0);
+    QVERIFY(w.button("BtnStart")->isEnabled() && w.button("BtnLoad")->isEnabled());
+    QVERIFY(!w.button("BtnSave2")->isEnabled());
+    // The saved lines load back into the window.
+    if (answer == mrYes) {
+        w.op().clear();
+        w.op().fileAnswers << FileDialogAnswer{true, saved};
+        w.click("BtnLoad");
+        QCOMPARE(w.model().state().MajorLineCount, 1);
+        QCOMPARE(w.grid(), w.model().tables().text(1, false));
+        QCOMPARE(w.grid()->rowCount(), 3);
+        QVERIFY(w.button("BtnSave2")->isEnabled() && w.button("BtnDelete")->isEnabled());
+    }
 }
 
 void TestGraphicWindow::shippedControlTexts()

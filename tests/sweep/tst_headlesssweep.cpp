@@ -1,9 +1,15 @@
 #include "cli/headlesssweep.h"
 #include "cli/sweepoptions.h"
+#include "config/translations.h"
+#include "instrument/driver7180.h"
+#include "sweep/graphicwindow.h"
+#include "testprogram/testprogram.h"
 #include "tests/link/linktestsupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QTextStream>
 
@@ -23,6 +29,7 @@ private slots:
     void linesArePrintedAndWritten();
     void errorsGiveStatusTwo_data();
     void errorsGiveStatusTwo();
+    void writtenLinesLoadInTheWindow();
 
 private:
     int run(QStringList args);
@@ -180,6 +187,54 @@ void TestHeadlessSweep::errorsGiveStatusTwo()
     QCOMPARE(run(args), 2);
     QVERIFY(!m_t->station.op.asked.isEmpty());
     QCOMPARE(m_t->station.op.asked.last().kind, int(mkError));
+}
+
+void TestHeadlessSweep::writtenLinesLoadInTheWindow()
+{
+    const QString csv = m_t->station.path(QStringLiteral("sweep.csv"));
+    QCOMPARE(run(sweepArgs + QStringList{"--lines", "2", "--out", csv}), 0);
+    // Printed points: line, X with unit, major and minor result with units.
+    QMap<int, QList<QList<double>>> printed;
+    for (const QString &point : m_out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList cells = point.split(QLatin1Char('\t'));
+        QList<double> values;
+        for (int i = 1; i <= 3; ++i)
+            values << cells.at(i).section(QLatin1Char(' '), 0, 0).toDouble();
+        printed[cells.at(0).toInt()] << values;
+    }
+    QCOMPARE(printed.size(), 2);
+
+    CreateTranslationTables();
+    LoadMessageTexts();
+    const auto freeTexts = qScopeGuard([] { FreeTranslationTables(); });
+    TTestProgram program;
+    Driver7180 driver(program, m_t->link);
+    GraphicWindow window(program, driver);
+    window.prepare(skLevel);
+    m_t->station.op.clear();
+    m_t->station.op.fileAnswers << FileDialogAnswer{true, csv};
+    auto *load = window.findChild<QPushButton *>(QStringLiteral("BtnLoad"));
+    QVERIFY(load->isEnabled());
+    load->click();
+    // Only the open dialog was shown.
+    QCOMPARE(m_t->station.op.texts(), QStringList{MessageText(tlGraphic, 92)});
+    QCOMPARE(window.model().page(), int(skFrequency));
+    QCOMPARE(window.model().state().MajorLineCount, 2);
+    for (int line = 1; line <= 2; ++line) {
+        const QList<QList<double>> &points = printed.value(line);
+        for (bool minor : {false, true}) {
+            const QStandardItemModel *table = window.model().tables().numeric(line, minor);
+            QCOMPARE(table->rowCount(), points.size());
+            for (int row = 0; row < table->rowCount(); ++row) {
+                QCOMPARE(table->item(row, 0)->data(Qt::DisplayRole).toDouble(),
+                         points.at(row).at(0));
+                const double shown = table->item(row, 1)->data(Qt::DisplayRole).toDouble();
+                QVERIFY2(qAbs(shown - points.at(row).at(minor ? 2 : 1)) < 0.00005,
+                         qPrintable(QString::number(shown)));
+            }
+        }
+    }
+    QVERIFY(window.findChild<QPushButton *>(QStringLiteral("BtnSave2"))->isEnabled());
 }
 
 QTEST_MAIN(TestHeadlessSweep)

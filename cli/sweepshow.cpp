@@ -1,0 +1,146 @@
+#include "cli/sweepshow.h"
+
+#include "cli/headlesssweep.h"
+
+#include "app/operator.h"
+#include "app/stationfolder.h"
+#include "config/graphsettings.h"
+#include "config/systemsettings.h"
+#include "config/translations.h"
+#include "instrument/driver7180.h"
+#include "link/controllerlink.h"
+#include "sweep/sweepmodel.h"
+#include "testprogram/testprogram.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+constexpr int ExitDone = 0;
+constexpr int ExitError = 2;
+
+const QString usage = QStringLiteral(
+    "Usage: ravik-view sweep-show FILE.csv [--chart OUT.png|OUT.bmp|OUT.pdf] [--station DIR]");
+
+int error(const QString &text)
+{
+    Operator::instance().showStandardMessage(text, mkError);
+    return ExitError;
+}
+
+struct TShowOptions
+{
+    QString file;
+    QString chart;
+    QString station;
+};
+
+QString parse(const QStringList &args, TShowOptions *options)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args.at(i);
+        if (arg == QLatin1String("--chart") || arg == QLatin1String("--station")) {
+            if (i + 1 >= args.size())
+                return arg + QStringLiteral(" needs a value");
+            (arg == QLatin1String("--chart") ? options->chart : options->station) = args.at(++i);
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            return QStringLiteral("unknown option ") + arg;
+        } else if (options->file.isEmpty()) {
+            options->file = arg;
+        } else {
+            return QStringLiteral("only one sweep data file can be shown");
+        }
+    }
+    if (options->file.isEmpty())
+        return QStringLiteral("the sweep data file is missing");
+    const QString suffix = QFileInfo(options->chart).suffix().toLower();
+    if (!options->chart.isEmpty() && !QStringList{"png", "bmp", "pdf"}.contains(suffix))
+        return QStringLiteral("--chart takes a .png, .bmp or .pdf file");
+    return {};
+}
+
+void print(const TSweepModel &model, QTextStream &out)
+{
+    const TSweepState &s = model.state();
+    out << "kind\t" << SweepKindName(model.page()) << '\n';
+    out << "units\t" << model.inputs(model.page()).unit << '\t' << s.SweepMajorUnit << '\t'
+        << s.SweepMinorUnit << '\n';
+    const int lines = qMax(s.MajorLineCount, s.MinorLineCount);
+    for (int line = 1; line <= lines; ++line) {
+        const TSweepLine &entry = s.MajorLines[size_t(line)].Description.isEmpty()
+                                      ? s.MinorLines[size_t(line)]
+                                      : s.MajorLines[size_t(line)];
+        out << "line " << line << '\t' << entry.Description << '\n';
+        for (int row = 1; row <= s.MajorPoints.rowCount(); ++row) {
+            const QString major = s.MajorPoints.at(row, 1 + line);
+            const QString minor = s.MinorPoints.at(row, 1 + line);
+            if (major.isEmpty() && minor.isEmpty())
+                continue;
+            out << s.MajorPoints.at(row, 1) << '\t' << major << '\t' << minor << '\n';
+        }
+    }
+    out.flush();
+}
+
+} // namespace
+
+int RunSweepShowCommand(int argc, char *argv[])
+{
+    QStringList args;
+    for (int i = 2; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        std::printf("%s\n", qPrintable(usage));
+        return ExitDone;
+    }
+    TShowOptions options;
+    if (const QString problem = parse(args, &options); !problem.isEmpty())
+        return error(problem + QLatin1Char('\n') + usage);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    return RunSweepShow(args, out);
+}
+
+int RunSweepShow(const QStringList &args, QTextStream &out)
+{
+    TShowOptions options;
+    if (const QString problem = parse(args, &options); !problem.isEmpty())
+        return error(problem + QLatin1Char('\n') + usage);
+    const QString station
+        = options.station.isEmpty() ? StationFolder::defaultPath() : options.station;
+    if (const QString problem = StationFolder::populate(station); !problem.isEmpty())
+        return error(problem);
+    StationFolder::setRoot(QDir(station).absolutePath());
+    CreateTranslationTables();
+    LoadMessageTexts();
+    const auto freeTexts = qScopeGuard([] { FreeTranslationTables(); });
+    std::optional<SettingsFileError> problem = ReadSettings();
+    if (!problem)
+        problem = ReadGraphSettings();
+    if (problem)
+        return error(problem->message);
+
+    TTestProgram program;
+    Driver7180 driver(program, ControllerLink::instance());
+    TSweepModel model(program, driver);
+    model.Open(skFrequency);
+    const QString path = QFileInfo(options.file).absoluteFilePath();
+    // The loader tells its own failure; the details name the file and the line.
+    const TSweepFileData data = model.LoadSweepFileFrom(path);
+    print(model, out);
+    if (!data.failure.isEmpty())
+        return error(QStringLiteral("%1: %2").arg(path, data.detail));
+    if (!options.chart.isEmpty()) {
+        if (const QString chartProblem
+            = SaveSweepChart(model, QFileInfo(options.chart).absoluteFilePath());
+            !chartProblem.isEmpty())
+            return error(chartProblem);
+    }
+    return ExitDone;
+}

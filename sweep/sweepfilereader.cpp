@@ -1,0 +1,310 @@
+// The sweep data file reader: the current layout written by this station and the older
+// layout of one result kind per file, also after a spreadsheet saved the file again
+// (quoted text cells, LF line ends, rows padded with empty fields).
+
+#include "sweep/sweepfilereader.h"
+
+#include "config/translations.h"
+#include "instrument/engineeringvalues.h"
+
+#include <QFile>
+
+#include <optional>
+
+namespace {
+constexpr char16_t microSign = 0xB5;
+const QString olderFailure = QStringLiteral("Can not read datafile!");
+
+// The lines of the file; LF and CR LF both end a line, and the end of the last line is
+// no line of its own.
+QStringList fileLines(const QByteArray &text)
+{
+    QStringList lines = QString::fromLatin1(text).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QString &line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    return lines;
+}
+
+// A whole number as the axis limits are read: leading blanks skipped, reading stops at the
+// first character that is not a digit (after an optional sign).
+int leadingWholeNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    qsizetype end = t.startsWith(QLatin1Char('-')) ? 1 : 0;
+    while (end < t.size() && t.at(end).isDigit())
+        ++end;
+    return t.left(end).toInt();
+}
+
+std::optional<double> numberOf(QString text)
+{
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    const TNumberRead read = ReadNumberText(text.trimmed());
+    if (!read.complete)
+        return std::nullopt;
+    return read.value;
+}
+
+// The decimals of an older-layout value by its size.
+int olderDecimals(double value)
+{
+    if (value <= 1)
+        return 2;
+    if (value <= 10)
+        return 4;
+    if (value <= 100)
+        return 3;
+    return 2;
+}
+
+class Reader
+{
+public:
+    Reader(const QByteArray &text, bool chinese)
+        : m_lines(fileLines(text))
+        , m_chinese(chinese)
+    {
+    }
+
+    TSweepFileData read()
+    {
+        if (m_lines.isEmpty() || m_lines.first().isEmpty())
+            return fail(QStringLiteral("the file is empty"));
+        // A spreadsheet puts the first field in quotes: its text decides the layout.
+        const QStringList fields = SplitSweepFields(NormaliseLine(m_lines.first()));
+        m_data.currentLayout = fields.value(0).startsWith(QLatin1Char('1'));
+        if (!m_data.currentLayout)
+            m_data.minorFile = !fields.isEmpty() && fields.last() == MinorModeText;
+        const bool header = m_data.currentLayout ? currentHeader() : olderHeader();
+        if (!header)
+            return m_data;
+        m_data.headerRead = true;
+        rows();
+        return m_data;
+    }
+
+private:
+    TSweepFileData &fail(const QString &why)
+    {
+        m_data.failure = SweepFileFailureText(m_data.currentLayout);
+        m_data.detail = why;
+        return m_data;
+    }
+
+    // Line `index` (from 0), or nothing after a failure for a missing or empty line.
+    std::optional<QString> line(int index, bool normalise, bool chinese)
+    {
+        if (index >= m_lines.size() || m_lines.at(index).isEmpty()) {
+            fail(QStringLiteral("line %1 is missing or empty").arg(index + 1));
+            return std::nullopt;
+        }
+        QString text = m_lines.at(index);
+        if (chinese && m_chinese)
+            text.replace(QChar(microSign), QLatin1Char('u'));
+        return normalise ? NormaliseLine(text) : text;
+    }
+
+    bool stepLine(bool chinese)
+    {
+        const std::optional<QString> text = line(1, false, chinese);
+        if (!text)
+            return false;
+        for (const QString &field : SplitSweepFields(*text, true))
+            if (field != QLatin1String("Normal"))
+                m_data.stepFields << field;
+        // Counted from 0 with the mode as 0: the limit units of the step.
+        m_data.majorUnit = m_data.stepFields.value(7);
+        m_data.minorUnit = m_data.stepFields.value(11);
+        return true;
+    }
+
+    bool sweepLine(bool chinese, QStringList *fields)
+    {
+        const std::optional<QString> text = line(2, true, chinese);
+        if (!text)
+            return false;
+        *fields = SplitSweepFields(*text);
+        m_data.inputs = {fields->value(4), fields->value(5), fields->value(6), fields->value(7)};
+        m_data.leftMin = leadingWholeNumber(fields->value(8));
+        m_data.leftMax = leadingWholeNumber(fields->value(9));
+        return true;
+    }
+
+    bool currentHeader()
+    {
+        QStringList fields;
+        if (!stepLine(true) || !sweepLine(true, &fields))
+            return false;
+        m_data.majorUnit = fields.value(2);
+        const std::optional<QString> minorLine = line(3, true, false);
+        if (!minorLine)
+            return false;
+        m_data.minorUnit = SplitSweepFields(*minorLine).value(2);
+        if (!line(4, true, false))
+            return false;
+        const std::optional<QString> names = line(5, true, false);
+        if (!names)
+            return false;
+        const QStringList nameFields = SplitSweepFields(*names);
+        m_data.kindName = nameFields.value(0);
+        for (qsizetype i = 1; i < nameFields.size() && m_data.descriptions.size() < MaxSweepLines;
+             i += 2)
+            m_data.descriptions << nameFields.at(i);
+        m_next = 6;
+        return true;
+    }
+
+    bool olderHeader()
+    {
+        QStringList fields;
+        if (!stepLine(false) || !sweepLine(false, &fields))
+            return false;
+        m_data.majorUnit = m_data.minorUnit = fields.value(2);
+        const QString factor = fields.value(3).trimmed();
+        const std::optional<double> value = numberOf(factor);
+        m_data.factor = factor.startsWith(QLatin1Char('1')) && value ? *value : 1;
+        const std::optional<QString> names = line(3, true, false);
+        if (!names)
+            return false;
+        const QStringList nameFields = SplitSweepFields(*names);
+        m_data.kindName = nameFields.value(0);
+        m_data.descriptions = nameFields.mid(1, MaxSweepLines);
+        m_next = 4;
+        return true;
+    }
+
+    void rows()
+    {
+        for (int index = m_next; index < m_lines.size(); ++index) {
+            const std::optional<QString> text = line(index, true, false);
+            if (!text || !(m_data.currentLayout ? currentRow(*text) : olderRow(*text))) {
+                if (m_data.detail.isEmpty())
+                    fail(QStringLiteral("line %1 holds a value that is not a number")
+                             .arg(index + 1));
+                return;
+            }
+        }
+    }
+
+    bool currentRow(const QString &text)
+    {
+        TSweepFileRow row;
+        int field = 0;
+        for (const QString &cell : SplitSweepFields(text)) {
+            if (cell.isEmpty()) {
+                field = 0;
+                continue;
+            }
+            ++field;
+            if (field == 1) {
+                row.x = cell;
+                row.x.replace(QLatin1Char(','), QLatin1Char('.'));
+                row.x = row.x.trimmed();
+                continue;
+            }
+            if (field > 1 + 2 * MaxSweepLines)
+                continue;
+            const std::optional<double> value = numberOf(cell);
+            if (!value)
+                return false;
+            (field % 2 == 0 ? row.major : row.minor)[size_t(field / 2)] = FixedText(*value, 4);
+        }
+        m_data.rows << row;
+        return true;
+    }
+
+    bool olderRow(QString text)
+    {
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+        const QStringList cells = SplitSweepFields(text);
+        TSweepFileRow row;
+        row.x = cells.value(0).trimmed();
+        for (qsizetype i = 1; i < cells.size() && i <= MaxSweepLines; ++i) {
+            const std::optional<double> value = numberOf(cells.at(i));
+            if (!value)
+                return false;
+            const double scaled = *value * m_data.factor;
+            (m_data.minorFile ? row.minor : row.major)[size_t(i)]
+                = FixedText(scaled, olderDecimals(scaled));
+        }
+        if (!m_data.rows.isEmpty() && m_data.rows.last().x == row.x)
+            m_data.rows.last() = row;
+        else
+            m_data.rows << row;
+        return true;
+    }
+
+    QStringList m_lines;
+    bool m_chinese = false;
+    TSweepFileData m_data;
+    int m_next = 0;
+};
+} // namespace
+
+QString NormaliseLine(const QString &line)
+{
+    QString text = line;
+    if (!text.endsWith(QLatin1Char(';')))
+        text += QLatin1Char(';');
+    if (text.endsWith(QLatin1String(";;;;")))
+        text.truncate(text.indexOf(QLatin1String(";;;")) + 1);
+    return text;
+}
+
+QStringList SplitSweepFields(const QString &line, bool lastWithoutEnd)
+{
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    bool wasQuoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < line.size() && line.at(i + 1) == c) {
+                field += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"') && field.isEmpty() && !wasQuoted) {
+            quoted = wasQuoted = true;
+        } else if (c == QLatin1Char(';')) {
+            fields << field;
+            field.clear();
+            wasQuoted = false;
+        } else {
+            field += c;
+        }
+    }
+    if (lastWithoutEnd && !field.isEmpty())
+        fields << field;
+    return fields;
+}
+
+TSweepFileData ReadSweepFileText(const QByteArray &text, bool chineseCharset)
+{
+    return Reader(text, chineseCharset).read();
+}
+
+TSweepFileData ReadSweepFileFrom(const QString &path, bool chineseCharset)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        TSweepFileData data;
+        data.failure = SweepFileFailureText(true);
+        data.detail = file.errorString();
+        return data;
+    }
+    return ReadSweepFileText(file.readAll(), chineseCharset);
+}
+
+QString SweepFileFailureText(bool currentLayout)
+{
+    const QString text = currentLayout ? MessageText(tlGraphic, 84) : QString();
+    return text.isEmpty() ? olderFailure : text;
+}
