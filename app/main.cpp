@@ -80,6 +80,8 @@ int runStationWindow(int argc, char *argv[])
                        "  ravik-view sweep PROGRAM.ziz --step N --kind frequency|level|bias "
                        "--start A --stop B --step-size C --unit U [--lines K] [--out FILE.csv] "
                        "[--chart FILE] [--virtual-time] [--station DIR]\n"
+                       "  ravik-view sweep-show FILE.csv [--chart OUT.png|bmp|pdf|svg] "
+                       "[--station DIR]\n"
                        "  ravik-view sim-server [--station DIR] [--port N] "
                        "[--bind ADDRESS] [--fixture FILE]\n"
                        "  ravik-view print spec PROGRAM.ziz --pdf OUT.pdf\n"

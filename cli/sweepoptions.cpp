@@ -1,8 +1,7 @@
 #include "cli/sweepoptions.h"
 
+#include "sweep/sweepfile.h"
 #include "sweep/sweepmodel.h"
-
-#include <QFileInfo>
 
 namespace {
 const QStringList kindNames{"frequency", "level", "bias"};
@@ -71,11 +70,9 @@ QString ParseSweepOptions(const QStringList &args, TSweepOptions *options)
         } else if (arg == QLatin1String("--chart")) {
             problem = take(QStringLiteral("a picture file"));
             parsed.chart = value;
-            const QString suffix = QFileInfo(value).suffix().toLower();
-            if (problem.isEmpty() && suffix != QLatin1String("png")
-                && suffix != QLatin1String("bmp") && suffix != QLatin1String("pdf"))
-                problem
-                    = QStringLiteral("--chart needs a .png, .bmp or .pdf file, not %1").arg(value);
+            if (problem.isEmpty() && !IsSweepPicturePath(value))
+                problem = QStringLiteral("--chart needs a %1 file, not %2")
+                              .arg(SweepPictureKinds, value);
         } else if (arg == QLatin1String("--virtual-time")) {
             parsed.virtualTime = true;
         } else if (arg == QLatin1String("--station")) {

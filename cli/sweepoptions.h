@@ -22,7 +22,7 @@ struct TSweepOptions
 
 inline const QString SweepUsage = QStringLiteral(
     "usage: ravik-view sweep PROGRAM.ziz --step N --kind frequency|level|bias --start A "
-    "--stop B --step-size C --unit U [--lines K] [--out FILE.csv] [--chart FILE.png|bmp|pdf] "
+    "--stop B --step-size C --unit U [--lines K] [--out FILE.csv] [--chart FILE.png|bmp|pdf|svg] "
     "[--virtual-time] [--station DIR]");
 
 // Reads the arguments after "sweep". Returns an empty text, or what is wrong with them.

@@ -1,14 +1,15 @@
 #include "cli/sweepshow.h"
 
+#include "cli/headlessstation.h"
 #include "cli/headlesssweep.h"
 
-#include "app/operator.h"
 #include "app/stationfolder.h"
 #include "config/graphsettings.h"
 #include "config/systemsettings.h"
 #include "config/translations.h"
 #include "instrument/driver7180.h"
 #include "link/controllerlink.h"
+#include "sweep/sweepfile.h"
 #include "sweep/sweepmodel.h"
 #include "testprogram/testprogram.h"
 
@@ -22,16 +23,9 @@
 
 namespace {
 constexpr int ExitDone = 0;
-constexpr int ExitError = 2;
 
-const QString usage = QStringLiteral(
-    "Usage: ravik-view sweep-show FILE.csv [--chart OUT.png|OUT.bmp|OUT.pdf] [--station DIR]");
-
-int error(const QString &text)
-{
-    Operator::instance().showStandardMessage(text, mkError);
-    return ExitError;
-}
+const QString usage = QStringLiteral("Usage: ravik-view sweep-show FILE.csv [--chart "
+                                     "OUT.png|OUT.bmp|OUT.pdf|OUT.svg] [--station DIR]");
 
 struct TShowOptions
 {
@@ -58,9 +52,8 @@ QString parse(const QStringList &args, TShowOptions *options)
     }
     if (options->file.isEmpty())
         return QStringLiteral("the sweep data file is missing");
-    const QString suffix = QFileInfo(options->chart).suffix().toLower();
-    if (!options->chart.isEmpty() && !QStringList{"png", "bmp", "pdf"}.contains(suffix))
-        return QStringLiteral("--chart takes a .png, .bmp or .pdf file");
+    if (!options->chart.isEmpty() && !IsSweepPicturePath(options->chart))
+        return QStringLiteral("--chart takes a %1 file").arg(SweepPictureKinds);
     return {};
 }
 
@@ -100,7 +93,7 @@ int RunSweepShowCommand(int argc, char *argv[])
     }
     TShowOptions options;
     if (const QString problem = parse(args, &options); !problem.isEmpty())
-        return error(problem + QLatin1Char('\n') + usage);
+        return HeadlessError(problem + QLatin1Char('\n') + usage);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTextStream out(stdout);
@@ -111,11 +104,11 @@ int RunSweepShow(const QStringList &args, QTextStream &out)
 {
     TShowOptions options;
     if (const QString problem = parse(args, &options); !problem.isEmpty())
-        return error(problem + QLatin1Char('\n') + usage);
+        return HeadlessError(problem + QLatin1Char('\n') + usage);
     const QString station
         = options.station.isEmpty() ? StationFolder::defaultPath() : options.station;
     if (const QString problem = StationFolder::populate(station); !problem.isEmpty())
-        return error(problem);
+        return HeadlessError(problem);
     StationFolder::setRoot(QDir(station).absolutePath());
     CreateTranslationTables();
     LoadMessageTexts();
@@ -124,7 +117,7 @@ int RunSweepShow(const QStringList &args, QTextStream &out)
     if (!problem)
         problem = ReadGraphSettings();
     if (problem)
-        return error(problem->message);
+        return HeadlessError(problem->message);
 
     TTestProgram program;
     Driver7180 driver(program, ControllerLink::instance());
@@ -135,12 +128,12 @@ int RunSweepShow(const QStringList &args, QTextStream &out)
     const TSweepFileData data = model.LoadSweepFileFrom(path);
     print(model, out);
     if (!data.failure.isEmpty())
-        return error(QStringLiteral("%1: %2").arg(path, data.detail));
+        return HeadlessError(QStringLiteral("%1: %2").arg(path, data.detail));
     if (!options.chart.isEmpty()) {
         if (const QString chartProblem
             = SaveSweepChart(model, QFileInfo(options.chart).absoluteFilePath());
             !chartProblem.isEmpty())
-            return error(chartProblem);
+            return HeadlessError(chartProblem);
     }
     return ExitDone;
 }

@@ -352,7 +352,8 @@ void GraphicWindow::BtnSave1Click()
     request.header = MessageText(tlMain, 86);
     request.filters = {{MessageText(tlGraphic, 87), QStringLiteral("*.bmp")},
                        {QStringLiteral("PNG pictures (*.png)"), QStringLiteral("*.png")},
-                       {QStringLiteral("PDF documents (*.pdf)"), QStringLiteral("*.pdf")}};
+                       {QStringLiteral("PDF documents (*.pdf)"), QStringLiteral("*.pdf")},
+                       {QStringLiteral("SVG drawings (*.svg)"), QStringLiteral("*.svg")}};
     request.proposedPath = m_model.program().TestFilePath;
     request.defaultExtension = QStringLiteral(".bmp");
     const FileDialogAnswer answer = Operator::instance().saveFile(request);

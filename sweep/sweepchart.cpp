@@ -1,7 +1,10 @@
 #include "sweep/sweepchart.h"
 
+#include "app/stationfile.h"
 #include "config/graphsettings.h"
+#include "sweep/sweepfile.h"
 
+#include <QBuffer>
 #include <QChart>
 #include <QFileInfo>
 #include <QGraphicsLayout>
@@ -13,8 +16,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRadialGradient>
-#include <QSaveFile>
 #include <QStandardItemModel>
+#include <QSvgGenerator>
 #include <QVXYModelMapper>
 #include <QValueAxis>
 
@@ -351,11 +354,9 @@ void SweepChart::mouseReleaseEvent(QMouseEvent *event)
 QString SweepChart::savePicture(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != QLatin1String("bmp") && suffix != QLatin1String("png")
-        && suffix != QLatin1String("pdf"))
-        return QStringLiteral("The picture %1 cannot be saved: only .bmp, .png and .pdf "
-                              "files are offered.")
-            .arg(path);
+    if (!IsSweepPicturePath(path))
+        return QStringLiteral("The picture %1 cannot be saved: it must be a %2 file.")
+            .arg(path, SweepPictureKinds);
     const QSize size = this->size().isEmpty() ? QSize(1200, 800) : this->size();
     if (!isVisible()) {
         // Laid out for the picture even when the chart was never shown.
@@ -364,28 +365,40 @@ QString SweepChart::savePicture(const QString &path)
         m_chart->layout()->activate();
     }
     const QRectF source = scene()->sceneRect();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("The picture %1 cannot be created: %2").arg(path, file.errorString());
-    bool written = true;
+    const QRectF target(QPointF(0, 0), size);
+    // Drawn in memory, then written through the checked writer: a full disk never leaves
+    // half a picture in place of an older one.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    bool drawn = true;
     if (suffix == QLatin1String("pdf")) {
-        QPdfWriter pdf(&file);
+        QPdfWriter pdf(&buffer);
         pdf.setPageSize(QPageSize(size, QPageSize::Point));
         pdf.setPageMargins(QMarginsF());
         pdf.setResolution(72);
         QPainter painter(&pdf);
-        scene()->render(&painter, QRectF(QPointF(0, 0), size), source);
-        written = painter.end();
+        scene()->render(&painter, target, source);
+        drawn = painter.end();
+    } else if (suffix == QLatin1String("svg")) {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&buffer);
+        svg.setSize(size);
+        svg.setViewBox(target);
+        svg.setTitle(m_chart->title());
+        QPainter painter(&svg);
+        scene()->render(&painter, target, source);
+        drawn = painter.end();
     } else {
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
         scene()->render(&painter, QRectF(image.rect()), source);
         painter.end();
-        written = image.save(&file, suffix == QLatin1String("bmp") ? "BMP" : "PNG");
+        drawn = image.save(&buffer, suffix == QLatin1String("bmp") ? "BMP" : "PNG");
     }
-    if (!written || !file.commit())
-        return QStringLiteral("The picture %1 could not be written completely (%2).")
-            .arg(path, file.errorString());
+    const QString problem = drawn ? ReplaceFileContent(path, buffer.data())
+                                  : QStringLiteral("the picture could not be drawn");
+    if (!problem.isEmpty())
+        return QStringLiteral("The picture %1 could not be written (%2).").arg(path, problem);
     return {};
 }

@@ -1,6 +1,8 @@
 #include "sweep/sweepfile.h"
 
-#include <QSaveFile>
+#include "app/stationfile.h"
+
+#include <QFileInfo>
 
 namespace {
 const QByteArray lineEnd = "\r\n";
@@ -78,15 +80,17 @@ QByteArray SweepFileText(const TSweepFileContent &c, TSweepState &s)
     return bytes(text);
 }
 
+bool IsSweepPicturePath(const QString &path)
+{
+    return QStringList{"bmp", "png", "pdf", "svg"}.contains(QFileInfo(path).suffix().toLower());
+}
+
 QString WriteSweepFile(const QString &path, const QByteArray &text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("The sweep data file %1 cannot be created: %2")
-            .arg(path, file.errorString());
-    if (file.write(text) != text.size() || !file.commit())
-        return QStringLiteral("The sweep data file %1 could not be written completely (%2); "
+    const QString problem = ReplaceFileContent(path, text);
+    if (!problem.isEmpty())
+        return QStringLiteral("The sweep data file %1 could not be written (%2); "
                               "the file is as it was before.")
-            .arg(path, file.errorString());
+            .arg(path, problem);
     return {};
 }

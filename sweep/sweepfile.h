@@ -27,6 +27,10 @@ struct TSweepFileContent
 // cells of the point tables are written, and become, "0".
 QByteArray SweepFileText(const TSweepFileContent &content, TSweepState &state);
 
+// The pictures a sweep chart is saved as, chosen by the file name's ending.
+inline const QString SweepPictureKinds = QStringLiteral(".bmp, .png, .pdf or .svg");
+bool IsSweepPicturePath(const QString &path);
+
 // Writes `text` to `path` through a temporary file that replaces the old one only when
 // everything was written. Empty on success, otherwise what went wrong, naming the file.
 QString WriteSweepFile(const QString &path, const QByteArray &text);

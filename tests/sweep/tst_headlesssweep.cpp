@@ -118,7 +118,7 @@ void TestHeadlessSweep::wrongOptionsAreNamed_data()
     QTest::newRow("step size 0") << sweepArgs + QStringList{"--step-size", "0"} << "--step-size";
     QTest::newRow("start text") << sweepArgs + QStringList{"--start", "low"} << "--start";
     QTest::newRow("eleven lines") << sweepArgs + QStringList{"--lines", "11"} << "--lines";
-    QTest::newRow("svg chart") << sweepArgs + QStringList{"--chart", "a.svg"} << "--chart";
+    QTest::newRow("text chart") << sweepArgs + QStringList{"--chart", "a.txt"} << "--chart";
     QTest::newRow("value missing") << sweepArgs + QStringList{"--out"} << "--out needs";
     QTest::newRow("unknown option") << sweepArgs + QStringList{"--fast"} << "unknown option";
     QTest::newRow("no step") << QStringList{"Coil.ziz", "--kind", "level"} << "--step is missing";
@@ -156,6 +156,14 @@ void TestHeadlessSweep::linesArePrintedAndWritten()
     QFile picture(png);
     QVERIFY(picture.open(QIODevice::ReadOnly));
     QCOMPARE(picture.read(4), QByteArray("\x89PNG"));
+    // The same chart as a drawing, with the lines' legend as text in it.
+    const QString svg = m_t->station.path(QStringLiteral("sweep.svg"));
+    QCOMPARE(run(sweepArgs + QStringList{"--chart", svg}), 0);
+    QFile drawing(svg);
+    QVERIFY(drawing.open(QIODevice::ReadOnly));
+    const QByteArray text = drawing.readAll();
+    QVERIFY(text.contains("<svg"));
+    QVERIFY(text.contains("Line 1"));
 }
 
 void TestHeadlessSweep::errorsGiveStatusTwo_data()

@@ -78,8 +78,8 @@ void TestSweepShow::refusedFileGivesStatusTwo_data()
     QTest::newRow("empty line") << QStringList{"broken.csv"}
                                 << QByteArray("1START;x;\r\nNormal;\r\n\r\n") << true;
     QTest::newRow("missing file") << QStringList{"none.csv"} << QByteArray() << true;
-    QTest::newRow("svg chart") << QStringList{"broken.csv", "--chart", "a.svg"} << QByteArray("1")
-                               << false;
+    QTest::newRow("text chart") << QStringList{"broken.csv", "--chart", "a.txt"} << QByteArray("1")
+                                << false;
     QTest::newRow("no file") << QStringList{"--chart", "a.png"} << QByteArray() << false;
 }
 
