@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
@@ -118,6 +119,23 @@ DialogFrame buildDialogFrame(QDialog *dialog,
         QObject::connect(frame.header, &HeaderBar::closeClicked, dialog, &QDialog::reject);
     frame.root->addWidget(frame.header);
     return frame;
+}
+
+QHBoxLayout *okCancelRow(QDialog *dialog)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    auto *ok = new QPushButton(QStringLiteral("Ok"), dialog);
+    ok->setObjectName(QStringLiteral("BtnOk"));
+    setButtonRole(ok, ButtonRole::Affirmative);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    cancel->setObjectName(QStringLiteral("BtnCancel"));
+    setButtonRole(cancel, ButtonRole::Negative);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
 }
 
 } // namespace StationStyle

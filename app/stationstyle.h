@@ -40,6 +40,10 @@ void centreOn(QWidget *window, const QWidget *anchor);
 // Centres `window` on its parent, or else on the window the operator is working in.
 void centreOnMainWindow(QWidget *window);
 
+// The row of "Ok" (BtnOk, accepts) and "Cancel" (BtnCancel, rejects) at the right of a
+// dialog's bottom.
+QHBoxLayout *okCancelRow(QDialog *dialog);
+
 } // namespace StationStyle
 
 // The header bar of a borderless station window: title text, drag handle and an optional
@@ -98,5 +102,9 @@ DialogFrame buildDialogFrame(QDialog *dialog,
                              const QString &caption = {},
                              const std::function<void()> &onClose = {},
                              HeaderBar::CloseButton close = HeaderBar::CloseButton::Text);
+
+// The row of "Ok" (BtnOk, accepts) and "Cancel" (BtnCancel, rejects) at the right of a
+// dialog's bottom.
+QHBoxLayout *okCancelRow(QDialog *dialog);
 
 } // namespace StationStyle

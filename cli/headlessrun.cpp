@@ -1,6 +1,5 @@
 #include "cli/headlessrun.h"
 
-#include "app/operator.h"
 #include "app/stationcore.h"
 #include "cli/headlessoptions.h"
 #include "cli/headlessreport.h"
@@ -24,13 +23,6 @@ namespace {
 
 constexpr int ExitPassed = 0;
 constexpr int ExitFailed = 1;
-constexpr int ExitError = 2;
-
-int error(const QString &text)
-{
-    Operator::instance().showStandardMessage(text, mkError);
-    return ExitError;
-}
 
 double processCpuSeconds()
 {
@@ -47,25 +39,26 @@ int runPasses(const THeadlessOptions &options, StationCore &core, QTextStream &o
     if (const QString problem
         = OpenHeadlessAnalyser(link, driver, fixture, QStringLiteral("nothing is run"));
         !problem.isEmpty())
-        return error(problem);
+        return HeadlessError(problem);
 
     TRunController controller(core, driver);
     TDataStore &store = controller.dataStore();
     store.setUnattended(true);
     if (!options.dataFile.isEmpty()) {
         if (!store.openDataFile(QFileInfo(options.dataFile).absoluteFilePath()))
-            return ExitError;
+            return HeadlessExitError;
     } else if (SystemSettings().AutoOpenDatafileFlag == 1) {
         store.AutoOpenDataFile();
         if (!store.isOn())
-            return ExitError;
+            return HeadlessExitError;
     }
     const bool storing = store.isOn();
     if (storing && store.isFull())
-        return error(QStringLiteral("The data file %1 holds %2 pieces, the most a data file "
-                                    "takes; nothing is run. Choose another data file.")
-                         .arg(store.path())
-                         .arg(controller.runState().quantity()));
+        return HeadlessError(
+            QStringLiteral("The data file %1 holds %2 pieces, the most a data file "
+                           "takes; nothing is run. Choose another data file.")
+                .arg(store.path())
+                .arg(controller.runState().quantity()));
     bool dataFileFailed = false;
     QObject::connect(&store, &TDataStore::dataFileFailed, &store, [&] { dataFileFailed = true; });
 
@@ -105,20 +98,22 @@ int runPasses(const THeadlessOptions &options, StationCore &core, QTextStream &o
     out << summary.text() << '\n';
     out.flush();
     if (incomplete)
-        return error(QStringLiteral("A pass could not be finished; the run ends."));
+        return HeadlessError(QStringLiteral("A pass could not be finished; the run ends."));
     if (dataFileFailed)
-        return error(QStringLiteral("The run stops: the data store stopped after %1 of the %2 "
-                                    "pieces of this run were stored in %3.")
-                         .arg(store.storedPieces())
-                         .arg(summary.pieces)
-                         .arg(store.path()));
+        return HeadlessError(
+            QStringLiteral("The run stops: the data store stopped after %1 of the %2 "
+                           "pieces of this run were stored in %3.")
+                .arg(store.storedPieces())
+                .arg(summary.pieces)
+                .arg(store.path()));
     if (limitReached)
-        return error(QStringLiteral("The run stops after %1 of the %2 passes: the data file %3 "
-                                    "holds %4 pieces, the most a data file takes.")
-                         .arg(summary.pieces)
-                         .arg(options.passes)
-                         .arg(store.path())
-                         .arg(TDataStore::PieceLimit));
+        return HeadlessError(
+            QStringLiteral("The run stops after %1 of the %2 passes: the data file %3 "
+                           "holds %4 pieces, the most a data file takes.")
+                .arg(summary.pieces)
+                .arg(options.passes)
+                .arg(store.path())
+                .arg(TDataStore::PieceLimit));
     return summary.failures > 0 ? ExitFailed : ExitPassed;
 }
 
@@ -134,15 +129,15 @@ int RunHeadless(const QStringList &args, QTextStream &out)
 {
     THeadlessOptions options;
     if (const QString problem = ParseHeadlessOptions(args, &options); !problem.isEmpty())
-        return error(problem + QLatin1Char('\n') + HeadlessUsage);
+        return HeadlessError(problem + QLatin1Char('\n') + HeadlessUsage);
 
     THeadlessStation station;
     if (const QString problem = station.open(options.station, options.virtualTime);
         !problem.isEmpty())
-        return error(problem);
+        return HeadlessError(problem);
     if (!options.linkLog.isEmpty()) {
         if (const QString problem = LinkLog::instance().open(options.linkLog); !problem.isEmpty())
-            return error(problem);
+            return HeadlessError(problem);
     }
     const auto closeLog = qScopeGuard([&] {
         if (!options.linkLog.isEmpty())
@@ -156,7 +151,7 @@ int RunHeadless(const QStringList &args, QTextStream &out)
     core.state.modelId = QStringLiteral("fd7180");
     TTestProgram loaded;
     if (const QString problem = LoadHeadlessProgram(options.program, loaded); !problem.isEmpty())
-        return error(problem);
+        return HeadlessError(problem);
     core.editor.replaceProgram(loaded);
     return runPasses(options, core, out);
 }

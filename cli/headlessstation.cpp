@@ -1,5 +1,7 @@
 #include "cli/headlessstation.h"
 
+#include "app/operator.h"
+
 #include "app/stationfolder.h"
 #include "config/systemsettings.h"
 #include "config/translations.h"
@@ -11,6 +13,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+int HeadlessError(const QString &text)
+{
+    Operator::instance().showStandardMessage(text, mkError);
+    return HeadlessExitError;
+}
 
 THeadlessStation::~THeadlessStation()
 {

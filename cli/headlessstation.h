@@ -11,6 +11,11 @@ class Driver7180;
 class FixtureControl;
 class TTestProgram;
 
+// The exit status of a headless command that could not do its work.
+constexpr int HeadlessExitError = 2;
+// Tells the operator `text` as an error (standard error) and gives HeadlessExitError.
+int HeadlessError(const QString &text);
+
 // What every headless command sets up before its work and undoes when it ends: the
 // station folder, the virtual clock when asked for, the translation texts and the
 // settings.

@@ -1,6 +1,5 @@
 #include "cli/headlesssweep.h"
 
-#include "app/operator.h"
 #include "app/stationcore.h"
 #include "cli/headlessstation.h"
 #include "cli/sweepoptions.h"
@@ -22,13 +21,6 @@
 
 namespace {
 constexpr int ExitDone = 0;
-constexpr int ExitError = 2;
-
-int error(const QString &text)
-{
-    Operator::instance().showStandardMessage(text, mkError);
-    return ExitError;
-}
 
 // The point just recorded: line, X with unit, the plotted major and minor values.
 QString pointLine(int line, const TSweepModel &model, const TStepResult &result)
@@ -53,7 +45,7 @@ int sweep(const TSweepOptions &options, StationCore &core, QTextStream &out)
     if (const QString problem
         = OpenHeadlessAnalyser(link, driver, fixture, QStringLiteral("nothing is swept"));
         !problem.isEmpty())
-        return error(problem);
+        return HeadlessError(problem);
 
     TSweepModel model(core.program, driver);
     model.askDescription
@@ -69,23 +61,23 @@ int sweep(const TSweepOptions &options, StationCore &core, QTextStream &out)
     model.setInputText(options.kind, TSweepModel::ifStep, options.stepSize);
     for (int line = 1; line <= options.lines; ++line) {
         if (!model.BtnStartClick())
-            return error(QStringLiteral("Line %1 could not be started.").arg(line));
+            return HeadlessError(QStringLiteral("Line %1 could not be started.").arg(line));
         if (!link.isOpen())
-            return error(QStringLiteral("The analyser link (%1) failed during line %2.")
-                             .arg(link.deviceText())
-                             .arg(line));
+            return HeadlessError(QStringLiteral("The analyser link (%1) failed during line %2.")
+                                     .arg(link.deviceText())
+                                     .arg(line));
     }
     if (!options.out.isEmpty()) {
         if (const QString problem
             = model.WriteSweepFileTo(QFileInfo(options.out).absoluteFilePath());
             !problem.isEmpty())
-            return error(problem);
+            return HeadlessError(problem);
     }
     if (!options.chart.isEmpty()) {
         if (const QString problem
             = SaveSweepChart(model, QFileInfo(options.chart).absoluteFilePath());
             !problem.isEmpty())
-            return error(problem);
+            return HeadlessError(problem);
     }
     return ExitDone;
 }
@@ -112,7 +104,7 @@ int RunSweepCommand(int argc, char *argv[])
     }
     TSweepOptions options;
     if (const QString problem = ParseSweepOptions(args, &options); !problem.isEmpty())
-        return error(problem + QLatin1Char('\n') + SweepUsage);
+        return HeadlessError(problem + QLatin1Char('\n') + SweepUsage);
     // The chart is drawn without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -124,26 +116,26 @@ int RunHeadlessSweep(const QStringList &args, QTextStream &out)
 {
     TSweepOptions options;
     if (const QString problem = ParseSweepOptions(args, &options); !problem.isEmpty())
-        return error(problem + QLatin1Char('\n') + SweepUsage);
+        return HeadlessError(problem + QLatin1Char('\n') + SweepUsage);
 
     THeadlessStation station;
     if (const QString stationProblem = station.open(options.station, options.virtualTime);
         !stationProblem.isEmpty())
-        return error(stationProblem);
+        return HeadlessError(stationProblem);
     if (const std::optional<SettingsFileError> problem = ReadGraphSettings())
-        return error(problem->message);
+        return HeadlessError(problem->message);
 
     StationCore core;
     core.state.modelId = QStringLiteral("fd7180");
     TTestProgram loaded;
     if (const QString problem = LoadHeadlessProgram(options.program, loaded); !problem.isEmpty())
-        return error(problem);
+        return HeadlessError(problem);
     if (options.step > loaded.StepCount
         || TrimField(loaded.GetField(2, options.step)) != NormalMode)
-        return error(QStringLiteral("Step %1 of %2 is not a Normal step; only Normal steps "
-                                    "can be swept.")
-                         .arg(options.step)
-                         .arg(loaded.TestFileName));
+        return HeadlessError(QStringLiteral("Step %1 of %2 is not a Normal step; only Normal steps "
+                                            "can be swept.")
+                                 .arg(options.step)
+                                 .arg(loaded.TestFileName));
     // The swept step is the sweep's template, as if the operator had stored it last.
     for (int field = 3; field <= 23; ++field)
         if (field != 22)

@@ -1,6 +1,7 @@
 #include "cli/reportcommands.h"
 
-#include "app/operator.h"
+#include "cli/headlessstation.h"
+
 #include "app/stationfolder.h"
 #include "cli/reportoptions.h"
 #include "config/systemsettings.h"
@@ -22,13 +23,6 @@
 namespace {
 
 constexpr int ExitDone = 0;
-constexpr int ExitError = 2;
-
-int error(const QString &text)
-{
-    Operator::instance().showStandardMessage(text, mkError);
-    return ExitError;
-}
 
 // A file named without a folder that is not in the working folder is looked for in `folder`.
 QString stationFile(const QString &named, const QString &folder)
@@ -57,7 +51,7 @@ int writePdf(const TReportOptions &options, const TReportLayout &layout, QTextSt
 {
     int pages = 0;
     if (const QString problem = WriteReportPdf(options.pdf, layout, &pages); !problem.isEmpty())
-        return error(problem);
+        return HeadlessError(problem);
     out << QDir::toNativeSeparators(options.pdf) << ": " << pages
         << (pages == 1 ? " page" : " pages") << '\n';
     out.flush();
@@ -69,7 +63,7 @@ int printSpecification(const TReportOptions &options, QTextStream &out)
     const QString path = stationFile(options.input, SystemSettings().ZIZFiles);
     TTestProgram program;
     if (const QString problem = LoadTestFile(path, program); !problem.isEmpty())
-        return error(problem);
+        return HeadlessError(problem);
     program.TestFileName = QFileInfo(path).fileName();
     const TSpecificationLayout layout(SpecificationListData(
         program.TestFileName, FileDateText(path), SpecificationRows(program)));
@@ -81,14 +75,15 @@ int printResults(const TReportOptions &options, QTextStream &out)
     const QString path = stationFile(options.input, SystemSettings().DataFiles);
     TResultList list;
     if (const QString problem = ReadResultList(path, &list); !problem.isEmpty())
-        return error(problem);
+        return HeadlessError(problem);
     const QList<TColumnRange> ranges = ResultColumnRanges(int(list.columns.size()));
     if (options.range > ranges.size())
-        return error(QStringLiteral("The data file %1 has %2 result columns: --range goes from "
-                                    "1 to %3.")
-                         .arg(ShownFileName(path))
-                         .arg(list.columns.size())
-                         .arg(ranges.size()));
+        return HeadlessError(
+            QStringLiteral("The data file %1 has %2 result columns: --range goes from "
+                           "1 to %3.")
+                .arg(ShownFileName(path))
+                .arg(list.columns.size())
+                .arg(ranges.size()));
     const TColumnRange &range = ranges.at(options.range - 1);
     const TResultListLayout layout(ResultListData(list, range, ResultReportRows(list, range)));
     return writePdf(options, layout, out);
@@ -99,20 +94,23 @@ int gaussReport(const TReportOptions &options, QTextStream &out)
     const QString path = stationFile(options.input, SystemSettings().DataFiles);
     TGaussGraphOption gauss;
     if (!gauss.loadFile(path).isEmpty())
-        return ExitError;
+        return HeadlessExitError;
     if (!gauss.isLoaded())
-        return error(QStringLiteral("The data file %1 holds no piece.").arg(ShownFileName(path)));
+        return HeadlessError(
+            QStringLiteral("The data file %1 holds no piece.").arg(ShownFileName(path)));
     const TGaussData &data = gauss.data();
     if (options.step > data.stepCount())
-        return error(QStringLiteral("The data file %1 has %2 steps: --step goes from 1 to %2.")
-                         .arg(ShownFileName(path))
-                         .arg(data.stepCount()));
+        return HeadlessError(
+            QStringLiteral("The data file %1 has %2 steps: --step goes from 1 to %2.")
+                .arg(ShownFileName(path))
+                .arg(data.stepCount()));
     gauss.chooseStep(options.step);
     if (options.minor ? !data.hasMinor(options.step) : !data.hasMajor(options.step))
-        return error(QStringLiteral("Step %1 of %2 has no %3 result.")
-                         .arg(options.step)
-                         .arg(ShownFileName(path),
-                              options.minor ? QStringLiteral("minor") : QStringLiteral("major")));
+        return HeadlessError(
+            QStringLiteral("Step %1 of %2 has no %3 result.")
+                .arg(options.step)
+                .arg(ShownFileName(path),
+                     options.minor ? QStringLiteral("minor") : QStringLiteral("major")));
     gauss.chooseResult(options.minor);
     gauss.setLimits(options.low, options.high);
     int status = ExitDone;
@@ -122,10 +120,11 @@ int gaussReport(const TReportOptions &options, QTextStream &out)
     const bool made = gauss.preview();
     gauss.close();
     if (!made)
-        return error(QStringLiteral("No chart of step %1 of %2: its limits are not known or "
-                                    "not usable (--low and --high give them).")
-                         .arg(options.step)
-                         .arg(ShownFileName(path)));
+        return HeadlessError(
+            QStringLiteral("No chart of step %1 of %2: its limits are not known or "
+                           "not usable (--low and --high give them).")
+                .arg(options.step)
+                .arg(ShownFileName(path)));
     return status;
 }
 
@@ -133,19 +132,19 @@ int gaussReport(const TReportOptions &options, QTextStream &out)
 
 // The steps both commands share: the arguments, "--help", the station, then `work`.
 template<typename Parse, typename Work>
-int runCommand(const QStringList &args, QTextStream &out, Parse parse, const QString &usage,
-               Work work)
+int runCommand(
+    const QStringList &args, QTextStream &out, Parse parse, const QString &usage, Work work)
 {
     TReportOptions options;
     if (const QString problem = parse(args, &options); !problem.isEmpty())
-        return error(problem + QLatin1Char('\n') + usage);
+        return HeadlessError(problem + QLatin1Char('\n') + usage);
     if (options.help) {
         out << usage << '\n';
         return ExitDone;
     }
     const auto freeTexts = qScopeGuard([] { FreeTranslationTables(); });
     if (const QString problem = openStation(options); !problem.isEmpty())
-        return error(problem);
+        return HeadlessError(problem);
     return work(options, out);
 }
 
@@ -157,7 +156,10 @@ int RunPrintCommand(const QStringList &args)
 
 int RunPrintCommand(const QStringList &args, QTextStream &out)
 {
-    return runCommand(args, out, ParsePrintOptions, PrintUsage,
+    return runCommand(args,
+                      out,
+                      ParsePrintOptions,
+                      PrintUsage,
                       [](const TReportOptions &options, QTextStream &stream) {
                           return options.list == QLatin1String("spec")
                                      ? printSpecification(options, stream)

@@ -16,7 +16,8 @@ constexpr qreal MarginMm = 10;
 
 QPageLayout ReportPageLayout(QPageLayout::Orientation orientation)
 {
-    return QPageLayout(QPageSize(QPageSize::A4), orientation,
+    return QPageLayout(QPageSize(QPageSize::A4),
+                       orientation,
                        QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm),
                        QPageLayout::Millimeter);
 }

@@ -101,10 +101,9 @@ QString ReadResultList(const QString &path, TResultList *list)
     QString *const infoTexts[] = {&read.component, &read.order, &read.description, &read.size};
     for (qsizetype i = 1; i < headerEnd; ++i) {
         const QString &line = lines.at(i);
-        const qsizetype key = std::find_if(infoKeys.begin(), infoKeys.end(),
-                                           [&line](const QString &k) {
-                                               return line.startsWith(k);
-                                           })
+        const qsizetype key = std::find_if(infoKeys.begin(),
+                                           infoKeys.end(),
+                                           [&line](const QString &k) { return line.startsWith(k); })
                               - infoKeys.begin();
         if (key < infoKeys.size()) {
             *infoTexts[key] = secondField(line);
@@ -128,9 +127,10 @@ QList<TColumnRange> ResultColumnRanges(int columnCount)
 {
     QList<TColumnRange> ranges;
     for (int first = 0; first == 0 || first < columnCount; first += ColumnsPerRange) {
-        ranges.append({first, qMin(ColumnsPerRange, columnCount - first),
-                       QStringLiteral("%1 - %2 results").arg(first + 1).arg(first
-                                                                              + ColumnsPerRange)});
+        ranges.append(
+            {first,
+             qMin(ColumnsPerRange, columnCount - first),
+             QStringLiteral("%1 - %2 results").arg(first + 1).arg(first + ColumnsPerRange)});
     }
     return ranges;
 }

@@ -5,8 +5,6 @@
 
 #include <QButtonGroup>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -26,19 +24,7 @@ TSelectPageForm::TSelectPageForm(QWidget *parent)
     m_buttons = new QButtonGroup(this);
     body->addWidget(m_group, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *ok = new QPushButton(QStringLiteral("Ok"), this);
-    ok->setObjectName(QStringLiteral("BtnOk"));
-    StationStyle::setButtonRole(ok, StationStyle::ButtonRole::Affirmative);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("BtnCancel"));
-    StationStyle::setButtonRole(cancel, StationStyle::ButtonRole::Negative);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    body->addLayout(buttons);
+    body->addLayout(StationStyle::okCancelRow(this));
     frame.root->addLayout(body, 1);
 }
 

@@ -3,6 +3,7 @@ target_sources(ravik_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/sweeplogging.h ${CMAKE_CURRENT_LIST_DIR}/sweeplogging.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sweepstate.h ${CMAKE_CURRENT_LIST_DIR}/sweepstate.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sweeptables.h ${CMAKE_CURRENT_LIST_DIR}/sweeptables.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sweepcontrols.h
     ${CMAKE_CURRENT_LIST_DIR}/sweepmodel.h ${CMAKE_CURRENT_LIST_DIR}/sweepmodel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sweeprun.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sweepfile.h ${CMAKE_CURRENT_LIST_DIR}/sweepfile.cpp

@@ -8,26 +8,13 @@
 #include "config/translations.h"
 #include "instrument/engineeringvalues.h"
 #include "link/waitservice.h"
+#include "sweep/sweepcontrols.h"
 #include "sweep/sweeplogging.h"
 #include "testprogram/testprogram.h"
 
 #include <QFileInfo>
 
-namespace {
-QString graphicText(int number)
-{
-    return MessageText(tlGraphic, number);
-}
-
-const QString btnLoad = QStringLiteral("BtnLoad");
-const QString btnExit = QStringLiteral("BtnExit");
-const QString btnReset = QStringLiteral("BtnReset");
-const QString btnStart = QStringLiteral("BtnStart");
-const QString btnStop = QStringLiteral("BtnStop");
-const QString btnDelete = QStringLiteral("BtnDelete");
-const QString btnSave1 = QStringLiteral("BtnSave1");
-const QString btnSave2 = QStringLiteral("BtnSave2");
-} // namespace
+using namespace SweepControls;
 
 void TSweepModel::BtnLoadClick()
 {

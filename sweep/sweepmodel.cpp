@@ -10,31 +10,15 @@
 #include "instrument/driver7180.h"
 #include "instrument/engineeringvalues.h"
 #include "link/waitservice.h"
+#include "sweep/sweepcontrols.h"
 #include "sweep/sweepfile.h"
 #include "testprogram/testprogram.h"
 
 #include <QDateTime>
 
+using namespace SweepControls;
+
 namespace {
-const QString btnLoad = QStringLiteral("BtnLoad");
-const QString btnExit = QStringLiteral("BtnExit");
-const QString btnReset = QStringLiteral("BtnReset");
-const QString btnStart = QStringLiteral("BtnStart");
-const QString btnStop = QStringLiteral("BtnStop");
-const QString btnDelete = QStringLiteral("BtnDelete");
-const QString btnSave1 = QStringLiteral("BtnSave1");
-const QString btnSave2 = QStringLiteral("BtnSave2");
-const QString tabmenu = QStringLiteral("tabmenu");
-const QString radioGroup = QStringLiteral("RadioGroup1");
-const QString btnPrev = QStringLiteral("btnPrevLine");
-const QString btnNext = QStringLiteral("btnNextLine");
-const QString btnResetZoom = QStringLiteral("BtnResetZoom");
-
-QString graphicText(int number)
-{
-    return MessageText(tlGraphic, number);
-}
-
 // Graphic texts 0, 4, 8 (bottom-axis title), 1, 5, 9 (grid column), 3, 7, 11 (header).
 int pageText(int page, int offset)
 {

@@ -4,9 +4,7 @@
 #include "config/controltexts.h"
 #include "testprogram/stepeditor.h"
 
-#include <QHBoxLayout>
 #include <QListWidget>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,19 +26,7 @@ TStepForm::TStepForm(QWidget *parent)
     connect(m_list, &QListWidget::itemChanged, this, &TStepForm::itemTicked);
     body->addWidget(m_list, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *ok = new QPushButton(QStringLiteral("Ok"), this);
-    ok->setObjectName(QStringLiteral("BtnOk"));
-    StationStyle::setButtonRole(ok, StationStyle::ButtonRole::Affirmative);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("BtnCancel"));
-    StationStyle::setButtonRole(cancel, StationStyle::ButtonRole::Negative);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    body->addLayout(buttons);
+    body->addLayout(StationStyle::okCancelRow(this));
     frame.root->addLayout(body, 1);
 }
 
