@@ -4,7 +4,7 @@
 
 class QTextStream;
 
-// "ravik-view sweep-show FILE.csv [--chart OUT.png|bmp|pdf] [--station DIR]": reads a sweep
+// "ravik-view sweep-show FILE.csv [--chart OUT.png|bmp|pdf|svg] [--station DIR]": reads a sweep
 // data file of either layout with the sweep window's loader and prints what it loaded:
 // the kind, the units, and for each line its description and its points as X, major and
 // minor value. `--chart` renders the loaded chart offscreen. A file the loader refuses
