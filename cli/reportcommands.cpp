@@ -7,9 +7,9 @@
 #include "config/systemsettings.h"
 #include "config/translations.h"
 #include "reports/datafilelines.h"
+#include "reports/programlist.h"
+#include "reports/programlistlayout.h"
 #include "reports/resultlistlayout.h"
-#include "reports/specificationlayout.h"
-#include "reports/specificationlist.h"
 #include "statistics/gaussgraphform.h"
 #include "statistics/gaussoption.h"
 #include "testprogram/testfile.h"
@@ -58,15 +58,15 @@ int writePdf(const TReportOptions &options, const TReportLayout &layout, QTextSt
     return ExitDone;
 }
 
-int printSpecification(const TReportOptions &options, QTextStream &out)
+int printProgramList(const TReportOptions &options, QTextStream &out)
 {
     const QString path = stationFile(options.input, SystemSettings().ZIZFiles);
     TTestProgram program;
     if (const QString problem = LoadTestFile(path, program); !problem.isEmpty())
         return HeadlessError(problem);
     program.TestFileName = QFileInfo(path).fileName();
-    const TSpecificationLayout layout(SpecificationListData(
-        program.TestFileName, FileDateText(path), SpecificationRows(program)));
+    const TProgramListLayout layout(
+        ProgramListData(program.TestFileName, FileDateText(path), ProgramListRows(program)));
     return writePdf(options, layout, out);
 }
 
@@ -162,7 +162,7 @@ int RunPrintCommand(const QStringList &args, QTextStream &out)
                       PrintUsage,
                       [](const TReportOptions &options, QTextStream &stream) {
                           return options.list == QLatin1String("spec")
-                                     ? printSpecification(options, stream)
+                                     ? printProgramList(options, stream)
                                      : printResults(options, stream);
                       });
 }

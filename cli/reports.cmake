@@ -1,4 +1,4 @@
-# The headless report commands: "print" (specification and result lists) and "gauss".
+# The headless report commands: "print" (program and result lists) and "gauss".
 target_sources(ravik_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/reportoptions.h ${CMAKE_CURRENT_LIST_DIR}/reportoptions.cpp
 )

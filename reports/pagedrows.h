@@ -7,8 +7,8 @@
 struct TPagedRows
 {
     qreal pageHeight = 0;
-    qreal titleHeight = 0;  // first page only
-    qreal bandHeight = 0;   // heading and footer bands on every page
+    qreal titleHeight = 0; // first page only
+    qreal bandHeight = 0;  // heading and footer bands on every page
     qreal rowHeight = 1;
     int rows = 0;
 

@@ -4,10 +4,10 @@
 #include "config/systemsettings.h"
 #include "config/translations.h"
 #include "reports/datafilelines.h"
+#include "reports/programlist.h"
+#include "reports/programlistlayout.h"
 #include "reports/reportlogging.h"
 #include "reports/resultlistlayout.h"
-#include "reports/specificationlayout.h"
-#include "reports/specificationlist.h"
 #include "testprogram/testfilecommands.h"
 #include "testprogram/testprogram.h"
 
@@ -25,7 +25,8 @@ TPrintStatus::TPrintStatus(TTestProgram &program, TTestFileCommands &files, QObj
     : QObject(parent)
     , m_program(program)
     , m_files(files)
-{}
+{
+}
 
 TPrintStatus::~TPrintStatus() = default;
 
@@ -42,7 +43,7 @@ void TPrintStatus::report(const QString &problem)
 
 void TPrintStatus::open()
 {
-    m_tab = SpecificationTab;
+    m_tab = ProgramListTab;
     emit browseEnabledChanged(true);
     emit previewEnabledChanged(true);
     emit closeEnabledChanged(true);
@@ -55,18 +56,18 @@ void TPrintStatus::open()
     m_testFileName = m_program.TestFileName;
     m_testFileDate = FileDateText(m_program.TestFilePath);
     emit fileShown(m_testFileName, m_testFileDate);
-    report(storeSpecification());
+    report(storeProgramList());
 }
 
-QString TPrintStatus::storeSpecification()
+QString TPrintStatus::storeProgramList()
 {
-    m_specificationStored = false;
+    m_programListStored = false;
     QString problem = m_database.OpenReportDatabase();
     if (problem.isEmpty())
         problem = m_database.ClearReportTables();
     if (problem.isEmpty())
-        problem = m_database.appendSpecificationRows(SpecificationRows(m_program));
-    m_specificationStored = problem.isEmpty();
+        problem = m_database.appendProgramListRows(ProgramListRows(m_program));
+    m_programListStored = problem.isEmpty();
     return problem;
 }
 
@@ -78,7 +79,7 @@ void TPrintStatus::selectTab(int tab)
 
 void TPrintStatus::showTabFile()
 {
-    if (m_tab == SpecificationTab && testFileLoaded())
+    if (m_tab == ProgramListTab && testFileLoaded())
         emit fileShown(m_testFileName, m_testFileDate);
     else if (m_tab == ResultTab && m_dataFileChosen)
         emit fileShown(m_resultList.fileName, m_resultList.lastModified);
@@ -133,10 +134,13 @@ QString TPrintStatus::prepareResultList(const QString &path)
         return problem;
     m_resultList = std::move(read);
     m_dataFileChosen = true;
-    qCInfo(lcReports, "data file %s: %lld pieces, %lld result columns", qPrintable(path),
-           qlonglong(m_resultList.pieces.size()), qlonglong(m_resultList.columns.size()));
-    QString problem = storeResultRows(ResultColumnRanges(int(m_resultList.columns.size()))
-                                          .constFirst());
+    qCInfo(lcReports,
+           "data file %s: %lld pieces, %lld result columns",
+           qPrintable(path),
+           qlonglong(m_resultList.pieces.size()),
+           qlonglong(m_resultList.columns.size()));
+    QString problem
+        = storeResultRows(ResultColumnRanges(int(m_resultList.columns.size())).constFirst());
     if (const QString csv = WriteResultCsv(ResultCsvPath(), m_resultList); problem.isEmpty())
         problem = csv;
     return problem;
@@ -160,8 +164,8 @@ void TPrintStatus::preview()
     if (m_busy)
         return;
     m_busy = true;
-    if (m_tab == SpecificationTab && testFileLoaded())
-        previewSpecification();
+    if (m_tab == ProgramListTab && testFileLoaded())
+        previewProgramList();
     else if (m_tab == ResultTab && m_dataFileChosen && QFileInfo(m_resultList.path).isFile())
         previewResults();
     else
@@ -170,10 +174,10 @@ void TPrintStatus::preview()
     m_busy = false;
 }
 
-void TPrintStatus::previewSpecification()
+void TPrintStatus::previewProgramList()
 {
     QString problem;
-    const std::unique_ptr<TReportLayout> layout = specificationLayout(&problem);
+    const std::unique_ptr<TReportLayout> layout = programListLayout(&problem);
     if (!layout) {
         report(problem);
         return;
@@ -211,17 +215,17 @@ void TPrintStatus::previewResults()
         showPreview(*layout);
 }
 
-std::unique_ptr<TReportLayout> TPrintStatus::specificationLayout(QString *problem)
+std::unique_ptr<TReportLayout> TPrintStatus::programListLayout(QString *problem)
 {
-    if (!m_specificationStored) {
-        if (*problem = storeSpecification(); !problem->isEmpty())
+    if (!m_programListStored) {
+        if (*problem = storeProgramList(); !problem->isEmpty())
             return {};
     }
-    QList<TSpecificationRow> rows;
-    if (*problem = m_database.readSpecificationRows(&rows); !problem->isEmpty())
+    QList<TProgramListRow> rows;
+    if (*problem = m_database.readProgramListRows(&rows); !problem->isEmpty())
         return {};
-    auto data = SpecificationListData(m_testFileName, m_testFileDate, rows);
-    return std::make_unique<TSpecificationLayout>(std::move(data));
+    auto data = ProgramListData(m_testFileName, m_testFileDate, rows);
+    return std::make_unique<TProgramListLayout>(std::move(data));
 }
 
 std::unique_ptr<TReportLayout> TPrintStatus::resultLayout(QString *problem)
@@ -240,7 +244,7 @@ void TPrintStatus::close()
         m_database.CloseReportDatabase();
     }
     m_dataFileChosen = false;
-    m_specificationStored = false;
+    m_programListStored = false;
     m_resultsStored = false;
     m_resultList = TResultList();
     m_range = TColumnRange();

@@ -13,14 +13,14 @@ class TReportLayout;
 class TTestFileCommands;
 class TTestProgram;
 
-// The report window without widgets: the specification list of the loaded test program,
+// The report window without widgets: the program list of the loaded test program,
 // the result list of a chosen data file, the report store behind both, and the busy flag.
 // The window shows its signals and answers its hooks; the questions go to the operator.
 class TPrintStatus final : public QObject
 {
     Q_OBJECT
 public:
-    enum Tab { SpecificationTab = 0, ResultTab = 1 };
+    enum Tab { ProgramListTab = 0, ResultTab = 1 };
 
     // `files` makes the main window's program new when a data file is chosen.
     TPrintStatus(TTestProgram &program, TTestFileCommands &files, QObject *parent = nullptr);
@@ -55,7 +55,7 @@ public:
     const TColumnRange &shownRange() const { return m_range; }
 
     // The lists as they would be previewed now; the store is read for the rows.
-    std::unique_ptr<TReportLayout> specificationLayout(QString *problem);
+    std::unique_ptr<TReportLayout> programListLayout(QString *problem);
     std::unique_ptr<TReportLayout> resultLayout(QString *problem);
 
 signals:
@@ -65,22 +65,22 @@ signals:
     void browseEnabledChanged(bool enabled);
 
 private:
-    QString storeSpecification();
+    QString storeProgramList();
     QString prepareResultList(const QString &path);
     QString storeResultRows(const TColumnRange &range);
     void showTabFile();
-    void previewSpecification();
+    void previewProgramList();
     void previewResults();
     void report(const QString &problem);
 
     TTestProgram &m_program;
     TTestFileCommands &m_files;
     TReportDatabase m_database;
-    int m_tab = SpecificationTab;
+    int m_tab = ProgramListTab;
     bool m_busy = false;
     bool m_dataFileChosen = false;
     // Whether the store holds the rows of the lists (a failed write is tried again).
-    bool m_specificationStored = false;
+    bool m_programListStored = false;
     bool m_resultsStored = false;
     QString m_testFileName;
     QString m_testFileDate;

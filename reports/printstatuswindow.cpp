@@ -22,8 +22,8 @@ TPrintStatusForm::TPrintStatusForm(TTestProgram &program,
     , m_progress(progress)
 {
     setObjectName(QStringLiteral("PrintStatusForm"));
-    const auto frame = StationStyle::buildDialogFrame(this, HeaderBar::DragRule::LeftButtonOnly,
-                                                      QStringLiteral("Print Status"));
+    const auto frame = StationStyle::buildDialogFrame(
+        this, HeaderBar::DragRule::LeftButtonOnly, QStringLiteral("Print Status"));
     resize(460, 260);
     m_selectPage = new TSelectPageForm(this);
 
@@ -31,7 +31,7 @@ TPrintStatusForm::TPrintStatusForm(TTestProgram &program,
     body->setContentsMargins(10, 8, 10, 10);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("PageControl1"));
-    m_tabs->addTab(buildTab(TPrintStatus::SpecificationTab), QStringLiteral("ZIZ File Printout"));
+    m_tabs->addTab(buildTab(TPrintStatus::ProgramListTab), QStringLiteral("ZIZ File Printout"));
     m_tabs->addTab(buildTab(TPrintStatus::ResultTab),
                    QStringLiteral("Result Printout from Datafile"));
     body->addWidget(m_tabs, 1);
@@ -51,22 +51,20 @@ TPrintStatusForm::TPrintStatusForm(TTestProgram &program,
     connect(m_browse, &QPushButton::clicked, &m_model, &TPrintStatus::browse);
     connect(m_preview, &QPushButton::clicked, &m_model, &TPrintStatus::preview);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(&m_model, &TPrintStatus::fileShown, this,
-            [this](const QString &name, const QString &date) {
-                const int tab = m_tabs->currentIndex();
-                m_names[tab]->setText(name);
-                m_dates[tab]->setText(date);
-            });
+    connect(
+        &m_model, &TPrintStatus::fileShown, this, [this](const QString &name, const QString &date) {
+            const int tab = m_tabs->currentIndex();
+            m_names[tab]->setText(name);
+            m_dates[tab]->setText(date);
+        });
     connect(&m_model, &TPrintStatus::browseEnabledChanged, m_browse, &QWidget::setEnabled);
     connect(&m_model, &TPrintStatus::previewEnabledChanged, m_preview, &QWidget::setEnabled);
     connect(&m_model, &TPrintStatus::closeEnabledChanged, m_close, &QWidget::setEnabled);
 
-    m_model.showPreview = [this](const TReportLayout &layout) {
-        TReportPreview::show(layout, this);
-    };
-    m_model.choosePageRange = [this](const QStringList &ranges) {
-        return m_selectPage->choose(ranges);
-    };
+    m_model.showPreview
+        = [this](const TReportLayout &layout) { TReportPreview::show(layout, this); };
+    m_model.choosePageRange
+        = [this](const QStringList &ranges) { return m_selectPage->choose(ranges); };
     m_model.showProgress = [this](const QString &text) {
         if (!m_progress)
             return;
@@ -116,7 +114,7 @@ void TPrintStatusForm::showReports()
     {
         // The first tab is current before the lists are prepared; its change is no event.
         const QSignalBlocker quiet(m_tabs);
-        m_tabs->setCurrentIndex(TPrintStatus::SpecificationTab);
+        m_tabs->setCurrentIndex(TPrintStatus::ProgramListTab);
     }
     m_model.open();
     exec();

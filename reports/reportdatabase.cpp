@@ -13,7 +13,7 @@
 namespace {
 
 const QString Driver = QStringLiteral("QSQLITE");
-const QString SpecificationTable = QStringLiteral("tReport1");
+const QString ProgramListTable = QStringLiteral("tReport1");
 const QString UnusedTable = QStringLiteral("tReport2");
 const QString ResultTable = QStringLiteral("tReport3");
 
@@ -38,7 +38,8 @@ QString placeholders(int count)
 TReportDatabase::TReportDatabase()
     : m_path(defaultPath())
     , m_connection(UniqueSqliteConnection(QStringLiteral("ravik-report-")))
-{}
+{
+}
 
 TReportDatabase::~TReportDatabase()
 {
@@ -52,9 +53,9 @@ QString TReportDatabase::defaultPath()
 
 QString TReportDatabase::failure(const QString &what, const QString &reason) const
 {
-    const QString text = QStringLiteral("The report database %1 %2: %3")
-                             .arg(QDir::toNativeSeparators(QFileInfo(m_path).absoluteFilePath()),
-                                  what, reason);
+    const QString text
+        = QStringLiteral("The report database %1 %2: %3")
+              .arg(QDir::toNativeSeparators(QFileInfo(m_path).absoluteFilePath()), what, reason);
     qCWarning(lcReports, "%s", qPrintable(text));
     return text;
 }
@@ -84,7 +85,7 @@ QString TReportDatabase::createTables()
         m_connection,
         {QStringLiteral("CREATE TABLE IF NOT EXISTS tReport1 (no INTEGER, Step TEXT, Mode TEXT, "
                         "%1)")
-             .arg(paramColumns(SpecificationParams, QStringLiteral(" TEXT"))),
+             .arg(paramColumns(ProgramListParams, QStringLiteral(" TEXT"))),
          QStringLiteral("CREATE TABLE IF NOT EXISTS tReport2 (no TEXT, %1)")
              .arg(paramColumns(ResultParams, QStringLiteral(" TEXT"))),
          QStringLiteral("CREATE TABLE IF NOT EXISTS tReport3 (no TEXT, %1)")
@@ -96,7 +97,7 @@ QString TReportDatabase::createTables()
 QString TReportDatabase::ClearReportTable(const QString &table)
 {
     // Only the three names are ever put into the statement.
-    if (table != SpecificationTable && table != UnusedTable && table != ResultTable)
+    if (table != ProgramListTable && table != UnusedTable && table != ResultTable)
         return failure(QStringLiteral("has no table %1").arg(table), QStringLiteral("unknown"));
     if (!m_connected)
         return failure(QStringLiteral("is not connected"), QStringLiteral("nothing cleared"));
@@ -106,7 +107,7 @@ QString TReportDatabase::ClearReportTable(const QString &table)
 
 QString TReportDatabase::ClearReportTables()
 {
-    for (const QString &table : {SpecificationTable, UnusedTable, ResultTable}) {
+    for (const QString &table : {ProgramListTable, UnusedTable, ResultTable}) {
         if (const QString problem = ClearReportTable(table); !problem.isEmpty())
             return problem;
     }
@@ -131,43 +132,41 @@ void bindParams(QSqlQuery &query, const QStringList &params, int count)
 
 } // namespace
 
-QString TReportDatabase::appendSpecificationRows(const QList<TSpecificationRow> &rows)
+QString TReportDatabase::appendProgramListRows(const QList<TProgramListRow> &rows)
 {
     if (!m_connected)
         return failure(QStringLiteral("is not connected"), QStringLiteral("no rows written"));
     const QString statement
         = QStringLiteral("INSERT INTO tReport1 (no, Step, Mode, %1) VALUES (%2)")
-              .arg(paramColumns(SpecificationParams, QString()),
-                   placeholders(SpecificationParams + 3));
-    const QString reason = InsertSqliteRows(m_connection, statement, rows,
-                                      [](QSqlQuery &query, const TSpecificationRow &row) {
-                                          query.addBindValue(row.no);
-                                          query.addBindValue(row.step);
-                                          query.addBindValue(row.mode);
-                                          bindParams(query, row.params, SpecificationParams);
-                                      });
+              .arg(paramColumns(ProgramListParams, QString()), placeholders(ProgramListParams + 3));
+    const QString reason = InsertSqliteRows(
+        m_connection, statement, rows, [](QSqlQuery &query, const TProgramListRow &row) {
+            query.addBindValue(row.no);
+            query.addBindValue(row.step);
+            query.addBindValue(row.mode);
+            bindParams(query, row.params, ProgramListParams);
+        });
     return reason.isEmpty() ? QString()
-                            : failure(QStringLiteral("cannot take the specification list"),
-                                      reason);
+                            : failure(QStringLiteral("cannot take the program list"), reason);
 }
 
 QString TReportDatabase::appendResultRows(const QList<TReportRow> &rows)
 {
     if (!m_connected)
         return failure(QStringLiteral("is not connected"), QStringLiteral("no rows written"));
-    const QString statement = QStringLiteral("INSERT INTO tReport3 (no, %1) VALUES (%2)")
-                                  .arg(paramColumns(ResultParams, QString()),
-                                       placeholders(ResultParams + 1));
-    const QString reason = InsertSqliteRows(m_connection, statement, rows,
-                                      [](QSqlQuery &query, const TReportRow &row) {
-                                          query.addBindValue(row.no);
-                                          bindParams(query, row.params, ResultParams);
-                                      });
+    const QString statement
+        = QStringLiteral("INSERT INTO tReport3 (no, %1) VALUES (%2)")
+              .arg(paramColumns(ResultParams, QString()), placeholders(ResultParams + 1));
+    const QString reason = InsertSqliteRows(
+        m_connection, statement, rows, [](QSqlQuery &query, const TReportRow &row) {
+            query.addBindValue(row.no);
+            bindParams(query, row.params, ResultParams);
+        });
     return reason.isEmpty() ? QString()
                             : failure(QStringLiteral("cannot take the result list"), reason);
 }
 
-QString TReportDatabase::readSpecificationRows(QList<TSpecificationRow> *rows) const
+QString TReportDatabase::readProgramListRows(QList<TProgramListRow> *rows) const
 {
     rows->clear();
     if (!m_connected)
@@ -175,12 +174,12 @@ QString TReportDatabase::readSpecificationRows(QList<TSpecificationRow> *rows) c
     QSqlQuery query(QSqlDatabase::database(m_connection));
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT no, Step, Mode, %1 FROM tReport1 ORDER BY rowid")
-                        .arg(paramColumns(SpecificationParams, QString()))))
+                        .arg(paramColumns(ProgramListParams, QString()))))
         return failure(QStringLiteral("cannot be read"), query.lastError().text());
     while (query.next()) {
-        TSpecificationRow row{query.value(0).toInt(), query.value(1).toString(),
-                              query.value(2).toString(), {}};
-        for (int i = 0; i < SpecificationParams; ++i)
+        TProgramListRow row{
+            query.value(0).toInt(), query.value(1).toString(), query.value(2).toString(), {}};
+        for (int i = 0; i < ProgramListParams; ++i)
             row.params << query.value(3 + i).toString();
         rows->append(row);
     }

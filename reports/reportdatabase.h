@@ -12,7 +12,7 @@ struct TReportRow
 };
 
 // One row of "tReport1": a step of the test program.
-struct TSpecificationRow
+struct TProgramListRow
 {
     int no = 0;
     QString step;
@@ -21,7 +21,7 @@ struct TSpecificationRow
 };
 
 // The report store: `Database/dbReport.sqlite` in the station folder with the tables
-// "tReport1" (specification list), "tReport2" (emptied with the others) and "tReport3"
+// "tReport1" (program list), "tReport2" (emptied with the others) and "tReport3"
 // (result list), created when missing. The lists are written here and read back by the
 // layouts. It is connected only while the report window is in use. Every operation returns
 // an empty text or a message naming the file and what went wrong; a locked database fails
@@ -29,7 +29,7 @@ struct TSpecificationRow
 class TReportDatabase final
 {
 public:
-    static constexpr int SpecificationParams = 19;
+    static constexpr int ProgramListParams = 19;
     static constexpr int ResultParams = 25;
 
     TReportDatabase();
@@ -54,11 +54,11 @@ public:
     bool isConnected() const { return m_connected; }
 
     // Appends the rows in one transaction; none is kept when one fails.
-    QString appendSpecificationRows(const QList<TSpecificationRow> &rows);
+    QString appendProgramListRows(const QList<TProgramListRow> &rows);
     QString appendResultRows(const QList<TReportRow> &rows);
 
     // The rows in the order they were appended.
-    QString readSpecificationRows(QList<TSpecificationRow> *rows) const;
+    QString readProgramListRows(QList<TProgramListRow> *rows) const;
     QString readResultRows(QList<TReportRow> *rows) const;
 
 private:

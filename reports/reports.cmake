@@ -4,12 +4,12 @@ target_sources(ravik_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/sqlitefile.h ${CMAKE_CURRENT_LIST_DIR}/sqlitefile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/reportdatabase.h ${CMAKE_CURRENT_LIST_DIR}/reportdatabase.cpp
     ${CMAKE_CURRENT_LIST_DIR}/datafilelines.h ${CMAKE_CURRENT_LIST_DIR}/datafilelines.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/specificationlist.h ${CMAKE_CURRENT_LIST_DIR}/specificationlist.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/programlist.h ${CMAKE_CURRENT_LIST_DIR}/programlist.cpp
     ${CMAKE_CURRENT_LIST_DIR}/resultlist.h ${CMAKE_CURRENT_LIST_DIR}/resultlist.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pagedrows.h ${CMAKE_CURRENT_LIST_DIR}/pagedrows.cpp
     ${CMAKE_CURRENT_LIST_DIR}/reportlayout.h ${CMAKE_CURRENT_LIST_DIR}/reportlayout.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/specificationlayout.h
-    ${CMAKE_CURRENT_LIST_DIR}/specificationlayout.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/programlistlayout.h
+    ${CMAKE_CURRENT_LIST_DIR}/programlistlayout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/resultlistlayout.h ${CMAKE_CURRENT_LIST_DIR}/resultlistlayout.cpp
 )
 target_sources(ravik_core PRIVATE

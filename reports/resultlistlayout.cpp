@@ -30,7 +30,10 @@ QPageLayout::Orientation TResultListLayout::orientation() const
 
 TPagedRows TResultListLayout::paging(const QSizeF &size) const
 {
-    return {size.height(), TitleHeight, headingHeight() + FooterHeight, RowHeight,
+    return {size.height(),
+            TitleHeight,
+            headingHeight() + FooterHeight,
+            RowHeight,
             int(m_data.rows.size())};
 }
 
@@ -44,8 +47,8 @@ qreal TResultListLayout::paintTitle(QPainter &painter, const QRectF &area) const
     const TResultList &list = *m_data.list;
     qreal y = area.top();
     painter.setFont(ReportPaint::font(16, true));
-    ReportPaint::text(painter, QRectF(area.left(), y, area.width(), 24), m_data.title,
-                      Qt::AlignHCenter);
+    ReportPaint::text(
+        painter, QRectF(area.left(), y, area.width(), 24), m_data.title, Qt::AlignHCenter);
     y += 30;
     painter.setFont(ReportPaint::font(8));
     const QList<QPair<QString, QString>> left{{"Testfile", list.testFileName},
@@ -59,16 +62,20 @@ qreal TResultListLayout::paintTitle(QPainter &painter, const QRectF &area) const
     for (int i = 0; i < right.size(); ++i) {
         const qreal lineY = y + i * 13;
         if (i < left.size())
-            ReportPaint::text(painter, QRectF(area.left(), lineY, half - 4, 13),
+            ReportPaint::text(painter,
+                              QRectF(area.left(), lineY, half - 4, 13),
                               left.at(i).first + QStringLiteral(" : ") + left.at(i).second);
-        ReportPaint::text(painter, QRectF(area.left() + half, lineY, half, 13),
+        ReportPaint::text(painter,
+                          QRectF(area.left() + half, lineY, half, 13),
                           right.at(i).first + QStringLiteral(" : ") + right.at(i).second);
     }
     return area.top() + TitleHeight;
 }
 
-void TResultListLayout::paintFooter(QPainter &painter, const QRectF &area, int page, int pages)
-    const
+void TResultListLayout::paintFooter(QPainter &painter,
+                                    const QRectF &area,
+                                    int page,
+                                    int pages) const
 {
     const TResultList &list = *m_data.list;
     const QRectF footer(area.left(), area.bottom() - FooterHeight, area.width(), FooterHeight);
@@ -88,13 +95,13 @@ void TResultListLayout::paintFooter(QPainter &painter, const QRectF &area, int p
         ReportPaint::text(painter, QRectF(x, lineY, width - 4, 12), parts.at(i));
         x += width;
     }
-    ReportPaint::text(painter, QRectF(x, lineY, area.right() - x, 12),
+    ReportPaint::text(painter,
+                      QRectF(x, lineY, area.right() - x, 12),
                       QStringLiteral("Page : %1 %2%3").arg(page + 1).arg(m_data.ofText).arg(pages),
                       Qt::AlignRight);
 }
 
-void TResultListLayout::paintPage(QPainter &painter, const QRectF &area, int page, int pages)
-    const
+void TResultListLayout::paintPage(QPainter &painter, const QRectF &area, int page, int pages) const
 {
     const TPagedRows paged = paging(area.size());
     qreal y = page == 0 ? paintTitle(painter, area) : area.top();
@@ -109,8 +116,8 @@ void TResultListLayout::paintPage(QPainter &painter, const QRectF &area, int pag
     const QStringList &labels = ResultHeadingLabels();
     for (int r = 0; r < labels.size(); ++r) {
         const qreal rowY = y + r * HeadingRowHeight;
-        ReportPaint::text(painter, QRectF(area.left(), rowY, NoWidth - 2, HeadingRowHeight),
-                          labels.at(r));
+        ReportPaint::text(
+            painter, QRectF(area.left(), rowY, NoWidth - 2, HeadingRowHeight), labels.at(r));
         painter.setFont(ReportPaint::font(TextPoints));
         for (int c = 0; c < columns; ++c)
             ReportPaint::text(painter,
@@ -138,9 +145,8 @@ void TResultListLayout::paintPage(QPainter &painter, const QRectF &area, int pag
     paintFooter(painter, area, page, pages);
 }
 
-TResultListLayout::Data ResultListData(const TResultList &list,
-                                       const TColumnRange &range,
-                                       const QList<TReportRow> &rows)
+TResultListLayout::Data
+ResultListData(const TResultList &list, const TColumnRange &range, const QList<TReportRow> &rows)
 {
     TResultListLayout::Data data;
     data.title = MessageText(tlPrintStatus, 4);

@@ -15,7 +15,7 @@ class TResultListLayout final : public TReportLayout
 public:
     struct Data
     {
-        QString title; // printstatus text 4
+        QString title;  // printstatus text 4
         QString ofText; // printstatus text 6
         QString printedDate;
         const TResultList *list = nullptr; // header entries and counts
@@ -25,7 +25,8 @@ public:
 
     explicit TResultListLayout(Data data)
         : m_data(std::move(data))
-    {}
+    {
+    }
 
     const Data &data() const { return m_data; }
 
@@ -44,6 +45,5 @@ private:
 // The data of the result list for the columns of `range`: the list's texts from the
 // printstatus messages, today as the print date, and `rows` (read from the store, or made
 // from `list` when empty).
-TResultListLayout::Data ResultListData(const TResultList &list,
-                                       const TColumnRange &range,
-                                       const QList<TReportRow> &rows);
+TResultListLayout::Data
+ResultListData(const TResultList &list, const TColumnRange &range, const QList<TReportRow> &rows);

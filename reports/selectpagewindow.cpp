@@ -12,8 +12,8 @@ TSelectPageForm::TSelectPageForm(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("SelectPageForm"));
-    const auto frame = StationStyle::buildDialogFrame(this, HeaderBar::DragRule::LeftButtonOnly,
-                                                      QStringLiteral("Select Page"));
+    const auto frame = StationStyle::buildDialogFrame(
+        this, HeaderBar::DragRule::LeftButtonOnly, QStringLiteral("Select Page"));
     resize(260, 220);
 
     auto *body = new QVBoxLayout;

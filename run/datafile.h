@@ -12,7 +12,7 @@
 class TTestProgram;
 
 // Result data files: a header describing the test (date, test file, the operator's
-// component texts, every step's specification), an empty line, then one line per stored
+// component texts, every step's settings and limits), an empty line, then one line per stored
 // piece: its id, the value and limit unit of every result, PASS or FAIL. Single-byte text,
 // CR LF line ends, every field followed by ";". Reports and the Gauss chart read them.
 

@@ -16,8 +16,8 @@ class TestReportCommands : public QObject
 private slots:
     void initTestCase();
 
-    void specificationListOfEveryDemoProgram_data();
-    void specificationListOfEveryDemoProgram();
+    void programListOfEveryDemoProgram_data();
+    void programListOfEveryDemoProgram();
     void resultListOfAHeadlessRun();
     void longResultListsCountTheirPages();
     void wideResultListsPrintTheChosenRange();
@@ -98,7 +98,7 @@ void TestReportCommands::checkPageFooters(const QString &text, int pages)
     }
 }
 
-void TestReportCommands::specificationListOfEveryDemoProgram_data()
+void TestReportCommands::programListOfEveryDemoProgram_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("texts");
@@ -110,7 +110,7 @@ void TestReportCommands::specificationListOfEveryDemoProgram_data()
     QTest::newRow("BreakTexts") << "BreakTexts.ziz" << QStringList{"L2 inductance"};
 }
 
-void TestReportCommands::specificationListOfEveryDemoProgram()
+void TestReportCommands::programListOfEveryDemoProgram()
 {
     QFETCH(QString, program);
     QFETCH(QStringList, texts);
@@ -131,8 +131,8 @@ QString TestReportCommands::runData()
 {
     const QString data = m_dir.filePath("run.csv");
     if (!QFile::exists(data)) {
-        const Result run = ravik({"run", "InductorLR.ziz", "--passes", "4", "--data", data,
-                                  "--virtual-time"});
+        const Result run
+            = ravik({"run", "InductorLR.ziz", "--passes", "4", "--data", data, "--virtual-time"});
         if (run.status != 0 && run.status != 1)
             qWarning("%s", qPrintable(run.err));
     }
@@ -146,14 +146,23 @@ void TestReportCommands::resultListOfAHeadlessRun()
     const Result result = ravik({"print", "results", data, "--pdf", pdf});
     QVERIFY2(result.status == 0, qPrintable(result.err));
     const QString text = pdfText(pdf);
-    for (const char *expected :
-         {"Result List Report", "Testfile : InductorLR.ziz", "Datafile : run.csv", "Quantity : 4",
-          "* = FAIL Result", "Freq.", "L.Limit", "H.Limit", "Desc.", "L[mH]", "R[Ohm]", "Q[Q]"})
+    for (const char *expected : {"Result List Report",
+                                 "Testfile : InductorLR.ziz",
+                                 "Datafile : run.csv",
+                                 "Quantity : 4",
+                                 "* = FAIL Result",
+                                 "Freq.",
+                                 "L.Limit",
+                                 "H.Limit",
+                                 "Desc.",
+                                 "L[mH]",
+                                 "R[Ohm]",
+                                 "Q[Q]"})
         QVERIFY2(text.contains(expected), qPrintable(QString(expected) + " missing in\n" + text));
     // One row per piece, numbered without the "Q".
     for (int piece = 1; piece <= 4; ++piece)
-        QVERIFY(text.contains(
-            QRegularExpression(QStringLiteral("\\n\\s*%1\\*?\\s+\\d").arg(piece))));
+        QVERIFY(
+            text.contains(QRegularExpression(QStringLiteral("\\n\\s*%1\\*?\\s+\\d").arg(piece))));
     const QRegularExpression counts(QStringLiteral("PASS : (\\d+)\\s+FAIL : (\\d+)"));
     const QRegularExpressionMatch match = counts.match(text);
     QVERIFY(match.hasMatch());
@@ -200,15 +209,20 @@ void TestReportCommands::gaussPageOfAHeadlessRun_data()
     QTest::addColumn<QStringList>("texts");
     QTest::newRow("major, stored limits")
         << QStringList{"--step", "1"}
-        << QStringList{"Step: 1 Major", "Low limit: 0.9 mH", "High limit: 1.1 mH",
-                       "Nominal value: 1", "Result in mH", "0.900", "1.100",
+        << QStringList{"Step: 1 Major",
+                       "Low limit: 0.9 mH",
+                       "High limit: 1.1 mH",
+                       "Nominal value: 1",
+                       "Result in mH",
+                       "0.900",
+                       "1.100",
                        "Description: L1 inductance and resistance"};
     QTest::newRow("minor, a limit given")
         << QStringList{"--step", "2", "--minor", "--low", "20"}
         << QStringList{"Step: 2 Minor", "Low limit: 20 Q", "High limit: 500 Q", "Result in Q"};
-    QTest::newRow("narrow limits") << QStringList{"--step", "1", "--low", "1.000", "--high",
-                                                  "1.0038"}
-                                   << QStringList{"1.0000", "1.0002", "1.0036", "1.0038"};
+    QTest::newRow("narrow limits")
+        << QStringList{"--step", "1", "--low", "1.000", "--high", "1.0038"}
+        << QStringList{"1.0000", "1.0002", "1.0036", "1.0038"};
     QTest::newRow("negative range") << QStringList{"--step", "1", "--low", "-5", "--high", "0"}
                                     << QStringList{"-5.0", "0.0", "FAIL: 4 pieces (100%)"};
 }
@@ -222,9 +236,13 @@ void TestReportCommands::gaussPageOfAHeadlessRun()
     QVERIFY2(result.status == 0, qPrintable(result.err));
     QCOMPARE(pdfPages(pdf), 1);
     const QString text = pdfText(pdf);
-    for (const QString &expected :
-         texts + QStringList{"GAUSS Graph of Measuring Results", "Test program: InductorLR",
-                             "Data file: run", "Total: 4 pieces", "PASS: ", "Page : 1"})
+    for (const QString &expected : texts
+                                       + QStringList{"GAUSS Graph of Measuring Results",
+                                                     "Test program: InductorLR",
+                                                     "Data file: run",
+                                                     "Total: 4 pieces",
+                                                     "PASS: ",
+                                                     "Page : 1"})
         QVERIFY2(text.contains(expected), qPrintable(expected + " missing in\n" + text));
 }
 
@@ -241,16 +259,23 @@ void TestReportCommands::errorsEndWithStatusTwo_data()
     QTest::newRow("gauss, limits stored as 0")
         << QStringList{"gauss", "Apgdata/zero.csv", "--step", "1", "--pdf", "x.pdf"}
         << "limits are not known";
-    QTest::newRow("gauss, step beyond") << QStringList{"gauss", "Apgdata/zero.csv", "--step",
-                                                       "2", "--pdf", "x.pdf"}
-                                        << "--step goes from 1 to 1";
+    QTest::newRow("gauss, step beyond")
+        << QStringList{"gauss", "Apgdata/zero.csv", "--step", "2", "--pdf", "x.pdf"}
+        << "--step goes from 1 to 1";
     QTest::newRow("gauss, no minor")
         << QStringList{"gauss", "Apgdata/zero.csv", "--step", "1", "--minor", "--pdf", "x.pdf"}
         << "no minor result";
-    QTest::newRow("gauss, reversed limits")
-        << QStringList{"gauss", "Apgdata/zero.csv", "--step", "1", "--low", "5", "--high", "1",
-                       "--pdf", "x.pdf"}
-        << "no range";
+    QTest::newRow("gauss, reversed limits") << QStringList{"gauss",
+                                                           "Apgdata/zero.csv",
+                                                           "--step",
+                                                           "1",
+                                                           "--low",
+                                                           "5",
+                                                           "--high",
+                                                           "1",
+                                                           "--pdf",
+                                                           "x.pdf"}
+                                            << "no range";
     QTest::newRow("gauss without step")
         << QStringList{"gauss", "Apgdata/zero.csv", "--pdf", "x.pdf"} << "--step";
     QTest::newRow("unwritable pdf")
@@ -264,9 +289,9 @@ void TestReportCommands::errorsEndWithStatusTwo()
     // A file whose limits are stored as "0".
     const QString zero = m_station + "/Apgdata/zero.csv";
     QVERIFY(QDir().mkpath(QFileInfo(zero).absolutePath()));
-    QVERIFY(writeLines(zero, DataFileMaker::file({DataFileMaker::normalStep(1, "L", "OFF", "0",
-                                                                            "0")},
-                                                 {DataFileMaker::piece("Q1", {"1.0"}, true)})));
+    QVERIFY(writeLines(zero,
+                       DataFileMaker::file({DataFileMaker::normalStep(1, "L", "OFF", "0", "0")},
+                                           {DataFileMaker::piece("Q1", {"1.0"}, true)})));
     for (QString &arg : args) {
         if (arg.startsWith("Apgdata/"))
             arg = m_station + "/" + arg;

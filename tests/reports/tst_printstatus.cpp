@@ -2,8 +2,8 @@
 #include "reportfixture.h"
 
 #include "reports/printstatus.h"
+#include "reports/programlistlayout.h"
 #include "reports/resultlistlayout.h"
-#include "reports/specificationlayout.h"
 #include "testprogram/testfilecommands.h"
 #include "tests/testprogram/programfixture.h"
 
@@ -29,7 +29,7 @@ QString printText(int n)
 
 } // namespace
 
-// The report window's model: the specification list of the loaded program, choosing and
+// The report window's model: the program list of the loaded program, choosing and
 // preparing a data file, the page ranges of wide files, the preview's busy flag and the
 // store's life with the window.
 class TestPrintStatus : public QObject
@@ -142,7 +142,7 @@ void TestPrintStatus::openingWithoutATestFileLeavesTheStoreClosed()
 void TestPrintStatus::openingWithATestFileListsItsSteps()
 {
     loadProgram("Inductor.ziz");
-    // A step measuring nothing still has its row in the specification list.
+    // A step measuring nothing still has its row in the program list.
     m_fx->program.SetField(7, 2, "OFF");
     QSignalSpy shown(&*m_status, &TPrintStatus::fileShown);
     m_status->open();
@@ -152,12 +152,12 @@ void TestPrintStatus::openingWithATestFileListsItsSteps()
     QCOMPARE(m_previews.size(), 1);
     QCOMPARE(op().asked.size(), 0);
     QString problem;
-    const auto layout = m_status->specificationLayout(&problem);
-    const auto *spec = dynamic_cast<const TSpecificationLayout *>(layout.get());
-    QVERIFY(spec);
-    QCOMPARE(spec->data().rows.size(), 4);
-    QCOMPARE(spec->data().rows.at(1).params.at(4), QStringLiteral("OFF"));
-    QCOMPARE(spec->data().fileName, QStringLiteral("Inductor.ziz"));
+    const auto layout = m_status->programListLayout(&problem);
+    const auto *listed = dynamic_cast<const TProgramListLayout *>(layout.get());
+    QVERIFY(listed);
+    QCOMPARE(listed->data().rows.size(), 4);
+    QCOMPARE(listed->data().rows.at(1).params.at(4), QStringLiteral("OFF"));
+    QCOMPARE(listed->data().fileName, QStringLiteral("Inductor.ziz"));
 }
 
 void TestPrintStatus::choosingADataFileMakesTheProgramNew_data()
@@ -176,8 +176,7 @@ void TestPrintStatus::choosingADataFileMakesTheProgramNew()
     loadProgram("Inductor.ziz");
     m_fx->state.testProgramModified = modified;
     m_status->open();
-    const QString path = readable ? dataFile(wide(3, 4))
-                                  : dataFile({"not a data file"}, "bad.csv");
+    const QString path = readable ? dataFile(wide(3, 4)) : dataFile({"not a data file"}, "bad.csv");
     op().clear();
     op().fileAnswers << chosen(path);
     op().messageAnswers << mrNo; // do not save the changed program
@@ -237,12 +236,16 @@ void TestPrintStatus::wideFilesOfferEveryRangeOf25_data()
                                << QList<int>{1, 25, 25};
     QTest::newRow("26, second") << 26 << 1 << QStringList{"1 - 25 results", "26 - 50 results"}
                                 << QList<int>{26, 26, 1};
-    QTest::newRow("60, third")
-        << 60 << 2 << QStringList{"1 - 25 results", "26 - 50 results", "51 - 75 results"}
-        << QList<int>{51, 60, 10};
-    QTest::newRow("60, cancel")
-        << 60 << -1 << QStringList{"1 - 25 results", "26 - 50 results", "51 - 75 results"}
-        << QList<int>();
+    QTest::newRow("60, third") << 60 << 2
+                               << QStringList{"1 - 25 results",
+                                              "26 - 50 results",
+                                              "51 - 75 results"}
+                               << QList<int>{51, 60, 10};
+    QTest::newRow("60, cancel") << 60 << -1
+                                << QStringList{"1 - 25 results",
+                                               "26 - 50 results",
+                                               "51 - 75 results"}
+                                << QList<int>();
 }
 
 void TestPrintStatus::wideFilesOfferEveryRangeOf25()

@@ -55,18 +55,18 @@ void TestReportDatabase::createsTheFileAndTablesAndKeepsRowsInOrder()
     QVERIFY(db.isConnected());
     QVERIFY(QFile::exists(db.path()));
 
-    const QList<TSpecificationRow> spec{{1, "S1", "N", {"1 KHz", "50 mVac"}},
+    const QList<TProgramListRow> listed{{1, "S1", "N", {"1 KHz", "50 mVac"}},
                                         {2, "S2", "T", {"10 KHz"}}};
-    QCOMPARE(db.appendSpecificationRows(spec), QString());
+    QCOMPARE(db.appendProgramListRows(listed), QString());
     QCOMPARE(db.appendResultRows(resultRows(300)), QString());
 
-    QList<TSpecificationRow> specBack;
-    QCOMPARE(db.readSpecificationRows(&specBack), QString());
-    QCOMPARE(specBack.size(), 2);
-    QCOMPARE(specBack.at(1).no, 2);
-    QCOMPARE(specBack.at(1).mode, QStringLiteral("T"));
-    QCOMPARE(specBack.at(0).params.size(), TReportDatabase::SpecificationParams);
-    QCOMPARE(specBack.at(0).params.mid(0, 3), QStringList({"1 KHz", "50 mVac", ""}));
+    QList<TProgramListRow> listedBack;
+    QCOMPARE(db.readProgramListRows(&listedBack), QString());
+    QCOMPARE(listedBack.size(), 2);
+    QCOMPARE(listedBack.at(1).no, 2);
+    QCOMPARE(listedBack.at(1).mode, QStringLiteral("T"));
+    QCOMPARE(listedBack.at(0).params.size(), TReportDatabase::ProgramListParams);
+    QCOMPARE(listedBack.at(0).params.mid(0, 3), QStringList({"1 KHz", "50 mVac", ""}));
 
     QList<TReportRow> back;
     QCOMPARE(db.readResultRows(&back), QString());
@@ -87,18 +87,18 @@ void TestReportDatabase::clearingEmptiesEveryTable()
 {
     TReportDatabase db;
     QCOMPARE(db.OpenReportDatabase(), QString());
-    QCOMPARE(db.appendSpecificationRows({{1, "S1", "N", {}}}), QString());
+    QCOMPARE(db.appendProgramListRows({{1, "S1", "N", {}}}), QString());
     QCOMPARE(db.appendResultRows(resultRows(3)), QString());
     QCOMPARE(db.ClearReportTable("tReport3"), QString());
     QList<TReportRow> results;
-    QList<TSpecificationRow> spec;
+    QList<TProgramListRow> listed;
     QCOMPARE(db.readResultRows(&results), QString());
-    QCOMPARE(db.readSpecificationRows(&spec), QString());
+    QCOMPARE(db.readProgramListRows(&listed), QString());
     QCOMPARE(results.size(), 0);
-    QCOMPARE(spec.size(), 1);
+    QCOMPARE(listed.size(), 1);
     QCOMPARE(db.ClearReportTables(), QString());
-    QCOMPARE(db.readSpecificationRows(&spec), QString());
-    QCOMPARE(spec.size(), 0);
+    QCOMPARE(db.readProgramListRows(&listed), QString());
+    QCOMPARE(listed.size(), 0);
 }
 
 void TestReportDatabase::unknownTablesAreNeverPutIntoAStatement()

@@ -1,7 +1,7 @@
 #include "datafilemaker.h"
 
+#include "reports/programlist.h"
 #include "reports/resultlist.h"
-#include "reports/specificationlist.h"
 #include "testprogram/testprogram.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
@@ -11,7 +11,7 @@
 using namespace DataFileMaker;
 
 // Reading a result data file into the rows and columns of the result list, the page ranges
-// of wide files, the `Test.csv` export, and the rows of the specification list.
+// of wide files, the `Test.csv` export, and the rows of the program list.
 class TestResultList : public QObject
 {
     Q_OBJECT
@@ -27,7 +27,7 @@ private slots:
     void csvExportHoldsEveryRow();
     void unreadableFilesAreNamed_data();
     void unreadableFilesAreNamed();
-    void specificationRowsTakeEveryStep();
+    void programListRowsTakeEveryStep();
 
 private:
     QString write(const QStringList &lines, const QString &name = QStringLiteral("d.csv"))
@@ -73,9 +73,8 @@ void TestResultList::columnsFollowTheResultsOfEachStep()
 
 void TestResultList::headingsHoldSixRowsCutToSixCharacters()
 {
-    const TResultList list = read(file({normalStep(1, "L", "R", "0.912345", "1.1", "L1 coil"),
-                                        transformerStep(2)},
-                                       {}));
+    const TResultList list = read(
+        file({normalStep(1, "L", "R", "0.912345", "1.1", "L1 coil"), transformerStep(2)}, {}));
     QCOMPARE(list.columns.size(), 3);
     QCOMPARE(list.columns.at(0).heading,
              QStringList({"1 KHz", "100 mVac", "0.9123", "1.1", "L[mH]", "L1 coil"}));
@@ -121,8 +120,7 @@ void TestResultList::wideFilesAreListedInRangesOf25_data()
     QTest::newRow("25") << 25 << QStringList{"1 - 25 results"} << QList<int>{25};
     QTest::newRow("26") << 26 << QStringList{"1 - 25 results", "26 - 50 results"}
                         << QList<int>{25, 1};
-    QTest::newRow("60") << 60
-                        << QStringList{"1 - 25 results", "26 - 50 results", "51 - 75 results"}
+    QTest::newRow("60") << 60 << QStringList{"1 - 25 results", "26 - 50 results", "51 - 75 results"}
                         << QList<int>{25, 25, 10};
 }
 
@@ -153,9 +151,9 @@ void TestResultList::wideFilesAreListedInRangesOf25()
 
 void TestResultList::csvExportHoldsEveryRow()
 {
-    const TResultList list = read(
-        file({normalStep(1, "L", "R")},
-             {piece("Q1", {"1.0034567", "0.5"}, true), piece("Q2", {"1.25", "12"}, false)}));
+    const TResultList list
+        = read(file({normalStep(1, "L", "R")},
+                    {piece("Q1", {"1.0034567", "0.5"}, true), piece("Q2", {"1.25", "12"}, false)}));
     const QString csv = m_station.path("Test.csv");
     QCOMPARE(WriteResultCsv(csv, list), QString());
     QCOMPARE(readLines(csv), QStringList({"1;1.0034;0.5;1:;", "2*;1.25;12;2:;"}));
@@ -180,7 +178,7 @@ void TestResultList::unreadableFilesAreNamed()
     QVERIFY(ReadResultList(m_station.path("missing.csv"), &list).contains("missing.csv"));
 }
 
-void TestResultList::specificationRowsTakeEveryStep()
+void TestResultList::programListRowsTakeEveryStep()
 {
     TTestProgram program;
     program.StepCount = 2;
@@ -190,7 +188,7 @@ void TestResultList::specificationRowsTakeEveryStep()
         program.SetField(f, 1, normal.at(f - 1));
     for (int f = 1; f <= 16; ++f)
         program.SetField(f, 2, transformer.at(f - 1));
-    const QList<TSpecificationRow> rows = SpecificationRows(program);
+    const QList<TProgramListRow> rows = ProgramListRows(program);
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows.at(0).no, 1);
     QCOMPARE(rows.at(0).mode, QStringLiteral("N"));

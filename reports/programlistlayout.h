@@ -6,11 +6,11 @@
 
 #include <QList>
 
-// The specification list: landscape; on the first page the title band with the title
+// The program list: landscape; on the first page the title band with the title
 // "Test Steps List Report", the test file's name and its last change; on every page the
 // column header band with a rule, one line per step (number, mode letter, 19 parameter
 // fields) and the page footer with the page number and "of N".
-class TSpecificationLayout final : public TReportLayout
+class TProgramListLayout final : public TReportLayout
 {
 public:
     struct Data
@@ -18,12 +18,13 @@ public:
         QString fileName;
         QString lastModified;
         QString ofText; // printstatus text 6, followed by the page count
-        QList<TSpecificationRow> rows;
+        QList<TProgramListRow> rows;
     };
 
-    explicit TSpecificationLayout(Data data)
+    explicit TProgramListLayout(Data data)
         : m_data(std::move(data))
-    {}
+    {
+    }
 
     const Data &data() const { return m_data; }
 
@@ -37,7 +38,7 @@ private:
     Data m_data;
 };
 
-// The data of the specification list of a test file; "of" from the printstatus messages.
-TSpecificationLayout::Data SpecificationListData(const QString &fileName,
-                                                 const QString &lastModified,
-                                                 const QList<TSpecificationRow> &rows);
+// The data of the program list of a test file; "of" from the printstatus messages.
+TProgramListLayout::Data ProgramListData(const QString &fileName,
+                                         const QString &lastModified,
+                                         const QList<TProgramListRow> &rows);
