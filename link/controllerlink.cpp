@@ -49,16 +49,10 @@ bool ControllerLink::OpenGpibUsbController()
         LinkLog::instance().event(controllerName,
                                   QStringLiteral("cannot open %1: %2").arg(m_deviceText, error));
         qCWarning(lcLink) << "controller cannot be opened:" << m_deviceText << error;
-        const QString text = QStringLiteral("The instrument controller cannot be opened (%1): %2.")
-                                 .arg(m_deviceText, error);
-        if (m_failureHandler)
-            handOver(text);
-        else
-            ShowMessageDialog(text
-                                  + QStringLiteral(" The station stays usable for editing; "
-                                                   "START tries to open it again."),
-                              mkError,
-                              mbOk);
+        reportFailure(QStringLiteral("The instrument controller cannot be opened (%1): %2.")
+                          .arg(m_deviceText, error),
+                      QStringLiteral("The station stays usable for editing; START tries to "
+                                     "open it again."));
         return false;
     }
     CurrentFtDevice = controllerName;
@@ -104,19 +98,21 @@ void ControllerLink::tellLost()
 {
     if (!m_lost || m_lostTold)
         return;
-    const QString text = QStringLiteral("The instrument controller (%1) has stopped working: %2.")
-                             .arg(m_deviceText, m_lostReason);
-    if (m_failureHandler) {
-        handOver(text);
-        return;
-    }
     // Told once: a controller that has gone would otherwise raise a dialog per command.
     m_lostTold = true;
-    ShowMessageDialog(text
-                          + QStringLiteral(" Measuring is not possible until it works again; "
-                                           "START tries to open it again."),
-                      mkError,
-                      mbOk);
+    reportFailure(QStringLiteral("The instrument controller (%1) has stopped working: %2.")
+                      .arg(m_deviceText, m_lostReason),
+                  QStringLiteral("Measuring is not possible until it works again; START tries "
+                                 "to open it again."));
+}
+
+void ControllerLink::reportFailure(const QString &text, const QString &advice)
+{
+    if (m_failureHandler)
+        handOver(text);
+    else
+        ShowMessageDialog(
+            advice.isEmpty() ? text : text + QLatin1Char(' ') + advice, mkError, mbOk);
 }
 
 void ControllerLink::handOver(const QString &text)
@@ -141,8 +137,8 @@ void ControllerLink::SendCommand(const QString &command)
         if (m_lost)
             tellLost();
         else if (m_failureHandler)
-            handOver(QStringLiteral("The instrument controller (%1) is not open.")
-                         .arg(m_deviceText));
+            handOver(
+                QStringLiteral("The instrument controller (%1) is not open.").arg(m_deviceText));
         return;
     }
     const QByteArray text = message.toLatin1();
@@ -224,16 +220,12 @@ bool ControllerLink::CollectReply()
                                           .arg(m_lastMessage)
                                           .arg(ReadTimeoutMs + DeadlineMarginMs)
                                           .arg(partial));
-            const QString text = QStringLiteral("No answer to \"%1\" from the analyser at "
-                                                "GPIB address %2 within %3 ms (%4).")
-                                     .arg(m_lastMessage)
-                                     .arg(m_settings.gpibAddress)
-                                     .arg(ReadTimeoutMs + DeadlineMarginMs)
-                                     .arg(m_deviceText);
-            if (m_failureHandler)
-                handOver(text);
-            else
-                ShowMessageDialog(text, mkError, mbOk);
+            reportFailure(QStringLiteral("No answer to \"%1\" from the analyser at GPIB "
+                                         "address %2 within %3 ms (%4).")
+                              .arg(m_lastMessage)
+                              .arg(m_settings.gpibAddress)
+                              .arg(ReadTimeoutMs + DeadlineMarginMs)
+                              .arg(m_deviceText));
             return false;
         }
         WaitMs(1);

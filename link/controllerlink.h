@@ -71,6 +71,9 @@ private:
     void lose(const QString &reason);
     void tellLost();
     void handOver(const QString &text);
+    // A failure goes to the failure handler when one is set, otherwise to the operator
+    // with `advice` after the text.
+    void reportFailure(const QString &text, const QString &advice = {});
 
     LinkSettings m_settings;
     std::function<void(const QString &)> m_failureHandler;
