@@ -1,7 +1,6 @@
 #include "cli/headlessstation.h"
 
 #include "app/operator.h"
-
 #include "app/stationfolder.h"
 #include "config/systemsettings.h"
 #include "config/translations.h"
@@ -47,11 +46,16 @@ QString THeadlessStation::open(const QString &stationDir, bool virtualTime)
     return {};
 }
 
+QString HeadlessInputPath(const QString &named, const QString &folder)
+{
+    if (QFileInfo(named).isFile() || !QDir::isRelativePath(named))
+        return QFileInfo(named).absoluteFilePath();
+    return QDir(folder).filePath(named);
+}
+
 QString LoadHeadlessProgram(const QString &named, TTestProgram &program)
 {
-    const QString path = QFileInfo(named).isFile() || !QDir::isRelativePath(named)
-                             ? QFileInfo(named).absoluteFilePath()
-                             : QDir(SystemSettings().ZIZFiles).filePath(named);
+    const QString path = HeadlessInputPath(named, SystemSettings().ZIZFiles);
     if (const QString problem = LoadTestFile(path, program); !problem.isEmpty())
         return problem;
     program.TestFilePath = path;

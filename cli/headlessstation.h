@@ -36,6 +36,10 @@ private:
     bool m_textsCreated = false;
 };
 
+// The path of a file named on the command line: a name without a folder that is not in the
+// working folder is looked for in `folder`.
+QString HeadlessInputPath(const QString &named, const QString &folder);
+
 // Loads the test file `named` into `program` with its path and name. A name without a
 // folder that is not in the working folder is looked for in the station's test file
 // folder. Empty, or what is wrong.

@@ -2,50 +2,23 @@
 
 #include "cli/headlessstation.h"
 
-#include "app/stationfolder.h"
 #include "cli/reportoptions.h"
 #include "config/systemsettings.h"
-#include "config/translations.h"
 #include "reports/datafilelines.h"
 #include "reports/programlist.h"
 #include "reports/programlistlayout.h"
 #include "reports/resultlistlayout.h"
 #include "statistics/gaussgraphform.h"
 #include "statistics/gaussoption.h"
-#include "testprogram/testfile.h"
 #include "testprogram/testprogram.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QTextStream>
 
 namespace {
 
 constexpr int ExitDone = 0;
-
-// A file named without a folder that is not in the working folder is looked for in `folder`.
-QString stationFile(const QString &named, const QString &folder)
-{
-    if (QFileInfo(named).isFile() || !QDir::isRelativePath(named))
-        return QFileInfo(named).absoluteFilePath();
-    return QDir(folder).filePath(named);
-}
-
-// The station folder, its texts and settings; an empty text when all is in place.
-QString openStation(const TReportOptions &options)
-{
-    const QString station
-        = options.station.isEmpty() ? StationFolder::defaultPath() : options.station;
-    if (const QString problem = StationFolder::populate(station); !problem.isEmpty())
-        return problem;
-    StationFolder::setRoot(QDir(station).absolutePath());
-    CreateTranslationTables();
-    LoadMessageTexts();
-    if (const std::optional<SettingsFileError> problem = ReadSettings())
-        return problem->message;
-    return {};
-}
 
 int writePdf(const TReportOptions &options, const TReportLayout &layout, QTextStream &out)
 {
@@ -60,19 +33,17 @@ int writePdf(const TReportOptions &options, const TReportLayout &layout, QTextSt
 
 int printProgramList(const TReportOptions &options, QTextStream &out)
 {
-    const QString path = stationFile(options.input, SystemSettings().ZIZFiles);
     TTestProgram program;
-    if (const QString problem = LoadTestFile(path, program); !problem.isEmpty())
+    if (const QString problem = LoadHeadlessProgram(options.input, program); !problem.isEmpty())
         return HeadlessError(problem);
-    program.TestFileName = QFileInfo(path).fileName();
-    const TProgramListLayout layout(
-        ProgramListData(program.TestFileName, FileDateText(path), ProgramListRows(program)));
+    const TProgramListLayout layout(ProgramListData(
+        program.TestFileName, FileDateText(program.TestFilePath), ProgramListRows(program)));
     return writePdf(options, layout, out);
 }
 
 int printResults(const TReportOptions &options, QTextStream &out)
 {
-    const QString path = stationFile(options.input, SystemSettings().DataFiles);
+    const QString path = HeadlessInputPath(options.input, SystemSettings().DataFiles);
     TResultList list;
     if (const QString problem = ReadResultList(path, &list); !problem.isEmpty())
         return HeadlessError(problem);
@@ -91,7 +62,7 @@ int printResults(const TReportOptions &options, QTextStream &out)
 
 int gaussReport(const TReportOptions &options, QTextStream &out)
 {
-    const QString path = stationFile(options.input, SystemSettings().DataFiles);
+    const QString path = HeadlessInputPath(options.input, SystemSettings().DataFiles);
     TGaussGraphOption gauss;
     if (!gauss.loadFile(path).isEmpty())
         return HeadlessExitError;
@@ -142,8 +113,8 @@ int runCommand(
         out << usage << '\n';
         return ExitDone;
     }
-    const auto freeTexts = qScopeGuard([] { FreeTranslationTables(); });
-    if (const QString problem = openStation(options); !problem.isEmpty())
+    THeadlessStation station;
+    if (const QString problem = station.open(options.station, false); !problem.isEmpty())
         return HeadlessError(problem);
     return work(options, out);
 }

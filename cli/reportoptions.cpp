@@ -15,16 +15,16 @@ bool number(const QString &text, int *value)
 // The options both commands share; `extra` takes the others. Positional arguments go to
 // `positional`.
 template<typename Extra>
-QString parse(const QStringList &args, TReportOptions &options, QStringList &positional,
-              Extra extra)
+QString
+parse(const QStringList &args, TReportOptions &options, QStringList &positional, Extra extra)
 {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
         // A value may be a negative number ("--low -5"), so only an option name is refused.
         const auto value = [&](QString *out) {
             if (i + 1 >= args.size()
-                || (args.at(i + 1).startsWith(QLatin1String("--"))
-                    && args.at(i + 1).size() > 2 && args.at(i + 1).at(2).isLetter()))
+                || (args.at(i + 1).startsWith(QLatin1String("--")) && args.at(i + 1).size() > 2
+                    && args.at(i + 1).at(2).isLetter()))
                 return false;
             *out = args.at(++i);
             return true;

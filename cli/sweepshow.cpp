@@ -3,10 +3,7 @@
 #include "cli/headlessstation.h"
 #include "cli/headlesssweep.h"
 
-#include "app/stationfolder.h"
 #include "config/graphsettings.h"
-#include "config/systemsettings.h"
-#include "config/translations.h"
 #include "instrument/driver7180.h"
 #include "link/controllerlink.h"
 #include "sweep/sweepfile.h"
@@ -14,9 +11,7 @@
 #include "testprogram/testprogram.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QTextStream>
 
 #include <cstdio>
@@ -105,18 +100,11 @@ int RunSweepShow(const QStringList &args, QTextStream &out)
     TShowOptions options;
     if (const QString problem = parse(args, &options); !problem.isEmpty())
         return HeadlessError(problem + QLatin1Char('\n') + usage);
-    const QString station
-        = options.station.isEmpty() ? StationFolder::defaultPath() : options.station;
-    if (const QString problem = StationFolder::populate(station); !problem.isEmpty())
+    // Reading a file needs no real time: the window's waits run on the virtual clock.
+    THeadlessStation station;
+    if (const QString problem = station.open(options.station, true); !problem.isEmpty())
         return HeadlessError(problem);
-    StationFolder::setRoot(QDir(station).absolutePath());
-    CreateTranslationTables();
-    LoadMessageTexts();
-    const auto freeTexts = qScopeGuard([] { FreeTranslationTables(); });
-    std::optional<SettingsFileError> problem = ReadSettings();
-    if (!problem)
-        problem = ReadGraphSettings();
-    if (problem)
+    if (const std::optional<SettingsFileError> problem = ReadGraphSettings())
         return HeadlessError(problem->message);
 
     TTestProgram program;
