@@ -89,7 +89,7 @@ QString SaveSweepChart(TSweepModel &model, const QString &path)
     chart.resize(1200, 800);
     chart.ApplyGraphSettings(GraphSettings());
     chart.ApplyChartLook(GraphSettings());
-    chart.setColors(SweepChart::printColors(chart.colors()));
+    chart.setColors(SweepChart::printColors());
     return chart.savePicture(path);
 }
 

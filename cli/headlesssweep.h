@@ -21,6 +21,6 @@ int RunSweepCommand(int argc, char *argv[]);
 // The sweep itself; `args` are the arguments after "sweep". An application must exist, a
 // QApplication when a chart is asked for.
 int RunHeadlessSweep(const QStringList &args, QTextStream &out);
-// The chart of `model` in print colours as a picture (".png", ".bmp" or ".pdf"), drawn
+// The chart of `model` in print colours as a picture (".png", ".bmp", ".pdf" or ".svg"), drawn
 // offscreen. Empty on success, otherwise what went wrong, naming the file.
 QString SaveSweepChart(TSweepModel &model, const QString &path);

@@ -345,7 +345,7 @@ void GraphicWindow::BtnSave1Click()
         "BtnLoad", "BtnStart", "BtnDelete", "BtnSave1", "BtnSave2", "BtnReset"};
     m_model.enable(buttons, false);
     const TSweepChartColors screen = m_chart->colors();
-    m_chart->setColors(SweepChart::printColors(screen));
+    m_chart->setColors(SweepChart::printColors());
     WaitMs(1000);
     FileDialogRequest request;
     request.folder = SystemSettings().GraphicBitmap;

@@ -74,7 +74,6 @@ SweepChart::SweepChart(TSweepModel &model, QWidget *parent)
         mapper->setModel(model.tables().numeric(line, minor));
         mapper->setSeries(series);
         m_series[size_t(number - 1)] = series;
-        m_mappers[size_t(number - 1)] = mapper;
         connect(series, &QLineSeries::clicked, this, [this, series](const QPointF &at) {
             // The Y of the series' point nearest to the click.
             double y = at.y();
@@ -104,11 +103,6 @@ void SweepChart::setPointMarks(QLineSeries *series, const QColor &color)
     QImage mark(2, 2, QImage::Format_ARGB32_Premultiplied);
     mark.fill(color);
     series->setLightMarker(mark);
-}
-
-int SweepChart::number(const QLineSeries *series) const
-{
-    return int(std::find(m_series.begin(), m_series.end(), series) - m_series.begin()) + 1;
 }
 
 void SweepChart::replaceAxes(bool logBottom, bool logLeft)
@@ -210,9 +204,9 @@ void SweepChart::ApplyGraphSettings(const TGraphSettings &settings)
             pen.setWidth(width);
             series->setPen(pen);
             series->setColor(color);
-            if (number(series) <= MaxSweepLines)
-                setPointMarks(series, color);
         }
+        // Only the major lines carry point marks.
+        setPointMarks(this->series(line), color);
     }
 }
 
@@ -247,7 +241,7 @@ void SweepChart::setColors(const TSweepChartColors &colors)
     applyGradient();
 }
 
-TSweepChartColors SweepChart::printColors(const TSweepChartColors &)
+TSweepChartColors SweepChart::printColors()
 {
     return {Qt::black, Qt::black, Qt::white, Qt::white, Qt::white, Qt::black, Qt::black, Qt::black};
 }

@@ -54,10 +54,10 @@ public:
     TSweepChartColors colors() const { return m_colors; }
     void setColors(const TSweepChartColors &colors);
     // Black texts on white: the colours of a saved picture.
-    static TSweepChartColors printColors(const TSweepChartColors &screen);
+    static TSweepChartColors printColors();
 
-    // Saves the chart as a picture chosen by the file's extension: ".bmp", ".png" or
-    // ".pdf". Empty on success, otherwise what went wrong, naming the file.
+    // Saves the chart as a picture chosen by the file's extension: ".bmp", ".png", ".pdf"
+    // or ".svg". Empty on success, otherwise what went wrong, naming the file.
     QString savePicture(const QString &path);
 
     // Follows the model.
@@ -86,7 +86,6 @@ private:
     void replaceAxes(bool logBottom, bool logLeft);
     static void setPointMarks(QLineSeries *series, const QColor &color);
     // 1 to 20.
-    int number(const QLineSeries *series) const;
     void applyGradient();
     static void setRange(QAbstractAxis *axis, const TAxisRange &range);
     static TAxisRange rangeOf(const QAbstractAxis *axis);
@@ -94,7 +93,6 @@ private:
     TSweepModel &m_model;
     QChart *m_chart = nullptr;
     std::array<QLineSeries *, TSweepModel::SeriesCount> m_series{};
-    std::array<QVXYModelMapper *, TSweepModel::SeriesCount> m_mappers{};
     QAbstractAxis *m_bottom = nullptr;
     QAbstractAxis *m_left = nullptr;
     TSweepChartColors m_colors;

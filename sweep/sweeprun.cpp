@@ -9,15 +9,13 @@
 #include "instrument/driver7180.h"
 #include "instrument/engineeringvalues.h"
 #include "link/waitservice.h"
+#include "sweep/sweepcontrols.h"
 #include "sweep/sweeplogging.h"
 #include "testprogram/testprogram.h"
 
-namespace {
-QString graphicText(int number)
-{
-    return MessageText(tlGraphic, number);
-}
+using namespace SweepControls;
 
+namespace {
 // The nearest value at `decimals` decimals, as writing and reading it again gives.
 double rounded(double value, int decimals)
 {

@@ -289,7 +289,7 @@ void TestGraphicWindow::savedPictureLeavesScreenColours()
     // Half way through the wait before the save dialog.
     w.s.t.station.clock.startTimer(500, true, [&] { whileSaving = w.window.chart()->colors(); });
     w.click("BtnSave1");
-    QCOMPARE(whileSaving, SweepChart::printColors(colours));
+    QCOMPARE(whileSaving, SweepChart::printColors());
     QVERIFY(!(whileSaving == colours));
     QCOMPARE(w.op().asked.last().what, QStringLiteral("save"));
     QCOMPARE(w.op().asked.last().text, MessageText(tlMain, 86));
