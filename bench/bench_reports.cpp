@@ -56,7 +56,8 @@ void prepareResultList(benchmark::State &state)
 }
 BENCHMARK(prepareResultList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void gaussPreview(benchmark::State &state)
+// 500 pieces of one inductance step spread over its limits, for both Gauss benchmarks.
+QString gaussFile()
 {
     QStringList pieces;
     for (int p = 0; p < 500; ++p)
@@ -65,6 +66,12 @@ void gaussPreview(benchmark::State &state)
                                        true);
     const QString path = station().filePath(QStringLiteral("gauss.csv"));
     writeLines(path, DataFileMaker::file({DataFileMaker::normalStep(1, "L", "OFF")}, pieces));
+    return path;
+}
+
+void gaussPreview(benchmark::State &state)
+{
+    const QString path = gaussFile();
     TGaussGraphOption gauss;
     gauss.show();
     int previews = 0;
@@ -86,10 +93,14 @@ BENCHMARK(gaussPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void gaussLoad(benchmark::State &state)
 {
-    const QString path = station().filePath(QStringLiteral("gauss.csv"));
+    const QString path = gaussFile();
     TGaussGraphOption gauss;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(gauss.loadFile(path));
+    for (auto _ : state) {
+        if (!gauss.loadFile(path).isEmpty()) {
+            state.SkipWithError("the data file cannot be loaded");
+            return;
+        }
+    }
 }
 BENCHMARK(gaussLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -81,7 +81,7 @@ void TPrintStatus::showTabFile()
 {
     if (m_tab == ProgramListTab && testFileLoaded())
         emit fileShown(m_testFileName, m_testFileDate);
-    else if (m_tab == ResultTab && m_dataFileChosen)
+    else if (m_tab == ResultTab && dataFileChosen())
         emit fileShown(m_resultList.fileName, m_resultList.lastModified);
     else
         emit fileShown(MessageText(tlPrintStatus, 5), NoDate);
@@ -126,14 +126,12 @@ void TPrintStatus::browse()
 
 QString TPrintStatus::prepareResultList(const QString &path)
 {
-    m_dataFileChosen = false;
     m_resultsStored = false;
     m_resultList = TResultList();
     TResultList read;
     if (const QString problem = ReadResultList(path, &read); !problem.isEmpty())
         return problem;
     m_resultList = std::move(read);
-    m_dataFileChosen = true;
     qCInfo(lcReports,
            "data file %s: %lld pieces, %lld result columns",
            qPrintable(path),
@@ -166,7 +164,7 @@ void TPrintStatus::preview()
     m_busy = true;
     if (m_tab == ProgramListTab && testFileLoaded())
         previewProgramList();
-    else if (m_tab == ResultTab && m_dataFileChosen && QFileInfo(m_resultList.path).isFile())
+    else if (m_tab == ResultTab && dataFileChosen() && QFileInfo(m_resultList.path).isFile())
         previewResults();
     else
         ShowMessageDialog(MessageText(tlPrintStatus, 0), mkInformation, mbOk);
@@ -243,7 +241,6 @@ void TPrintStatus::close()
         report(m_database.ClearReportTables());
         m_database.CloseReportDatabase();
     }
-    m_dataFileChosen = false;
     m_programListStored = false;
     m_resultsStored = false;
     m_resultList = TResultList();

@@ -49,7 +49,7 @@ public:
     int tab() const { return m_tab; }
     bool isBusy() const { return m_busy; }
     bool testFileLoaded() const;
-    bool dataFileChosen() const { return m_dataFileChosen; }
+    bool dataFileChosen() const { return !m_resultList.path.isEmpty(); }
     const TResultList &resultList() const { return m_resultList; }
     // The column range the result list's rows in the store hold.
     const TColumnRange &shownRange() const { return m_range; }
@@ -78,7 +78,6 @@ private:
     TReportDatabase m_database;
     int m_tab = ProgramListTab;
     bool m_busy = false;
-    bool m_dataFileChosen = false;
     // Whether the store holds the rows of the lists (a failed write is tried again).
     bool m_programListStored = false;
     bool m_resultsStored = false;

@@ -12,7 +12,6 @@
 
 namespace {
 
-const QString Driver = QStringLiteral("QSQLITE");
 const QString ProgramListTable = QStringLiteral("tReport1");
 const QString UnusedTable = QStringLiteral("tReport2");
 const QString ResultTable = QStringLiteral("tReport3");

@@ -43,7 +43,6 @@ private:
 };
 
 // The data of the result list for the columns of `range`: the list's texts from the
-// printstatus messages, today as the print date, and `rows` (read from the store, or made
-// from `list` when empty).
+// printstatus messages, today as the print date, and `rows` (read from the store).
 TResultListLayout::Data
 ResultListData(const TResultList &list, const TColumnRange &range, const QList<TReportRow> &rows);

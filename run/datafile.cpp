@@ -142,8 +142,7 @@ QString WriteDataFile(const QString &path, const QStringList &lines)
     // The data files folder of a new station is made on first use.
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (const QString reason = ReplaceFileContent(path, DataFileBytes(lines)); !reason.isEmpty())
-        return QStringLiteral("The data file %1 cannot be written: %2")
-            .arg(fileName(path), reason);
+        return QStringLiteral("The data file %1 cannot be written: %2").arg(fileName(path), reason);
     return {};
 }
 
@@ -168,8 +167,9 @@ QString AppendDataLine(const QString &path, const QString &line)
         .arg(fileName(path), reason);
 }
 
-QString ReadDataFileSummary(const QString &path, TDataFileSummary *summary)
+QString ReadDataFileLines(const QString &path, QStringList *lines, QString *cutLine)
 {
+    lines->clear();
     const QString name = fileName(path);
     QFile file(path);
     if (!file.exists())
@@ -177,20 +177,38 @@ QString ReadDataFileSummary(const QString &path, TDataFileSummary *summary)
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("The data file %1 cannot be read: %2").arg(name, file.errorString());
     const QByteArray bytes = file.readAll();
-    TDataFileSummary found;
-    // Only whole lines count; a line whose end never reached the file is reported apart.
-    found.wholeSize = bytes.lastIndexOf('\n') + 1;
-    if (found.wholeSize < bytes.size())
-        found.cutLine = QString::fromLatin1(bytes.mid(found.wholeSize));
-    QStringList lines = QString::fromLatin1(bytes.left(found.wholeSize)).split(QLatin1Char('\n'));
-    lines.removeLast();
-    for (QString &line : lines) {
+    if (file.error() != QFileDevice::NoError)
+        return QStringLiteral("The data file %1 cannot be read: %2").arg(name, file.errorString());
+    // A line whose end never reached the file is kept apart when the caller asks for it.
+    const qsizetype wholeSize = cutLine ? bytes.lastIndexOf('\n') + 1 : bytes.size();
+    if (cutLine)
+        *cutLine = QString::fromLatin1(bytes.mid(wholeSize));
+    QStringList read = QString::fromLatin1(bytes.left(wholeSize)).split(QLatin1Char('\n'));
+    if (read.constLast().isEmpty())
+        read.removeLast();
+    for (QString &line : read) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
     }
-    if (lines.isEmpty() || !lines.constFirst().startsWith(QLatin1String("START;")))
+    if (read.isEmpty() || !read.constFirst().startsWith(QLatin1String("START;")))
         return QStringLiteral("The file %1 is no data file: it does not begin with \"START;\".")
             .arg(name);
+    *lines = read;
+    return {};
+}
+
+QString ReadDataFileSummary(const QString &path, TDataFileSummary *summary)
+{
+    const QString name = fileName(path);
+    TDataFileSummary found;
+    QStringList lines;
+    QString cut;
+    if (const QString problem = ReadDataFileLines(path, &lines, &cut); !problem.isEmpty())
+        return problem;
+    // Only whole lines count; a line whose end never reached the file is reported apart.
+    found.wholeSize = QFileInfo(path).size() - cut.toLatin1().size();
+    if (!cut.isEmpty())
+        found.cutLine = cut;
     const qsizetype headerEnd = lines.lastIndexOf(QString());
     if (headerEnd < 0)
         return QStringLiteral("The file %1 is no data file: no empty line ends its header.")

@@ -72,6 +72,12 @@ QString WriteDataFile(const QString &path, const QStringList &lines);
 // message naming the file.
 QString AppendDataLine(const QString &path, const QString &line);
 
+// Reads a data file's lines without their line ends (CR LF or LF). When `cutLine` is given,
+// a last line without its line end is kept apart there; otherwise it counts as a line.
+// Returns an empty text, or a message naming the file (missing, unreadable, not beginning
+// with "START;").
+QString ReadDataFileLines(const QString &path, QStringList *lines, QString *cutLine = nullptr);
+
 // What a data file tells about the pieces already in it.
 struct TDataFileSummary
 {
