@@ -157,6 +157,8 @@ void StationProgram::wireMainWindow()
     QObject::connect(main, &MainWindow::sweepRequested, m_graphic, &GraphicWindow::openSweep);
     QObject::connect(m_graphic, &GraphicWindow::stepShowRequested, main,
                      [this] { m_core.editor.showCurrentStep(); });
+    QObject::connect(m_graphic, &GraphicWindow::stepStored, main,
+                     [this] { m_core.editor.currentStepStored(); });
     QObject::connect(main, &MainWindow::shuttingDown, main,
                      [] { ControllerLink::instance().close(); });
     QObject::connect(main, &MainWindow::goToStepRequested, main,

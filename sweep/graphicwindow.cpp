@@ -13,6 +13,7 @@
 #include "link/waitservice.h"
 #include "sweep/graphsetupwindow.h"
 #include "sweep/sweepchart.h"
+#include "testprogram/changeform.h"
 #include "testprogram/testprogram.h"
 
 #include <QCloseEvent>
@@ -25,12 +26,6 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
-
-namespace {
-// Commands whose work belongs to the change dialog, which the station does not have yet:
-// shown, never enabled.
-const QStringList unbuiltCommands{"BtnChange"};
-} // namespace
 
 GraphicWindow::GraphicWindow(TTestProgram &program, Driver7180 &driver, QWidget *parent)
     : QDialog(parent)
@@ -50,6 +45,8 @@ GraphicWindow::GraphicWindow(TTestProgram &program, Driver7180 &driver, QWidget 
         return m_inputBox->description();
     };
     m_graphSetup = new GraphSetupWindow(GraphSettings(), this);
+    m_change = new TChangeForm(program, this);
+    connect(&m_change->model(), &TChangeSpecs::stepStored, this, &GraphicWindow::stepStored);
     connect(&m_graphSetup->model(), &TGraphSetupModel::applyRequested, this, [this] {
         const TGraphSetupModel &setup = m_graphSetup->model();
         m_chart->ApplyGraphSettings(setup.settings());
@@ -64,8 +61,6 @@ GraphicWindow::GraphicWindow(TTestProgram &program, Driver7180 &driver, QWidget 
         m_dcDelay->setVisible(active);
     });
     connect(&driver, &Driver7180::dcDelayTextChanged, m_dcDelay, &QLabel::setText);
-    for (const QString &name : unbuiltCommands)
-        findChild<QWidget *>(name)->setEnabled(false);
 }
 
 void GraphicWindow::prepare(int kind)
@@ -140,6 +135,7 @@ void GraphicWindow::connectControls()
     clicked("BtnSave2", [this] { m_model.BtnSave2Click(); });
     clicked("BtnLoad", [this] { m_model.BtnLoadClick(); });
     clicked("BitBtn1", [this] { BitBtn1Click(); });
+    clicked("BtnChange", [this] { BtnChangeClick(); });
     clicked("BtnExit", [this] { exitClicked(); });
     clicked("btnNextLine", [this] { m_model.btnNextLineClick(); });
     clicked("btnPrevLine", [this] { m_model.btnPrevLineClick(); });
@@ -307,8 +303,6 @@ void GraphicWindow::showGrid()
 void GraphicWindow::setControlsEnabled(const QStringList &names, bool enabled)
 {
     for (const QString &name : names) {
-        if (unbuiltCommands.contains(name))
-            continue;
         if (auto *control = findChild<QWidget *>(name))
             control->setEnabled(enabled);
     }
@@ -371,4 +365,11 @@ void GraphicWindow::BitBtn1Click()
     m_graphSetup->prepare(MessageText(tlGraphic, 97), m_model.chartTitle(), m_model.leftTitle(),
                           m_model.bottomTitle());
     m_graphSetup->exec();
+}
+
+void GraphicWindow::BtnChangeClick()
+{
+    m_change->setHeader(MessageText(tlGraphic, 98));
+    m_change->exec();
+    m_model.RecomposeChartTitle();
 }

@@ -15,6 +15,7 @@ class QTabWidget;
 class QTableView;
 class RadioGroup;
 class SweepChart;
+class TChangeForm;
 class TInputBoxForm;
 class TTestProgram;
 
@@ -42,10 +43,15 @@ public:
     void BtnSave1Click();
     // "Graph": the Graph Setup dialog with the chart's current titles.
     void BitBtn1Click();
+    // "Parameter": the change-specifications window, then the chart title of the step.
+    void BtnChangeClick();
+    TChangeForm *changeForm() const { return m_change; }
 
 signals:
     // The window closed: the main window shows its current step again.
     void stepShowRequested();
+    // The change-specifications window stored the current step and closed.
+    void stepStored();
 
 public slots:
     void reject() override;
@@ -94,5 +100,6 @@ private:
     ProgressWindow *m_progress = nullptr;
     TInputBoxForm *m_inputBox = nullptr;
     GraphSetupWindow *m_graphSetup = nullptr;
+    TChangeForm *m_change = nullptr;
     bool m_closePending = false;
 };

@@ -187,6 +187,12 @@ QString TSweepModel::ComposeChartTitle() const
     return title + depending.at(size_t(m_page));
 }
 
+void TSweepModel::RecomposeChartTitle()
+{
+    m_chartTitle = ComposeChartTitle();
+    emit textsChanged();
+}
+
 void TSweepModel::SetSetupTexts(const QString &chart, const QString &left,
                                 const QString &bottom, std::optional<double> leftIncrement)
 {

@@ -142,6 +142,8 @@ public:
     static TAxisRange Zoomed(const TAxisRange &range, int percent);
     // The chart title of the current template, mode and page.
     QString ComposeChartTitle() const;
+    // The chart shows the title of the template as it is now (after the step changed).
+    void RecomposeChartTitle();
     // The Graph Setup dialog's titles and left-axis increment (kept when nothing is given);
     // they last until the window sets its own again.
     void SetSetupTexts(const QString &chart, const QString &left, const QString &bottom,

@@ -106,7 +106,7 @@ LcrPage::LcrPage(TStepEditor &editor, QWidget *parent)
     grid->addWidget(description, row, 1, 1, 4);
     grid->setColumnStretch(5, 1);
 
-    new PageBinder(editor, EditorPage::Lcr, this);
+    PageBinder::forEditor(editor, EditorPage::Lcr, this);
     m_dcDelay->setVisible(editor.dcDelayVisible());
     connect(&editor, &TStepEditor::dcDelayVisibleChanged, m_dcDelay, &QWidget::setVisible);
 }

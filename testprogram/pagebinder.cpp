@@ -57,9 +57,9 @@ QLineEdit *field(QWidget *parent, const QString &name)
 
 } // namespace PageControls
 
-PageBinder::PageBinder(TStepEditor &editor, EditorPage page, QWidget *root)
+PageBinder::PageBinder(TPageBinding binding, EditorPage page, QWidget *root)
     : QObject(root)
-    , m_editor(editor)
+    , m_binding(std::move(binding))
     , m_root(root)
 {
     for (const TEditorControl &control : EditorControls()) {
@@ -68,14 +68,29 @@ PageBinder::PageBinder(TStepEditor &editor, EditorPage page, QWidget *root)
         if (auto *widget = root->findChild<QWidget *>(control.name))
             bind(control, widget);
     }
-    connect(&editor, &TStepEditor::choiceListsChanged, this, [this] {
-        fillLists();
-        showValues();
-    });
-    connect(&editor, &TStepEditor::stepShown, this, &PageBinder::showValues);
-    connect(&editor, &TStepEditor::controlTextChanged, this, &PageBinder::showValue);
     fillLists();
     showValues();
+}
+
+PageBinder *PageBinder::forEditor(TStepEditor &editor, EditorPage page, QWidget *root)
+{
+    TPageBinding binding;
+    binding.text = [&editor](const QString &name) { return editor.pages().text(name); };
+    binding.entries
+        = [&editor](const QString &name) { return editor.choiceLists().entries(name); };
+    binding.edited = [&editor](const QString &name, const QString &text) {
+        editor.editControl(name, text);
+    };
+    binding.clicked = [&editor](const QString &name) { editor.clickControl(name); };
+    binding.enter = &TStepEditor::NextControlOnEnter;
+    auto *binder = new PageBinder(std::move(binding), page, root);
+    connect(&editor, &TStepEditor::choiceListsChanged, binder, [binder] {
+        binder->fillLists();
+        binder->showValues();
+    });
+    connect(&editor, &TStepEditor::stepShown, binder, &PageBinder::showValues);
+    connect(&editor, &TStepEditor::controlTextChanged, binder, &PageBinder::showValue);
+    return binder;
 }
 
 void PageBinder::bind(const TEditorControl &control, QWidget *widget)
@@ -100,7 +115,7 @@ void PageBinder::bind(const TEditorControl &control, QWidget *widget)
         connect(list, &QComboBox::activated, this, [this, name, list] {
             edited(name, list->currentText());
             if (!m_showing)
-                m_editor.clickControl(name);
+                clicked(name);
         });
     } else if (auto *field = qobject_cast<QLineEdit *>(widget)) {
         connect(field, &QLineEdit::textEdited, this, [this, name](const QString &text) {
@@ -119,7 +134,7 @@ void PageBinder::fillLists()
     for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it) {
         if (auto *list = qobject_cast<QComboBox *>(it.value())) {
             list->clear();
-            list->addItems(m_editor.choiceLists().entries(it.key()));
+            list->addItems(m_binding.entries(it.key()));
         }
     }
 }
@@ -127,7 +142,7 @@ void PageBinder::fillLists()
 void PageBinder::showValues()
 {
     for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it)
-        showValue(it.key(), m_editor.pages().text(it.key()));
+        showValue(it.key(), m_binding.text(it.key()));
 }
 
 void PageBinder::showValue(const QString &name, const QString &text)
@@ -162,7 +177,13 @@ void PageBinder::showValue(const QString &name, const QString &text)
 void PageBinder::edited(const QString &name, const QString &text)
 {
     if (!m_showing)
-        m_editor.editControl(name, text);
+        m_binding.edited(name, text);
+}
+
+void PageBinder::clicked(const QString &name)
+{
+    if (m_binding.clicked)
+        m_binding.clicked(name);
 }
 
 void PageBinder::moveFocusOn(const QString &name)
@@ -180,7 +201,7 @@ bool PageBinder::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            const QString next = TStepEditor::NextControlOnEnter(name);
+            const QString next = m_binding.enter(name);
             if (!next.isEmpty()) {
                 moveFocusOn(next);
                 return true;
@@ -193,7 +214,7 @@ bool PageBinder::eventFilter(QObject *watched, QEvent *event)
         // Only the text fields react to a click; a list reacts to a chosen entry.
         if (qobject_cast<QLineEdit *>(m_controls.value(name)) == watched
             && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-            m_editor.clickControl(name);
+            clicked(name);
     }
     return QObject::eventFilter(watched, event);
 }

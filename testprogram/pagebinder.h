@@ -4,6 +4,9 @@
 
 #include <QHash>
 #include <QObject>
+#include <QStringList>
+
+#include <functional>
 
 class QComboBox;
 class QGridLayout;
@@ -26,31 +29,48 @@ QComboBox *list(QWidget *parent, const QString &name, const QString &hint = QStr
 QLineEdit *field(QWidget *parent, const QString &name);
 } // namespace PageControls
 
-// Ties the named controls of one editor page to a step editor: the controls show the
-// editor's page values, the operator's edits, choices, clicks and Enter keys go to the
-// editor, and the editor's reactions come back to the controls. Drop-down lists take their
-// entries from the editor's choice lists. The page only lays out its controls.
+// What a page's controls are bound to: the values and list entries they show, and where
+// the operator's edits, clicks and Enter keys go.
+struct TPageBinding
+{
+    std::function<QString(const QString &name)> text;
+    std::function<QStringList(const QString &name)> entries;
+    std::function<void(const QString &name, const QString &text)> edited;
+    // A click into a text field or a chosen list entry; may be left empty.
+    std::function<void(const QString &name)> clicked;
+    // The control Enter moves the focus to; the control itself keeps it; empty for none.
+    std::function<QString(const QString &name)> enter;
+};
+
+// Ties the named controls of one editor page to their values: the controls show the
+// values, the operator's edits, choices, clicks and Enter keys go to the binding, and
+// changed values come back to the controls through the slots. The page only lays out its
+// controls.
 class PageBinder final : public QObject
 {
     Q_OBJECT
 public:
     // Binds every control of `page` that `root` holds under the control's name.
-    PageBinder(TStepEditor &editor, EditorPage page, QWidget *root);
+    PageBinder(TPageBinding binding, EditorPage page, QWidget *root);
+    // Bound to the main window's step editor and following its signals.
+    static PageBinder *forEditor(TStepEditor &editor, EditorPage page, QWidget *root);
 
-    // Shows the editor's value of every bound control.
+    // Fills every list with its entries anew.
+    void fillLists();
+    // Shows the value of every bound control.
     void showValues();
+    void showValue(const QString &name, const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void bind(const TEditorControl &control, QWidget *widget);
-    void fillLists();
-    void showValue(const QString &name, const QString &text);
     void edited(const QString &name, const QString &text);
+    void clicked(const QString &name);
     void moveFocusOn(const QString &name);
 
-    TStepEditor &m_editor;
+    TPageBinding m_binding;
     QWidget *m_root;
     // Bound controls by name; the watched objects (an editable list's line edit too) by
     // the control they belong to.

@@ -28,15 +28,6 @@ bool isLimitField(const QString &name)
     return limits.contains(name);
 }
 
-// Every line break (CR LF, CR or LF) as one blank.
-QString withoutLineBreaks(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
-}
-
 // The bias states that switch a bias on, after which the delay applies.
 bool biasIsOn(const QString &text)
 {
@@ -92,6 +83,13 @@ void TStepEditor::showCurrentStep()
     setStepEdited(false);
     emit stepShown();
     emitLabels();
+}
+
+void TStepEditor::currentStepStored()
+{
+    emit settingsCacheStale();
+    setModified();
+    showCurrentStep();
 }
 
 void TStepEditor::AskStoreEditedStep()
@@ -249,9 +247,9 @@ void TStepEditor::showAndEditBreakText()
         QStringLiteral("Break Text"),
         QStringLiteral("Add/Edit break text for step %1 :").arg(m_program.CurrentStep),
         currentBreakText());
-    if (!answer || answer->isEmpty() || refusesFieldEnd(QStringLiteral("The break text"), *answer))
+    if (!answer || answer->isEmpty() || RefusesFieldEnd(QStringLiteral("The break text"), *answer))
         return;
-    m_program.BreakTextBuffer = TrimField(withoutLineBreaks(*answer));
+    m_program.BreakTextBuffer = TrimField(WithoutLineBreaks(*answer));
     storeAsChange();
 }
 
@@ -281,30 +279,17 @@ void TStepEditor::selectMode(const QString &mode)
     emit modeSelected(mode);
 }
 
-bool TStepEditor::refusesFieldEnd(const QString &what, const QString &text)
-{
-    if (!text.contains(QLatin1Char(';')))
-        return false;
-    ShowMessageDialog(QStringLiteral("%1 \"%2\" holds \";\", which ends a field in the test "
-                                     "file. Please leave it out.")
-                          .arg(what, text.simplified()),
-                      mkWarning,
-                      mbOk);
-    return true;
-}
-
 void TStepEditor::editControl(const QString &name, const QString &typed)
 {
     if (!FindEditorControl(name))
         return;
-    // A test file keeps one step per line and ends each field with ";": what it could not
-    // keep stays out of the page, and the control shows what the page holds.
-    if (typed.contains(QLatin1Char(';'))) {
-        refusesFieldEnd(QStringLiteral("The text"), typed);
+    // What the test file could not keep stays out of the page, and the control shows what
+    // the page holds.
+    if (RefusesFieldEnd(QStringLiteral("The text"), typed)) {
         emit controlTextChanged(name, m_pages.text(name));
         return;
     }
-    const QString text = withoutLineBreaks(typed);
+    const QString text = WithoutLineBreaks(typed);
     if (text != typed)
         emit controlTextChanged(name, text);
     if (m_pages.text(name) == text)

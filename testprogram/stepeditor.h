@@ -41,6 +41,9 @@ public:
 
     // Takes the mode from the current step's field 2 and shows the step.
     void showCurrentStep();
+    // Another window (the change-specifications window) stored the current step: the
+    // program counts as changed, the analyser settings are sent anew and the page shows it.
+    void currentStepStored();
     // Offers to store an edited step before it is left.
     void AskStoreEditedStep();
 
@@ -89,8 +92,6 @@ signals:
 
 private:
     bool allowed() const;
-    // Tells the operator when `text` holds ";"; true when it does.
-    static bool refusesFieldEnd(const QString &what, const QString &text);
     void goTo(int step);
     void storeAsChange();
     void setControl(const QString &name, const QString &text);

@@ -1,5 +1,6 @@
 #include "testprogram/stepstore.h"
 
+#include "app/operator.h"
 #include "testprogram/choicelists.h"
 #include "testprogram/editorpages.h"
 #include "testprogram/testprogram.h"
@@ -65,7 +66,15 @@ void StoreStep(TTestProgram &program, const TEditorPages &pages)
 
 void StoreStepInto(TTestProgram &program, const TEditorPages &pages, int slot)
 {
-    const QString &mode = program.CurrentMode;
+    StoreStepAs(program, pages, slot, program.CurrentMode, program.BreakTextBuffer);
+}
+
+void StoreStepAs(TTestProgram &program,
+                 const TEditorPages &pages,
+                 int slot,
+                 const QString &mode,
+                 const QString &breakText)
+{
     if (mode != NormalMode && mode != TransformerMode)
         return;
     const EditorPage page = pageOf(mode);
@@ -81,7 +90,7 @@ void StoreStepInto(TTestProgram &program, const TEditorPages &pages, int slot)
         if (control.page == page)
             program.SetField(control.field, slot, TrimField(pages.text(control.name)));
     }
-    program.SetField(BreakTextField(mode), slot, TrimField(program.BreakTextBuffer));
+    program.SetField(BreakTextField(mode), slot, TrimField(breakText));
 }
 
 void ShowStep(TTestProgram &program, TEditorPages &pages, const TChoiceLists &lists)
@@ -101,4 +110,24 @@ void ShowStep(TTestProgram &program, TEditorPages &pages, const TChoiceLists &li
                       control.showsFieldText ? field : lists.matchingEntry(control.name, field));
     }
     program.BreakTextBuffer = program.GetField(BreakTextField(mode), step);
+}
+
+QString WithoutLineBreaks(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+bool RefusesFieldEnd(const QString &what, const QString &text)
+{
+    if (!text.contains(QLatin1Char(';')))
+        return false;
+    ShowMessageDialog(QStringLiteral("%1 \"%2\" holds \";\", which ends a field in the test "
+                                     "file. Please leave it out.")
+                          .arg(what, text.simplified()),
+                      mkWarning,
+                      mbOk);
+    return true;
 }

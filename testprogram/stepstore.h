@@ -25,6 +25,19 @@ void NewTestProgram(TTestProgram &program, TEditorPages &pages, const TChoiceLis
 void StoreStep(TTestProgram &program, const TEditorPages &pages);
 // The same into any slot, such as the TEST slot.
 void StoreStepInto(TTestProgram &program, const TEditorPages &pages, int slot);
+// The same with the page of `mode` and `breakText` instead of the program's.
+void StoreStepAs(TTestProgram &program,
+                 const TEditorPages &pages,
+                 int slot,
+                 const QString &mode,
+                 const QString &breakText);
+
+// A test file keeps one step per line and ends each field with ";". Every line break
+// (CR LF, CR or LF) of `text` as one blank:
+QString WithoutLineBreaks(QString text);
+// Tells the operator that `what` ("The text") cannot hold `text` when it holds ";"; true
+// when it does.
+bool RefusesFieldEnd(const QString &what, const QString &text);
 
 // Fills the page of `CurrentMode` from `CurrentStep` and takes the step's break text into
 // the buffer. Typed-text lists of the LCR page take the field as it is; every other list

@@ -85,7 +85,7 @@ TransformerPage::TransformerPage(TStepEditor &editor, QWidget *parent)
     grid->addWidget(description, row, 1, 1, 3);
     grid->setColumnStretch(4, 1);
 
-    new PageBinder(editor, EditorPage::Transformer, this);
+    PageBinder::forEditor(editor, EditorPage::Transformer, this);
 }
 
 void TransformerPage::focusFrequency()

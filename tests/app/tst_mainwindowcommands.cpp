@@ -2,6 +2,7 @@
 #include "config/editorwindow.h"
 #include "config/setupdialog.h"
 #include "app/stationprogram.h"
+#include "sweep/graphicwindow.h"
 #include "config/operatorpassword.h"
 #include "config/systemsettings.h"
 #include "config/translations.h"
@@ -10,6 +11,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -26,6 +28,7 @@ private slots:
     void navigatorMovesThroughSteps();
     void textFileEditorNeedsATestFile();
     void setupOpensBehindTheGate();
+    void parameterStoreMarksTheProgramChanged();
 
 private:
     static QString label(MainWindow *main, const char *name)
@@ -181,6 +184,34 @@ void TestMainWindowCommands::setupOpensBehindTheGate()
     click(program.mainWindow(), "GroupOptionsItems1");
     QVERIFY(shown != program.setupDialog());
     QCOMPARE(station.op.texts(), QStringList{"No Password"});
+}
+
+// Storing from the sweep window's change-specifications window changes the program: the
+// main page shows the stored step and leaving the program offers to save it.
+void TestMainWindowCommands::parameterStoreMarksTheProgramChanged()
+{
+    TestStation station;
+    StationProgram program(station.path());
+    QCOMPARE(program.start(), 0);
+    MainWindow *main = program.mainWindow();
+    QVERIFY(!program.state().testProgramModified);
+    whenModal([](QWidget *change) {
+        auto *description = control<QPlainTextEdit>(change, "NorDescription");
+        QVERIFY(description);
+        description->setPlainText(QStringLiteral("changed in the sweep"));
+        control<QPushButton>(change, "BtnOk")->click();
+    });
+    program.graphicWindow()->BtnChangeClick();
+
+    QVERIFY(program.state().testProgramModified);
+    QCOMPARE(program.core().program.GetField(21, 1), QStringLiteral("changed in the sweep"));
+    QCOMPARE(main->findChild<QLineEdit *>(QStringLiteral("NorDescription"))->text(),
+             QStringLiteral("changed in the sweep"));
+    station.op.clear();
+    station.op.messageAnswers = {mrNo};
+    program.core().fileCommands.newCommand();
+    QCOMPARE(station.op.asked.size(), 1);
+    QCOMPARE(program.core().program.GetField(21, 1), QString());
 }
 
 QTEST_MAIN(TestMainWindowCommands)

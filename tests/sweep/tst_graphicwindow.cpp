@@ -1,11 +1,16 @@
+#include "app/stationstyle.h"
 #include "config/controltexts.h"
 #include "config/graphsettings.h"
 #include "config/radiogroup.h"
 #include "config/translations.h"
 #include "sweep/graphicwindow.h"
 #include "sweep/sweepchart.h"
+#include "testprogram/changeform.h"
+#include "testprogram/testprogram.h"
+#include "tests/app/modaldriver.h"
 #include "tests/instrument/drivertestsupport.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,7 +39,7 @@ private slots:
     void savedPictureLeavesScreenColours_data();
     void savedPictureLeavesScreenColours();
     void closeDuringALineEndsTheLineFirst();
-    void unbuiltCommandsStayDisabled();
+    void parameterChangesTheStepAndTheChartTitle();
     void loadOffersSavingFirst_data();
     void loadOffersSavingFirst();
     void shippedControlTexts();
@@ -328,15 +333,28 @@ void TestGraphicWindow::closeDuringALineEndsTheLineFirst()
     QVERIFY(!w.model().lineRunning());
 }
 
-void TestGraphicWindow::unbuiltCommandsStayDisabled()
+void TestGraphicWindow::parameterChangesTheStepAndTheChartTitle()
 {
     Window w;
     QVERIFY(w.s.isReady());
     w.runLine();
-    for (const char *name : {"BtnChange"})
-        QVERIFY2(!w.button(name)->isEnabled(), name);
-    QVERIFY(w.button("BtnSave2")->isEnabled());
     QVERIFY(w.button("BtnLoad")->isEnabled() && w.button("BitBtn1")->isEnabled());
+    QVERIFY(w.button("BtnChange")->isEnabled());
+    QVERIFY(w.model().chartTitle().contains(QStringLiteral("Inductance")));
+    QSignalSpy stored(&w.window, &GraphicWindow::stepStored);
+    QString header;
+    whenModal([&](QWidget *modal) {
+        QCOMPARE(modal, w.window.changeForm());
+        header = control<HeaderBar>(modal, "PanelHeader")->text();
+        control<QComboBox>(modal, "norMajorResult")->setCurrentText(QStringLiteral("C"));
+        control<QPushButton>(modal, "BtnOk")->click();
+    });
+    w.click("BtnChange");
+    QCOMPARE(header, graphic(98));
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(w.s.program.GetField(7, 1), QStringLiteral("C"));
+    QVERIFY2(w.model().chartTitle().contains(QStringLiteral("Capacitance")),
+             qPrintable(w.model().chartTitle()));
 }
 
 void TestGraphicWindow::loadOffersSavingFirst_data()
