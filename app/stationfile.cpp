@@ -41,15 +41,35 @@ QString WriteStationFile(const QString &path, const QByteArray &content)
         .arg(QDir::toNativeSeparators(path), reason);
 }
 
-QString ReadStationFile(const QString &path, QByteArray &content)
+QString ReadBoundedFile(const QString &path, qint64 maxBytes, QByteArray &content)
 {
+    content.clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("File %1 cannot be read: %2")
-            .arg(QDir::toNativeSeparators(path), file.errorString());
-    content = file.readAll();
+        return file.errorString();
+    const auto tooLarge = [maxBytes](const QString &size) {
+        return QStringLiteral("it holds %1, more than the %2 bytes such a file may have")
+            .arg(size)
+            .arg(maxBytes);
+    };
+    // A regular file tells its size; a device or pipe may never end, so at most one byte
+    // more than allowed is read.
+    if (file.size() > maxBytes)
+        return tooLarge(QStringLiteral("%1 bytes").arg(file.size()));
+    content = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError)
-        return QStringLiteral("File %1 cannot be read: %2")
-            .arg(QDir::toNativeSeparators(path), file.errorString());
+        return file.errorString();
+    if (content.size() > maxBytes) {
+        content.clear();
+        return tooLarge(QStringLiteral("more than %1 bytes").arg(maxBytes));
+    }
     return {};
+}
+
+QString ReadStationFile(const QString &path, QByteArray &content, qint64 maxBytes)
+{
+    const QString reason = ReadBoundedFile(path, maxBytes, content);
+    if (reason.isEmpty())
+        return {};
+    return QStringLiteral("File %1 cannot be read: %2").arg(QDir::toNativeSeparators(path), reason);
 }

@@ -17,5 +17,29 @@ QString ReplaceFileContent(const QString &path, const QByteArray &content);
 // The same with a message for the operator: "File <path> cannot be written: <reason>".
 QString WriteStationFile(const QString &path, const QByteArray &content);
 
-// Reads a whole file; an empty text on success, otherwise a message naming the file.
-QString ReadStationFile(const QString &path, QByteArray &content);
+// The largest file each reader takes: far beyond any file the station writes or ships,
+// small enough that a wrong file (a device, a disk image) is refused before it fills the
+// memory.
+namespace FileLimit {
+inline constexpr qint64 KiB = 1024;
+inline constexpr qint64 MiB = 1024 * KiB;
+inline constexpr qint64 TestProgram = 1 * MiB;    // at most 100 steps of 24 fields
+inline constexpr qint64 CommaImport = 1 * MiB;    // a test program as comma-separated text
+inline constexpr qint64 CodeTable = 1 * MiB;      // the comma import's code table
+inline constexpr qint64 AdapterList = 1 * MiB;
+inline constexpr qint64 ChoiceList = 64 * KiB;    // one drop-down list of the model folder
+inline constexpr qint64 Settings = 64 * KiB;      // ravik.dsf, graphic.dsf
+inline constexpr qint64 Password = 64 * KiB;
+inline constexpr qint64 Translations = 4 * MiB;   // each of the three language files
+inline constexpr qint64 TextFile = 16 * MiB;      // the text file editor's notes
+inline constexpr qint64 SweepFile = 16 * MiB;     // 10 lines of at most 1000 points
+inline constexpr qint64 SimFixture = 1 * MiB;
+inline constexpr qint64 DataFile = 256 * MiB;     // some hundred runs of 5000 pieces
+} // namespace FileLimit
+
+// Reads a whole file of at most `maxBytes`; an empty text on success, otherwise why not:
+// the system's reason, or that the file is larger (a device without end included).
+QString ReadBoundedFile(const QString &path, qint64 maxBytes, QByteArray &content);
+
+// The same with a message for the operator: "File <path> cannot be read: <reason>".
+QString ReadStationFile(const QString &path, QByteArray &content, qint64 maxBytes);

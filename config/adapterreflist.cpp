@@ -43,7 +43,7 @@ void TAdapterRefList::reset()
 QString TAdapterRefList::load(const QString &path)
 {
     QByteArray bytes;
-    const QString error = ReadStationFile(path, bytes);
+    const QString error = ReadStationFile(path, bytes, FileLimit::AdapterList);
     if (!error.isEmpty())
         return error;
     const QString text = QString::fromLatin1(bytes);

@@ -137,7 +137,7 @@ std::optional<SettingsFileError> ReadGraphSettings(TGraphSettings &settings)
         return std::nullopt;
     }
     QByteArray content;
-    if (const QString problem = ReadStationFile(path, content); !problem.isEmpty())
+    if (const QString problem = ReadStationFile(path, content, FileLimit::Settings); !problem.isEmpty())
         return UnreadableSettingsFile(path, MessageText(tlMain, 74), problem);
     return ParseGraphSettings(DecodeStationText(content), path, settings);
 }

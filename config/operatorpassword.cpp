@@ -82,7 +82,7 @@ State readHash(QByteArray &hash, QString *problem)
         return State::Missing;
     }
     QByteArray content;
-    if (const QString readProblem = ReadStationFile(path, content); !readProblem.isEmpty()) {
+    if (const QString readProblem = ReadStationFile(path, content, FileLimit::Password); !readProblem.isEmpty()) {
         report(readProblem);
         return State::Unreadable;
     }

@@ -40,7 +40,7 @@ QStringList listItems(const QString &relative, const QStringList &designItems)
                           mbOk);
         return designItems;
     }
-    if (const QString problem = ReadStationFile(path, content); !problem.isEmpty()) {
+    if (const QString problem = ReadStationFile(path, content, FileLimit::ChoiceList); !problem.isEmpty()) {
         ShowMessageDialog(problem, mkWarning, mbOk);
         return designItems;
     }

@@ -128,7 +128,7 @@ std::optional<SettingsFileError> ReadSettings(TSystemSettings &settings)
     const QString path = SettingsFilePath();
     QByteArray content;
     if (!QFileInfo::exists(path)) {
-        QString problem = ReadStationFile(shippedSettings, content);
+        QString problem = ReadStationFile(shippedSettings, content, FileLimit::Settings);
         if (problem.isEmpty())
             problem = WriteStationFile(path, content);
         QString note = QStringLiteral("Settings file %1 was missing; the station's default "
@@ -139,7 +139,7 @@ std::optional<SettingsFileError> ReadSettings(TSystemSettings &settings)
         ShowMessageDialog(note, mkInformation, mbOk);
         return ParseSettings(DecodeStationText(content), path, settings);
     }
-    if (const QString problem = ReadStationFile(path, content); !problem.isEmpty())
+    if (const QString problem = ReadStationFile(path, content, FileLimit::Settings); !problem.isEmpty())
         return UnreadableSettingsFile(path, MessageText(tlMain, 73), problem);
     return ParseSettings(DecodeStationText(content), path, settings);
 }

@@ -181,7 +181,7 @@ QByteArray encode(const QTextDocument &document)
 QString load(const QString &path, QTextDocument &document)
 {
     QByteArray content;
-    if (QString problem = ReadStationFile(path, content); !problem.isEmpty())
+    if (QString problem = ReadStationFile(path, content, FileLimit::TextFile); !problem.isEmpty())
         return problem;
     switch (detect(content)) {
     case Format::Html:

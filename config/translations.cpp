@@ -1,9 +1,9 @@
 #include "config/translations.h"
 
 #include "app/operator.h"
+#include "app/stationfile.h"
 #include "app/stationfolder.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QList>
 
@@ -84,16 +84,16 @@ bool isHeader(const QString &line)
 // exists but cannot be read is reported; `ok` tells whether lines were read.
 QStringList readLatin1Lines(const QString &path, bool *ok)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessageDialog(
-            QStringLiteral("The language file %1 cannot be read: %2").arg(path, file.errorString()),
-            mkWarning,
-            mbOk);
+    QByteArray content;
+    if (const QString reason = ReadBoundedFile(path, FileLimit::Translations, content);
+        !reason.isEmpty()) {
+        ShowMessageDialog(QStringLiteral("The language file %1 cannot be read: %2").arg(path, reason),
+                          mkWarning,
+                          mbOk);
         *ok = false;
         return {};
     }
-    QStringList lines = QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'));
+    QStringList lines = QString::fromLatin1(content).split(QLatin1Char('\n'));
     if (lines.last().isEmpty())
         lines.removeLast(); // the line break of the last line opens no further line
     for (QString &line : lines) {

@@ -171,14 +171,11 @@ QString ReadDataFileLines(const QString &path, QStringList *lines, QString *cutL
 {
     lines->clear();
     const QString name = fileName(path);
-    QFile file(path);
-    if (!file.exists())
+    if (!QFileInfo::exists(path))
         return QStringLiteral("The data file %1 does not exist.").arg(name);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("The data file %1 cannot be read: %2").arg(name, file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return QStringLiteral("The data file %1 cannot be read: %2").arg(name, file.errorString());
+    QByteArray bytes;
+    if (const QString reason = ReadBoundedFile(path, FileLimit::DataFile, bytes); !reason.isEmpty())
+        return QStringLiteral("The data file %1 cannot be read: %2").arg(name, reason);
     // A line whose end never reached the file is kept apart when the caller asks for it.
     const qsizetype wholeSize = cutLine ? bytes.lastIndexOf('\n') + 1 : bytes.size();
     if (cutLine)

@@ -1,6 +1,6 @@
 #include "sim/simconfig.h"
 
-#include <QFile>
+#include "app/stationfile.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -234,10 +234,11 @@ bool SimConfig::parse(const QByteArray &json,
 
 bool SimConfig::load(const QString &path, SimConfig *config, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString());
+    QByteArray content;
+    if (const QString reason = ReadBoundedFile(path, FileLimit::SimFixture, content);
+        !reason.isEmpty()) {
+        *error = QStringLiteral("%1 cannot be read: %2").arg(path, reason);
         return false;
     }
-    return parse(file.readAll(), path, config, error);
+    return parse(content, path, config, error);
 }

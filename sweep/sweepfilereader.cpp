@@ -4,10 +4,9 @@
 
 #include "sweep/sweepfilereader.h"
 
+#include "app/stationfile.h"
 #include "config/translations.h"
 #include "instrument/engineeringvalues.h"
-
-#include <QFile>
 
 #include <optional>
 
@@ -293,14 +292,15 @@ TSweepFileData ReadSweepFileText(const QByteArray &text, bool chineseCharset)
 
 TSweepFileData ReadSweepFileFrom(const QString &path, bool chineseCharset)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray content;
+    if (const QString reason = ReadBoundedFile(path, FileLimit::SweepFile, content);
+        !reason.isEmpty()) {
         TSweepFileData data;
         data.failure = SweepFileFailureText(true);
-        data.detail = file.errorString();
+        data.detail = reason;
         return data;
     }
-    return ReadSweepFileText(file.readAll(), chineseCharset);
+    return ReadSweepFileText(content, chineseCharset);
 }
 
 QString SweepFileFailureText(bool currentLayout)

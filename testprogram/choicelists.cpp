@@ -23,7 +23,7 @@ QString TChoiceLists::matchingEntry(const QString &control, const QString &text)
 QString ReadChoiceListFile(const QString &path, bool microToU, QStringList &entries)
 {
     QByteArray bytes;
-    const QString error = ReadStationFile(path, bytes);
+    const QString error = ReadStationFile(path, bytes, FileLimit::ChoiceList);
     if (!error.isEmpty())
         return error;
     QString text = DecodeStationText(bytes);

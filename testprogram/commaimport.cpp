@@ -89,7 +89,7 @@ bool isSectionLine(const QString &line)
 QString TCodeTable::load(const QString &path)
 {
     QByteArray bytes;
-    const QString error = ReadStationFile(path, bytes);
+    const QString error = ReadStationFile(path, bytes, FileLimit::CodeTable);
     if (!error.isEmpty())
         return QStringLiteral("The code table is missing. ") + error;
     if (const int line = LineWithBinaryData(bytes)) {
@@ -165,7 +165,7 @@ QString CodeTablePath()
 QString ImportCommaFile(const QString &path, const TCodeTable &table, TTestProgram &program)
 {
     QByteArray bytes;
-    const QString error = ReadStationFile(path, bytes);
+    const QString error = ReadStationFile(path, bytes, FileLimit::CommaImport);
     if (!error.isEmpty())
         return error;
     return ImportCommaText(bytes, path, table, program);

@@ -76,7 +76,7 @@ int LineWithBinaryData(const QByteArray &bytes)
 QString LoadTestFile(const QString &path, TTestProgram &program)
 {
     QByteArray bytes;
-    const QString error = ReadStationFile(path, bytes);
+    const QString error = ReadStationFile(path, bytes, FileLimit::TestProgram);
     if (!error.isEmpty())
         return error;
     return ParseTestFile(bytes, path, program);

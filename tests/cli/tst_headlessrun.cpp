@@ -279,6 +279,8 @@ void TestHeadlessRun::errorsGiveStatusTwo_data()
         << QStringList{"Coil.ziz", "--data", "Ziz/Coil.ziz/lot.csv"} << "lot.csv";
     QTest::newRow("data file that cannot be continued")
         << QStringList{"Coil.ziz", "--data", "Ziz/Coil.ziz"} << "Coil.ziz";
+    QTest::newRow("a device without end as test file")
+        << QStringList{"/dev/zero"} << "/dev/zero cannot be read: it holds more than 1048576 bytes";
 }
 
 void TestHeadlessRun::errorsGiveStatusTwo()
