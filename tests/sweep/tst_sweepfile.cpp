@@ -278,10 +278,12 @@ void TestSweepFile::failureKeepsWhatWasRead()
 }
 
 // sweep-calc-resaved.csv is sweep-written.csv opened and saved again by LibreOffice Calc
-// 7.4; to make it again:
-//   soffice --headless --infilter=CSV:59,34,76
-//       --convert-to 'csv:Text - txt - csv (StarCalc):59,34,76' sweep-written.csv
-// (one command; Calc writes sweep-written.csv into the current folder: rename it).
+// 7.4 (Debian's libreoffice-calc-nogui) with ";" as separator and every text cell quoted;
+// to make it again:
+//   soffice --headless --infilter=CSV:59,34,76 --outdir out
+//       --convert-to 'csv:Text - txt - csv (StarCalc):59,34,76,1,,0,true,false,true'
+//       sweep-written.csv
+// (one command; Calc writes out/sweep-written.csv: rename it).
 void TestSweepFile::spreadsheetResavedFileLoadsTheSame()
 {
     const TSweepFileData written = ReadSweepFileFrom(fixture("sweep-written.csv"));
