@@ -135,6 +135,8 @@ private slots:
     void stoppedPassLeavesNoValuesForTheNextPiece();
     void failedLinkCountsNoPieceAndIsOpenedAgain_data();
     void failedLinkCountsNoPieceAndIsOpenedAgain();
+    void everySimulatorFaultDuringAutomode_data();
+    void everySimulatorFaultDuringAutomode();
     void homeShowsTheStepTheLabelNames_data();
     void homeShowsTheStepTheLabelNames();
     void stopForClosingHoldsThroughABreakText_data();
@@ -713,6 +715,90 @@ void TestRunController::failedLinkCountsNoPieceAndIsOpenedAgain()
     QCOMPARE(RunHarness::fileLines(path).constLast(),
              QStringLiteral("Q%1;1.00000;mH;PASS;").arg(countedBefore + 1));
     QCOMPARE(told().size(), 1);
+}
+
+void TestRunController::everySimulatorFaultDuringAutomode_data()
+{
+    QTest::addColumn<QByteArray>("fault");
+    QTest::addColumn<QStringList>("pieces"); // the data file's piece lines after the run
+    QTest::addColumn<QStringList>("told");   // what each message names, in order
+    const QString pass = QStringLiteral("Q%1;1.00000;mH;PASS;");
+    const QStringList four{pass.arg(1), pass.arg(2), pass.arg(3), pass.arg(4)};
+    QTest::newRow("no answer") << QByteArray(R"({ "trigger": 2, "kind": "noAnswer" })")
+                               << QStringList{pass.arg(1)} << QStringList{"No answer"};
+    // An unreadable answer is measured again.
+    QTest::newRow("garbage once")
+        << QByteArray(R"({ "trigger": 2, "kind": "garbage", "text": "#?garbage?#" })") << four
+        << QStringList{};
+    // Three unreadable answers in a row: the piece is measured and fails.
+    QTest::newRow("garbage at every try")
+        << QByteArray(R"({ "command": "IMP:TRIG", "occurrence": 2, "kind": "garbage" },)"
+                      R"({ "command": "IMP:TRIG", "occurrence": 3, "kind": "garbage" },)"
+                      R"({ "command": "IMP:TRIG", "occurrence": 4, "kind": "garbage" })")
+        << QStringList{pass.arg(1), "Q2;99999999;mH;FAIL;", pass.arg(3), pass.arg(4)}
+        << QStringList{};
+    QTest::newRow("split") << QByteArray(R"({ "trigger": 2, "kind": "split", "gapMs": 20 })")
+                           << four << QStringList{};
+    QTest::newRow("split wider than the quiet time")
+        << QByteArray(R"({ "trigger": 2, "kind": "split", "gapMs": 400 })") << four
+        << QStringList{};
+    QTest::newRow("slow") << QByteArray(R"({ "trigger": 2, "kind": "slow", "delayMs": 1000 })")
+                          << four << QStringList{};
+    QTest::newRow("slower than the read time-out")
+        << QByteArray(R"({ "trigger": 2, "kind": "slow", "delayMs": 5000 })")
+        << QStringList{pass.arg(1)} << QStringList{"No answer"};
+    // The access layer's own report of the failed call comes first.
+    QTest::newRow("device gone") << QByteArray(R"({ "trigger": 2, "kind": "deviceGone" })")
+                                 << QStringList{pass.arg(1)}
+                                 << QStringList{"FT_GetStatus", "gone"};
+}
+
+// A fault of the link in the second of a row of automatic passes: the operator is told,
+// nothing unmeasured is counted or stored, the loop never hangs, and the next START
+// measures again.
+void TestRunController::everySimulatorFaultDuringAutomode()
+{
+    QFETCH(QByteArray, fault);
+    QFETCH(QStringList, pieces);
+    QFETCH(QStringList, told);
+    m_panel.reset();
+    m_gridWidget.reset();
+    m_h.emplace(LinkTestStation::fixture("[" + fault + "]"));
+    QVERIFY(h().isReady());
+    setInductorStep(h().program(), 1);
+    h().useProgram(1);
+    const QString path = h().dataPath(QStringLiteral("Apgdata/faults.csv"));
+    QVERIFY(h().store().openDataFile(path));
+    const int headerLines = int(RunHarness::fileLines(path).size());
+    h().controller.setAutomode(true);
+    SystemSettings().automodetime = 200;
+    QSignalSpy finished(&h().controller, &TRunController::pieceFinished);
+    // Four passes at most: START again in the fifth is the stop command.
+    QObject::connect(&h().controller, &TRunController::stepLabelChanged, &h().controller,
+                     [this, &finished](int) {
+                         if (finished.size() == 4)
+                             h().controller.BtnSTARTClick();
+                     });
+
+    h().controller.BtnSTARTClick();
+
+    const QStringList lines = RunHarness::fileLines(path).mid(headerLines);
+    QCOMPARE(lines, pieces);
+    QCOMPARE(h().run().quantity(), int(pieces.size()));
+    QVERIFY(!h().core.state.automodeRunning);
+    const QStringList texts = h().op().texts();
+    QCOMPARE(texts.size(), told.size());
+    for (int i = 0; i < told.size(); ++i)
+        QVERIFY2(texts.at(i).contains(told.at(i)), qPrintable(texts.at(i)));
+
+    // The next START measures and stores the next piece.
+    h().controller.setAutomode(false);
+    h().op().clear();
+    h().controller.BtnSTARTClick();
+    QCOMPARE(h().run().quantity(), int(pieces.size()) + 1);
+    QCOMPARE(RunHarness::fileLines(path).constLast(),
+             QStringLiteral("Q%1;1.00000;mH;PASS;").arg(pieces.size() + 1));
+    QCOMPARE(h().op().texts(), QStringList());
 }
 
 void TestRunController::homeShowsTheStepTheLabelNames_data()
