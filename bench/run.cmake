@@ -3,3 +3,6 @@ if(benchmark_FOUND)
     add_executable(bench_headlesspass ${CMAKE_CURRENT_LIST_DIR}/bench_headlesspass.cpp)
     target_link_libraries(bench_headlesspass PRIVATE ravik_core benchmark::benchmark)
 endif()
+# The soak is a plain program: it checks its own figures and says what it measured.
+add_executable(bench_soak ${CMAKE_CURRENT_LIST_DIR}/bench_soak.cpp)
+target_link_libraries(bench_soak PRIVATE ravik_core)

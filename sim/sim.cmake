@@ -1,5 +1,6 @@
 target_sources(ravik_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/simlogging.h ${CMAKE_CURRENT_LIST_DIR}/simlogging.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/simrecords.h
     ${CMAKE_CURRENT_LIST_DIR}/simcomponent.h ${CMAKE_CURRENT_LIST_DIR}/simcomponent.cpp
     ${CMAKE_CURRENT_LIST_DIR}/simfixture.h ${CMAKE_CURRENT_LIST_DIR}/simfixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/simnumbers.h ${CMAKE_CURRENT_LIST_DIR}/simnumbers.cpp

@@ -3,6 +3,7 @@
 #include "sim/simfixture.h"
 #include "sim/simlogging.h"
 #include "sim/simnumbers.h"
+#include "sim/simrecords.h"
 
 #include <QHash>
 
@@ -290,10 +291,7 @@ void SimAnalyser::message(const QByteArray &line, qint64 now)
     const auto it = handlers().constFind(header);
     if (it == handlers().constEnd() || !it.value()(*this, argument, now)) {
         qCWarning(lcSim) << "analyser rejects" << line;
-        // The last ones are enough for service and tests; a client must not fill memory.
-        if (m_rejected.size() >= RejectedKept)
-            m_rejected.removeFirst();
-        m_rejected.append(line);
+        AppendRecord(m_rejected, line, RejectedKept);
     }
     m_struck.clear();
 }

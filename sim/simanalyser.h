@@ -56,8 +56,8 @@ public:
     bool fourTerminal() const { return m_fourTerminal; }
     bool displayOn() const { return m_display; }
     bool alcOn() const { return m_alc; }
-    // Commands the analyser did not understand, in order of arrival.
-    // The last RejectedKept lines the analyser did not understand.
+    // Commands the analyser did not understand, in order of arrival: at least the last
+    // RejectedKept of them.
     static constexpr qsizetype RejectedKept = 100;
     const QList<QByteArray> &rejected() const { return m_rejected; }
 

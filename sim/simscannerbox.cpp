@@ -2,6 +2,7 @@
 
 #include "sim/simfixture.h"
 #include "sim/simlogging.h"
+#include "sim/simrecords.h"
 #include "sim/simscannerinput.h"
 
 namespace {
@@ -76,7 +77,7 @@ void SimScannerBox::setBitMode(quint8 mask, quint8 mode)
 
 QByteArray SimScannerBox::write(const QByteArray &bytes)
 {
-    m_writes.append(bytes);
+    AppendRecord(m_writes, bytes, RecordsKept);
     if (m_kind == VacuumBox || m_mode != synchronousBitBang || m_mask != 0xFF) {
         fault(QStringLiteral("%1 bytes written while the pins are not all driven (mode 0x%2, "
                              "mask 0x%3)")
@@ -235,5 +236,5 @@ void SimScannerBox::updateFixture(int terminal)
 void SimScannerBox::fault(const QString &text)
 {
     qCWarning(lcSim).noquote() << description() << text;
-    m_faults.append(text);
+    AppendRecord(m_faults, text, RecordsKept);
 }

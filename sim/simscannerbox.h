@@ -57,7 +57,9 @@ public:
     // SCAN-517 latch `latch` (0 to 7) of bank A (0) or B (1).
     int latch(int bank, int latch) const;
 
-    // Every write call, in order, and what the box could not make sense of.
+    // The write calls, in order, and what the box could not make sense of: at least the
+    // last RecordsKept of each.
+    static constexpr qsizetype RecordsKept = 1000;
     const QList<QByteArray> &writes() const { return m_writes; }
     const QStringList &faults() const { return m_faults; }
     void clearRecords();

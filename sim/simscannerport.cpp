@@ -2,6 +2,7 @@
 
 #include "sim/simfixture.h"
 #include "sim/simlogging.h"
+#include "sim/simrecords.h"
 #include "sim/simscannerinput.h"
 
 namespace {
@@ -70,7 +71,7 @@ ParallelPort::Opener SimScannerPort::opener(const std::shared_ptr<SimScannerPort
 
 void SimScannerPort::writeData(quint8 value)
 {
-    m_written.append(char(value));
+    AppendRecord(m_written, char(value), RecordsKept);
     const bool strobed = (value & strobeBit) && !(m_last & strobeBit);
     m_last = value;
     if (!strobed)
@@ -79,7 +80,7 @@ void SimScannerPort::writeData(quint8 value)
     if (group > 3) {
         const QString text = QStringLiteral("latch group 0x%1 strobed").arg(group << 4, 2, 16);
         qCWarning(lcSim).noquote() << portName << text;
-        m_faults.append(text);
+        AppendRecord(m_faults, text, RecordsKept);
         return;
     }
     m_channels[size_t(group)] = channelOfCode[size_t(value & 0x0F)];

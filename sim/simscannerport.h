@@ -32,7 +32,9 @@ public:
     quint8 status() const;
 
     int terminalChannel(int terminal) const;
-    // Every byte written, in order, and what the scanner could not make sense of.
+    // The bytes written, in order, and what the scanner could not make sense of: at least
+    // the last RecordsKept of each.
+    static constexpr qsizetype RecordsKept = 4096;
     const QByteArray &written() const { return m_written; }
     const QStringList &faults() const { return m_faults; }
     void clearRecords();

@@ -23,6 +23,7 @@ private slots:
     void scan517LatchesOnTheEnableEdge();
     void scan517BothBanksClosedIsAFault();
     void boxIgnoresBytesOutsideSynchronousBitBang();
+    void recordsKeepTheLatestOnly();
     void parallelPortLatchesOnTheStrobe_data();
     void parallelPortLatchesOnTheStrobe();
     void startInputOnEveryKind_data();
@@ -170,6 +171,29 @@ void TestSimScanner::boxIgnoresBytesOutsideSynchronousBitBang()
     box.write(bytes({0x2F, 0xAF, 0x2F}));
     QCOMPARE(box.terminalChannel(1), 0);
     QCOMPARE(box.writes().size(), 2);
+}
+
+// A station that switches for days keeps only the latest writes and faults.
+void TestSimScanner::recordsKeepTheLatestOnly()
+{
+    SimScannerBox box(SimScannerBox::Scan371B);
+    box.setBitMode(0xFF, 0x00); // every write is also a fault
+    SimFixture fixture;
+    SimScannerPort port([&fixture] { return &fixture; });
+    const qsizetype writes = 10 * SimScannerBox::RecordsKept;
+    for (qsizetype i = 0; i < writes; ++i) {
+        box.write(QByteArray::number(i));
+        port.writeData(quint8(i % 3 == 2 ? 0xC1 : 0x41)); // group 0x40: a fault now and then
+    }
+    for (const qsizetype size : {box.writes().size(), box.faults().size()}) {
+        QVERIFY(size >= SimScannerBox::RecordsKept);
+        QVERIFY(size <= 2 * SimScannerBox::RecordsKept);
+    }
+    QCOMPARE(box.writes().constLast(), QByteArray::number(writes - 1));
+    QVERIFY(port.written().size() >= SimScannerPort::RecordsKept);
+    QVERIFY(port.written().size() <= 2 * SimScannerPort::RecordsKept);
+    QVERIFY(port.faults().size() <= 2 * SimScannerPort::RecordsKept);
+    QCOMPARE(quint8(port.written().back()), quint8((writes - 1) % 3 == 2 ? 0xC1 : 0x41));
 }
 
 void TestSimScanner::parallelPortLatchesOnTheStrobe_data()
