@@ -1,7 +1,7 @@
 #include "app/aboutwindow.h"
 
-#include "app/stationfolder.h"
 #include "app/stationstyle.h"
+#include "base/stationfolder.h"
 #include "config/controltexts.h"
 
 #include <QHBoxLayout>

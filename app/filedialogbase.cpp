@@ -2,8 +2,8 @@
 
 #include "app/placesbox.h"
 #include "app/shellfilelist.h"
-#include "app/stationfolder.h"
 #include "app/stationstyle.h"
+#include "base/stationfolder.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

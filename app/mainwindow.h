@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/mainstate.h"
 #include "app/stationcore.h"
+#include "base/mainstate.h"
 #include "run/runcontroller.h"
 
 #include <QHash>

@@ -1,8 +1,8 @@
 #include "app/messagedialog.h"
 
 #include "app/messagelabel.h"
-#include "app/operator.h"
 #include "app/stationstyle.h"
+#include "base/operator.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "app/passwordgate.h"
 
-#include "app/mainstate.h"
-#include "app/operator.h"
+#include "base/mainstate.h"
+#include "base/operator.h"
 
 bool PasswordGate(bool protectionOn, MainState &state, const std::function<bool()> &askPassword)
 {

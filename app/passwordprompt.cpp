@@ -1,6 +1,6 @@
 #include "app/passwordprompt.h"
 
-#include "app/operator.h"
+#include "base/operator.h"
 #include "config/changepasswordwindow.h"
 #include "config/operatorpassword.h"
 #include "config/passwordwindow.h"

@@ -1,6 +1,6 @@
 #include "app/savefiledialog.h"
 
-#include "app/operator.h"
+#include "base/operator.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -2,8 +2,8 @@
 
 #include "app/foldertree.h"
 #include "app/placesbox.h"
-#include "app/stationfolder.h"
 #include "app/stationstyle.h"
+#include "base/stationfolder.h"
 #include "config/controltexts.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "app/shellfilelist.h"
 
-#include "app/operator.h"
+#include "base/operator.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "app/splashwindow.h"
 
-#include "app/stationfolder.h"
+#include "base/stationfolder.h"
+#include "base/waitservice.h"
 #include "config/controltexts.h"
-#include "link/waitservice.h"
 
 #include <QLabel>
 #include <QPixmap>

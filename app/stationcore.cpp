@@ -1,7 +1,7 @@
 #include "app/stationcore.h"
 
-#include "app/operator.h"
-#include "app/stationfolder.h"
+#include "base/operator.h"
+#include "base/stationfolder.h"
 #include "config/systemsettings.h"
 #include "link/controllerlink.h"
 #include "testprogram/choicelists.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/mainstate.h"
+#include "base/mainstate.h"
 #include "instrument/driver7180.h"
 #include "instrument/fixturecontrol.h"
 #include "testprogram/stepeditor.h"

@@ -3,9 +3,9 @@
 #include "app/inputnumberwindow.h"
 #include "app/messagedialog.h"
 #include "app/openfiledialog.h"
-#include "app/operator.h"
 #include "app/savefiledialog.h"
 #include "app/textinputwindow.h"
+#include "base/operator.h"
 
 #include <QPointer>
 

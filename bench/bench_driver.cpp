@@ -3,14 +3,14 @@
 // with the settings cache. For comparison, a whole step through the link against the
 // in-process simulator in virtual time, which adds the link's and the simulator's work.
 
-#include "app/stationfolder.h"
+#include "base/stationfolder.h"
+#include "base/virtualwaitservice.h"
 #include "config/systemsettings.h"
 #include "instrument/driver7180.h"
 #include "instrument/resultreply.h"
 #include "instrument/settingcommand.h"
 #include "instrument/stepresult.h"
 #include "link/controllerlink.h"
-#include "link/virtualwaitservice.h"
 #include "testprogram/testprogram.h"
 
 #include <QCoreApplication>

@@ -7,12 +7,12 @@
 // the event loop, so the share stays small).
 
 #include "app/stationcore.h"
-#include "app/stationfolder.h"
+#include "base/stationfolder.h"
+#include "base/virtualwaitservice.h"
 #include "config/systemsettings.h"
 #include "config/translations.h"
 #include "instrument/driver7180.h"
 #include "link/controllerlink.h"
-#include "link/virtualwaitservice.h"
 #include "run/runcontroller.h"
 #include "testprogram/testprogram.h"
 

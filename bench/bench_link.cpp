@@ -6,10 +6,10 @@
 // work plus the transport. Real time: the nominal waits of one query (196 ms for a query
 // answered at once) are taken off the wall time; what remains is reported.
 
-#include "app/stationfolder.h"
+#include "base/realwaitservice.h"
+#include "base/stationfolder.h"
+#include "base/virtualwaitservice.h"
 #include "link/controllerlink.h"
-#include "link/realwaitservice.h"
-#include "link/virtualwaitservice.h"
 #include "sim/simserver.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // file, write the first range's rows into the report store in one transaction, write
 // Test.csv), 500 pieces for the Gauss preview (limits, class counting, the class table).
 
-#include "app/stationfolder.h"
+#include "base/stationfolder.h"
 #include "reports/reportdatabase.h"
 #include "reports/resultlist.h"
 #include "statistics/gaussoption.h"

@@ -9,7 +9,7 @@
 // Usage: bench_soak [DIR]  (the station folder and data files go into DIR, a temporary
 // folder when not given)
 
-#include "app/stationfolder.h"
+#include "base/stationfolder.h"
 #include "cli/headlessrun.h"
 
 #include <QCoreApplication>

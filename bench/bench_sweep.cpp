@@ -8,13 +8,13 @@
 // tenth line, and the resident memory after the first line, after the tenth and after a
 // reset followed by ten more lines (bounded memory: the second ten lines cost nothing more).
 
-#include "app/stationfolder.h"
+#include "base/stationfolder.h"
+#include "base/virtualwaitservice.h"
 #include "config/graphsettings.h"
 #include "config/systemsettings.h"
 #include "config/translations.h"
 #include "instrument/driver7180.h"
 #include "link/controllerlink.h"
-#include "link/virtualwaitservice.h"
 #include "sweep/graphicwindow.h"
 #include "testprogram/testprogram.h"
 

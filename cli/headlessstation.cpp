@@ -1,7 +1,7 @@
 #include "cli/headlessstation.h"
 
-#include "app/operator.h"
-#include "app/stationfolder.h"
+#include "base/operator.h"
+#include "base/stationfolder.h"
 #include "config/systemsettings.h"
 #include "config/translations.h"
 #include "instrument/driver7180.h"

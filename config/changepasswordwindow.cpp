@@ -1,7 +1,7 @@
 #include "config/changepasswordwindow.h"
 
-#include "app/operator.h"
 #include "app/stationstyle.h"
+#include "base/operator.h"
 #include "config/controltexts.h"
 #include "config/operatorpassword.h"
 #include "config/translations.h"

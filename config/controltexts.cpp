@@ -1,8 +1,8 @@
 #include "config/controltexts.h"
 
-#include "app/operator.h"
-#include "app/stationfile.h"
-#include "app/stationfolder.h"
+#include "base/operator.h"
+#include "base/stationfile.h"
+#include "base/stationfolder.h"
 #include "config/translations.h"
 
 #include <QAbstractButton>

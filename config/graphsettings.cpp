@@ -1,6 +1,6 @@
 #include "config/graphsettings.h"
 
-#include "app/stationfolder.h"
+#include "base/stationfolder.h"
 #include "config/translations.h"
 
 #include <QFileInfo>

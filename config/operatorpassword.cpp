@@ -1,6 +1,6 @@
 #include "config/operatorpassword.h"
 
-#include "app/stationfolder.h"
+#include "base/stationfolder.h"
 #include "config/settingsfile.h"
 
 #include <QDir>

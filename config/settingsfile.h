@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/stationfile.h"
+#include "base/stationfile.h"
 
 #include <QByteArray>
 #include <QList>

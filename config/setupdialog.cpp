@@ -1,9 +1,9 @@
 #include "config/setupdialog.h"
 
-#include "app/operator.h"
 #include "app/selectdirectorydialog.h"
-#include "app/stationfolder.h"
 #include "app/stationstyle.h"
+#include "base/operator.h"
+#include "base/stationfolder.h"
 #include "config/changepasswordwindow.h"
 #include "config/controltexts.h"
 #include "config/graphsettings.h"

@@ -1,6 +1,6 @@
 #include "config/setupmodel.h"
 
-#include "app/operator.h"
+#include "base/operator.h"
 #include "config/graphsettings.h"
 #include "config/systemsettings.h"
 #include "config/translations.h"

@@ -1,7 +1,7 @@
 #include "config/systemsettings.h"
 
-#include "app/operator.h"
-#include "app/stationfolder.h"
+#include "base/operator.h"
+#include "base/stationfolder.h"
 #include "config/translations.h"
 
 #include <QDir>

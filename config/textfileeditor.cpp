@@ -1,6 +1,6 @@
 #include "config/textfileeditor.h"
 
-#include "app/operator.h"
+#include "base/operator.h"
 #include "config/systemsettings.h"
 #include "config/textfile.h"
 

@@ -3,7 +3,7 @@
 #include "config/translations.h"
 #include "fuzz/fuzzsupport.h"
 
-#include "app/stationfolder.h"
+#include "base/stationfolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

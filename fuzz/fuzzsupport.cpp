@@ -1,6 +1,6 @@
 #include "fuzz/fuzzsupport.h"
 
-#include "app/stationfolder.h"
+#include "base/stationfolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

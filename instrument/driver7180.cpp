@@ -1,9 +1,9 @@
 #include "instrument/driver7180.h"
 
+#include "base/waitservice.h"
 #include "config/systemsettings.h"
 #include "instrument/settingcommand.h"
 #include "link/controllerlink.h"
-#include "link/waitservice.h"
 #include "testprogram/stepeditor.h"
 #include "testprogram/testfilecommands.h"
 #include "testprogram/testprogram.h"

@@ -1,6 +1,6 @@
 #include "instrument/engineeringvalues.h"
 
-#include "app/operator.h"
+#include "base/operator.h"
 
 #include <charconv>
 #include <cmath>

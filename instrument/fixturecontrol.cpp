@@ -1,7 +1,7 @@
 #include "instrument/fixturecontrol.h"
 
-#include "app/mainstate.h"
-#include "app/operator.h"
+#include "base/mainstate.h"
+#include "base/operator.h"
 #include "config/systemsettings.h"
 #include "instrument/driver7180.h"
 #include "instrument/instrumentlogging.h"

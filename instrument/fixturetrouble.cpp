@@ -1,6 +1,6 @@
 #include "instrument/fixturetrouble.h"
 
-#include "app/operator.h"
+#include "base/operator.h"
 #include "instrument/instrumentlogging.h"
 
 void FixtureTrouble::switchingFailed(const QString &device, const QString &text)

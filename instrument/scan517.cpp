@@ -1,6 +1,6 @@
 #include "instrument/scan517.h"
 
-#include "link/waitservice.h"
+#include "base/waitservice.h"
 
 using namespace ScannerCodes;
 

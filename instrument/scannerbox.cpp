@@ -1,9 +1,9 @@
 #include "instrument/scannerbox.h"
 
+#include "base/waitservice.h"
 #include "instrument/fixturetrouble.h"
 #include "instrument/scannercodes.h"
 #include "link/linklog.h"
-#include "link/waitservice.h"
 
 namespace {
 constexpr quint8 allPins = 0xFF;

@@ -3,11 +3,11 @@
 
 #include "instrument/driver7180.h"
 
-#include "app/operator.h"
+#include "base/operator.h"
+#include "base/waitservice.h"
 #include "config/systemsettings.h"
 #include "instrument/instrumentlogging.h"
 #include "link/controllerlink.h"
-#include "link/waitservice.h"
 #include "testprogram/testprogram.h"
 
 namespace {

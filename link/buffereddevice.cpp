@@ -1,6 +1,6 @@
 #include "link/buffereddevice.h"
 
-#include "link/waitservice.h"
+#include "base/waitservice.h"
 
 #include <cstring>
 

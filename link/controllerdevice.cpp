@@ -1,6 +1,6 @@
 #include "link/controllerdevice.h"
 
-#include "app/stationfolder.h"
+#include "base/stationfolder.h"
 #include "link/fthandle.h"
 #include "link/libftdidevice.h"
 #include "link/simulatordevice.h"

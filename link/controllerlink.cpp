@@ -1,10 +1,10 @@
 #include "link/controllerlink.h"
 
-#include "app/operator.h"
+#include "base/operator.h"
+#include "base/waitservice.h"
 #include "link/controllerdevice.h"
 #include "link/linklog.h"
 #include "link/linklogging.h"
-#include "link/waitservice.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #include "link/fthandle.h"
 
-#include "app/operator.h"
+#include "base/operator.h"
 #include "link/libftdidevice.h"
 #include "link/linklogging.h"
 

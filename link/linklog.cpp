@@ -1,7 +1,7 @@
 #include "link/linklog.h"
 
+#include "base/waitservice.h"
 #include "link/linklogging.h"
-#include "link/waitservice.h"
 
 #include <QDateTime>
 

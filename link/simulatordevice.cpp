@@ -1,6 +1,6 @@
 #include "link/simulatordevice.h"
 
-#include "link/waitservice.h"
+#include "base/waitservice.h"
 #include "sim/simstation.h"
 
 SimulatorDevice::SimulatorDevice(std::unique_ptr<SimStation> station)

@@ -1,7 +1,7 @@
 #include "link/tcpdevice.h"
 
+#include "base/waitservice.h"
 #include "link/linklogging.h"
-#include "link/waitservice.h"
 
 namespace {
 constexpr int connectDeadlineMs = 3000;

@@ -1,6 +1,6 @@
 #include "link/ttydevice.h"
 
-#include "link/waitservice.h"
+#include "base/waitservice.h"
 
 #include <cerrno>
 #include <cstring>

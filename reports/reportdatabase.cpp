@@ -1,6 +1,6 @@
 #include "reports/reportdatabase.h"
 
-#include "app/stationfolder.h"
+#include "base/stationfolder.h"
 #include "reports/reportlogging.h"
 #include "reports/sqlitefile.h"
 

@@ -1,6 +1,6 @@
 #include "reports/reportlayout.h"
 
-#include "app/stationfile.h"
+#include "base/stationfile.h"
 #include "reports/datafilelines.h"
 
 #include <QBuffer>

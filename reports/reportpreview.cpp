@@ -1,7 +1,7 @@
 #include "reports/reportpreview.h"
 
-#include "app/operator.h"
-#include "app/stationfolder.h"
+#include "base/operator.h"
+#include "base/stationfolder.h"
 #include "reports/reportlayout.h"
 
 #include <QAction>

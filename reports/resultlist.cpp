@@ -1,7 +1,7 @@
 #include "reports/resultlist.h"
 
-#include "app/stationfile.h"
-#include "app/stationfolder.h"
+#include "base/stationfile.h"
+#include "base/stationfolder.h"
 #include "reports/datafilelines.h"
 #include "testprogram/testprogram.h"
 

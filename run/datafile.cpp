@@ -1,6 +1,6 @@
 #include "run/datafile.h"
 
-#include "app/stationfile.h"
+#include "base/stationfile.h"
 #include "instrument/engineeringvalues.h"
 #include "testprogram/testprogram.h"
 

@@ -1,7 +1,7 @@
 #include "run/datastore.h"
 
-#include "app/mainstate.h"
-#include "app/operator.h"
+#include "base/mainstate.h"
+#include "base/operator.h"
 #include "config/systemsettings.h"
 #include "config/translations.h"
 #include "run/datafiledialogs.h"

@@ -1,6 +1,6 @@
 #include "run/resultgrid.h"
 
-#include "app/operator.h"
+#include "base/operator.h"
 #include "config/translations.h"
 
 #include <cmath>

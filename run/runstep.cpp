@@ -1,9 +1,9 @@
 #include "run/runcontroller.h"
 
-#include "app/mainstate.h"
-#include "app/operator.h"
+#include "base/mainstate.h"
+#include "base/operator.h"
+#include "base/waitservice.h"
 #include "instrument/driver7180.h"
-#include "link/waitservice.h"
 #include "testprogram/stepstore.h"
 #include "testprogram/testprogram.h"
 

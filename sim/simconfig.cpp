@@ -1,6 +1,6 @@
 #include "sim/simconfig.h"
 
-#include "app/stationfile.h"
+#include "base/stationfile.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #include "sim/simserver.h"
 
-#include "app/stationfolder.h"
+#include "base/stationfolder.h"
 #include "sim/simlogging.h"
 
 #include <QCommandLineParser>

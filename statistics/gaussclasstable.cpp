@@ -1,6 +1,6 @@
 #include "statistics/gaussclasstable.h"
 
-#include "app/stationfolder.h"
+#include "base/stationfolder.h"
 #include "reports/sqlitefile.h"
 #include "statistics/statisticslogging.h"
 

@@ -1,6 +1,6 @@
 #include "statistics/gaussoption.h"
 
-#include "app/operator.h"
+#include "base/operator.h"
 #include "config/systemsettings.h"
 #include "config/translations.h"
 #include "instrument/engineeringvalues.h"

@@ -1,6 +1,6 @@
 #include "sweep/graphsetupmodel.h"
 
-#include "app/operator.h"
+#include "base/operator.h"
 #include "config/translations.h"
 #include "instrument/engineeringvalues.h"
 

@@ -1,6 +1,6 @@
 #include "sweep/sweepchart.h"
 
-#include "app/stationfile.h"
+#include "base/stationfile.h"
 #include "config/graphsettings.h"
 #include "sweep/sweepfile.h"
 

@@ -1,6 +1,6 @@
 #include "sweep/sweepfile.h"
 
-#include "app/stationfile.h"
+#include "base/stationfile.h"
 
 #include <QFileInfo>
 

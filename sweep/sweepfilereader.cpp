@@ -4,7 +4,7 @@
 
 #include "sweep/sweepfilereader.h"
 
-#include "app/stationfile.h"
+#include "base/stationfile.h"
 #include "config/translations.h"
 #include "instrument/engineeringvalues.h"
 

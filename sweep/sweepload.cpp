@@ -3,11 +3,11 @@
 
 #include "sweep/sweepmodel.h"
 
-#include "app/operator.h"
+#include "base/operator.h"
+#include "base/waitservice.h"
 #include "config/systemsettings.h"
 #include "config/translations.h"
 #include "instrument/engineeringvalues.h"
-#include "link/waitservice.h"
 #include "sweep/sweepcontrols.h"
 #include "sweep/sweeplogging.h"
 #include "testprogram/testprogram.h"

@@ -3,13 +3,13 @@
 
 #include "sweep/sweepmodel.h"
 
-#include "app/mainstate.h"
-#include "app/operator.h"
+#include "base/mainstate.h"
+#include "base/operator.h"
+#include "base/waitservice.h"
 #include "config/systemsettings.h"
 #include "config/translations.h"
 #include "instrument/driver7180.h"
 #include "instrument/engineeringvalues.h"
-#include "link/waitservice.h"
 #include "sweep/sweepcontrols.h"
 #include "sweep/sweepfile.h"
 #include "testprogram/testprogram.h"

@@ -1,7 +1,7 @@
 #include "testprogram/changeform.h"
 
-#include "app/stationfolder.h"
 #include "app/stationstyle.h"
+#include "base/stationfolder.h"
 #include "config/controltexts.h"
 #include "config/systemsettings.h"
 #include "testprogram/pagebinder.h"

@@ -1,6 +1,6 @@
 #include "testprogram/changespecs.h"
 
-#include "app/operator.h"
+#include "base/operator.h"
 #include "config/translations.h"
 #include "testprogram/stepstore.h"
 #include "testprogram/testprogram.h"

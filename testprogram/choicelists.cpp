@@ -1,6 +1,6 @@
 #include "testprogram/choicelists.h"
 
-#include "app/operator.h"
+#include "base/operator.h"
 #include "config/settingsfile.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "testprogram/commaimport.h"
 
-#include "app/stationfolder.h"
+#include "base/stationfolder.h"
 #include "config/settingsfile.h"
 #include "testprogram/testfile.h"
 #include "testprogram/testprogram.h"

@@ -1,7 +1,7 @@
 #include "testprogram/fileinformation.h"
 
-#include "app/operator.h"
-#include "app/stationfolder.h"
+#include "base/operator.h"
+#include "base/stationfolder.h"
 #include "config/adapterreflist.h"
 #include "config/textfile.h"
 #include "config/textfileeditor.h"

@@ -1,7 +1,7 @@
 #include "testprogram/stepeditor.h"
 
-#include "app/mainstate.h"
-#include "app/operator.h"
+#include "base/mainstate.h"
+#include "base/operator.h"
 #include "config/translations.h"
 #include "testprogram/stepstore.h"
 #include "testprogram/testprogram.h"

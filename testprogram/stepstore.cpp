@@ -1,6 +1,6 @@
 #include "testprogram/stepstore.h"
 
-#include "app/operator.h"
+#include "base/operator.h"
 #include "testprogram/choicelists.h"
 #include "testprogram/editorpages.h"
 #include "testprogram/testprogram.h"

@@ -1,6 +1,6 @@
 #include "app/splashwindow.h"
 #include "app/stationprogram.h"
-#include "link/waitservice.h"
+#include "base/waitservice.h"
 #include "tests/support/teststation.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "app/mainwindow.h"
 #include "app/savefiledialog.h"
-#include "app/stationfolder.h"
 #include "app/stationprogram.h"
+#include "base/stationfolder.h"
 #include "config/setupdialog.h"
 #include "config/setupmodel.h"
 #include "config/systemsettings.h"

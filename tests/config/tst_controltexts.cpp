@@ -1,7 +1,7 @@
 #include "config/controltexts.h"
 #include "config/translations.h"
 
-#include "app/stationfolder.h"
+#include "base/stationfolder.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
 

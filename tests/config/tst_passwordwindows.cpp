@@ -1,11 +1,11 @@
 #include "config/changepasswordwindow.h"
 #include "config/passwordwindow.h"
 
-#include "app/mainstate.h"
 #include "app/passwordgate.h"
+#include "base/mainstate.h"
+#include "base/waitservice.h"
 #include "config/operatorpassword.h"
 #include "config/translations.h"
-#include "link/waitservice.h"
 #include "tests/app/modaldriver.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"

@@ -1,6 +1,6 @@
 #include "config/systemsettings.h"
 
-#include "app/stationfolder.h"
+#include "base/stationfolder.h"
 #include "config/translations.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"

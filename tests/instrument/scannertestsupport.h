@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/mainstate.h"
-#include "app/stationfolder.h"
+#include "base/mainstate.h"
+#include "base/stationfolder.h"
 #include "config/adapterreflist.h"
 #include "instrument/fixturecontrol.h"
 #include "instrument/scanner.h"

@@ -1,4 +1,4 @@
-#include "app/mainstate.h"
+#include "base/mainstate.h"
 #include "instrument/fixturecontrol.h"
 #include "instrument/scanner.h"
 #include "sim/simscannerbox.h"

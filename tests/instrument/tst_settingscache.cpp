@@ -1,6 +1,6 @@
 #include "tests/instrument/drivertestsupport.h"
 
-#include "app/mainstate.h"
+#include "base/mainstate.h"
 #include "config/adapterreflist.h"
 #include "config/translations.h"
 #include "testprogram/choicelists.h"

@@ -1,6 +1,6 @@
 #include "tests/support/teststation.h"
 
-#include "app/stationfolder.h"
+#include "base/stationfolder.h"
 
 TestStation::TestStation()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/virtualwaitservice.h"
+#include "base/virtualwaitservice.h"
 #include "tests/support/scriptedoperator.h"
 
 #include <QTemporaryDir>

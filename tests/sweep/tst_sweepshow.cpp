@@ -1,4 +1,4 @@
-#include "app/operator.h"
+#include "base/operator.h"
 #include "cli/sweepshow.h"
 #include "tests/link/linktestsupport.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/mainstate.h"
+#include "base/mainstate.h"
 #include "config/adapterreflist.h"
 #include "config/systemsettings.h"
 #include "config/translations.h"

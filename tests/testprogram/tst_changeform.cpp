@@ -1,6 +1,6 @@
 #include "programfixture.h"
 
-#include "app/stationfolder.h"
+#include "base/stationfolder.h"
 #include "config/controltexts.h"
 #include "testprogram/changeform.h"
 #include "testprogram/stepstore.h"

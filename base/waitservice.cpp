@@ -1,6 +1,6 @@
-#include "link/waitservice.h"
+#include "base/waitservice.h"
 
-#include "link/realwaitservice.h"
+#include "base/realwaitservice.h"
 
 namespace {
 WaitService *installedService = nullptr;

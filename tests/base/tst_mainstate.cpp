@@ -1,6 +1,6 @@
-#include "app/mainstate.h"
 #include "app/mainwindowgeometry.h"
 #include "app/passwordgate.h"
+#include "base/mainstate.h"
 #include "tests/support/teststation.h"
 
 #include <QTest>

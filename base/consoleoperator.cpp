@@ -1,4 +1,4 @@
-#include "app/consoleoperator.h"
+#include "base/consoleoperator.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "link/realwaitservice.h"
+#include "base/realwaitservice.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -1,6 +1,6 @@
-#include "app/operator.h"
+#include "base/operator.h"
 
-#include "app/consoleoperator.h"
+#include "base/consoleoperator.h"
 
 namespace {
 Operator *installedOperator = nullptr;

@@ -1,5 +1,5 @@
 #include "app/singleinstance.h"
-#include "app/stationfolder.h"
+#include "base/stationfolder.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/waitservice.h"
+#include "base/waitservice.h"
 
 #include <QElapsedTimer>
 #include <QHash>

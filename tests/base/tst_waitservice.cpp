@@ -1,5 +1,5 @@
-#include "link/realwaitservice.h"
-#include "link/virtualwaitservice.h"
+#include "base/realwaitservice.h"
+#include "base/virtualwaitservice.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "app/stationfile.h"
+#include "base/stationfile.h"
 
 #include <QDir>
 #include <QFile>

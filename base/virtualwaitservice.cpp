@@ -1,4 +1,4 @@
-#include "link/virtualwaitservice.h"
+#include "base/virtualwaitservice.h"
 
 #include <QCoreApplication>
 

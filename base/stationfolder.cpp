@@ -1,4 +1,4 @@
-#include "app/stationfolder.h"
+#include "base/stationfolder.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,4 +1,4 @@
-#include "app/stationfolder.h"
+#include "base/stationfolder.h"
 #include "config/controltexts.h"
 #include "config/graphsettings.h"
 #include "config/operatorpassword.h"

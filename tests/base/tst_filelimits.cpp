@@ -1,4 +1,4 @@
-#include "app/stationfile.h"
+#include "base/stationfile.h"
 #include "config/adapterreflist.h"
 #include "run/datafile.h"
 #include "sim/simconfig.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/operator.h"
+#include "base/operator.h"
 
 // The operator of the headless commands: messages go to standard error, questions get
 // the cautious answer (No, Cancel), file dialogs are declined.

@@ -1,0 +1,5 @@
+ravik_add_test(tst_mainstate ${CMAKE_CURRENT_LIST_DIR}/tst_mainstate.cpp LIBS ravik_core)
+ravik_add_test(tst_stationfolder ${CMAKE_CURRENT_LIST_DIR}/tst_stationfolder.cpp LIBS ravik_core)
+ravik_add_test(tst_stationfile ${CMAKE_CURRENT_LIST_DIR}/tst_stationfile.cpp LIBS ravik_ui)
+ravik_add_test(tst_filelimits ${CMAKE_CURRENT_LIST_DIR}/tst_filelimits.cpp LIBS ravik_core)
+ravik_add_test(tst_waitservice ${CMAKE_CURRENT_LIST_DIR}/tst_waitservice.cpp LIBS ravik_core)
