@@ -1,8 +1,8 @@
 #include "app/aboutwindow.h"
 
-#include "app/stationstyle.h"
 #include "base/stationfolder.h"
-#include "config/controltexts.h"
+#include "language/controltexts.h"
+#include "widgets/stationstyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "app/helpwindow.h"
 
-#include "app/stationstyle.h"
 #include "base/stationfolder.h"
+#include "widgets/stationstyle.h"
 
 #include <QFileInfo>
 #include <QTextBrowser>

@@ -1,5 +1,4 @@
 #include "app/stationprogram.h"
-#include "app/widgetoperator.h"
 #include "base/operator.h"
 #include "base/stationfolder.h"
 #include "cli/headlessrun.h"
@@ -8,6 +7,7 @@
 #include "cli/sweepshow.h"
 #include "link/linklog.h"
 #include "sim/simserver.h"
+#include "widgets/widgetoperator.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

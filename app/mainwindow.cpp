@@ -3,19 +3,19 @@
 #include "app/groupbar.h"
 #include "app/mainwindowgeometry.h"
 #include "app/passwordgate.h"
-#include "app/stationstyle.h"
 #include "base/operator.h"
 #include "base/waitservice.h"
-#include "config/controltexts.h"
 #include "config/graphsettings.h"
 #include "config/systemsettings.h"
-#include "config/translations.h"
+#include "language/controltexts.h"
+#include "language/translations.h"
 #include "run/dataconfirmwindow.h"
 #include "run/datafilewindows.h"
 #include "run/datainfowindow.h"
 #include "sim/simscannerinput.h"
 #include "testprogram/lcrpage.h"
 #include "testprogram/transformerpage.h"
+#include "widgets/stationstyle.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 // Builds the main window's controls; behaviour lives in mainwindow.cpp.
 #include "app/groupbar.h"
 #include "app/mainwindow.h"
-#include "app/stationstyle.h"
 #include "run/resultdisplaypanel.h"
 #include "run/resultgridwidget.h"
 #include "testprogram/lcrpage.h"
 #include "testprogram/transformerpage.h"
+#include "widgets/stationstyle.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 
 #include "base/stationfolder.h"
 #include "base/waitservice.h"
-#include "config/controltexts.h"
+#include "language/controltexts.h"
 
 #include <QLabel>
 #include <QPixmap>

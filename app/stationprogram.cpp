@@ -4,9 +4,7 @@
 #include "app/applogging.h"
 #include "app/helpwindow.h"
 #include "app/mainwindow.h"
-#include "app/messagedialog.h"
 #include "app/passwordprompt.h"
-#include "app/progresswindow.h"
 #include "app/singleinstance.h"
 #include "app/splashwindow.h"
 #include "base/operator.h"
@@ -16,8 +14,8 @@
 #include "config/setupdialog.h"
 #include "config/setupmodel.h"
 #include "config/textfileeditor.h"
-#include "config/translations.h"
 #include "instrument/trimwindow.h"
+#include "language/translations.h"
 #include "link/controllerlink.h"
 #include "reports/printstatuswindow.h"
 #include "statistics/gaussgraphoptionwindow.h"
@@ -25,6 +23,8 @@
 #include "testprogram/fileinformation.h"
 #include "testprogram/fileinformationwindow.h"
 #include "testprogram/gotostepwindow.h"
+#include "widgets/messagedialog.h"
+#include "widgets/progresswindow.h"
 
 #include <QDir>
 

@@ -5,7 +5,6 @@ target_sources(ravik_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/splashwindow.h ${CMAKE_CURRENT_LIST_DIR}/splashwindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/aboutwindow.h ${CMAKE_CURRENT_LIST_DIR}/aboutwindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/helpwindow.h ${CMAKE_CURRENT_LIST_DIR}/helpwindow.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/progresswindow.h ${CMAKE_CURRENT_LIST_DIR}/progresswindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/stationprogram.h ${CMAKE_CURRENT_LIST_DIR}/stationprogram.cpp
     ${CMAKE_CURRENT_LIST_DIR}/passwordprompt.h ${CMAKE_CURRENT_LIST_DIR}/passwordprompt.cpp
 )

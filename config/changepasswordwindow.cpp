@@ -1,10 +1,10 @@
 #include "config/changepasswordwindow.h"
 
-#include "app/stationstyle.h"
 #include "base/operator.h"
-#include "config/controltexts.h"
 #include "config/operatorpassword.h"
-#include "config/translations.h"
+#include "language/controltexts.h"
+#include "language/translations.h"
+#include "widgets/stationstyle.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #include "config/editorwindow.h"
 
-#include "app/stationstyle.h"
-#include "config/controltexts.h"
 #include "config/textfileeditor.h"
+#include "language/controltexts.h"
+#include "widgets/stationstyle.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,7 +1,7 @@
 #include "config/graphsettings.h"
 
 #include "base/stationfolder.h"
-#include "config/translations.h"
+#include "language/translations.h"
 
 #include <QFileInfo>
 

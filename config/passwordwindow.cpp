@@ -1,7 +1,7 @@
 #include "config/passwordwindow.h"
 
-#include "app/stationstyle.h"
-#include "config/controltexts.h"
+#include "language/controltexts.h"
+#include "widgets/stationstyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

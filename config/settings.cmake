@@ -13,7 +13,6 @@ target_sources(ravik_core PRIVATE
 
 # The windows.
 target_sources(ravik_ui PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/radiogroup.h ${CMAKE_CURRENT_LIST_DIR}/radiogroup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/setupdialog.h ${CMAKE_CURRENT_LIST_DIR}/setupdialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/setupdialoglayout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/passwordwindow.h ${CMAKE_CURRENT_LIST_DIR}/passwordwindow.cpp

@@ -1,15 +1,15 @@
 #include "config/setupdialog.h"
 
-#include "app/selectdirectorydialog.h"
-#include "app/stationstyle.h"
 #include "base/operator.h"
 #include "base/stationfolder.h"
 #include "config/changepasswordwindow.h"
-#include "config/controltexts.h"
 #include "config/graphsettings.h"
-#include "config/radiogroup.h"
 #include "config/settingsfile.h"
 #include "config/systemsettings.h"
+#include "language/controltexts.h"
+#include "widgets/radiogroup.h"
+#include "widgets/selectdirectorydialog.h"
+#include "widgets/stationstyle.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

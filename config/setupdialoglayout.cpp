@@ -1,8 +1,8 @@
 #include "config/setupdialog.h"
 
-#include "app/stationstyle.h"
 #include "config/graphsettings.h"
-#include "config/radiogroup.h"
+#include "widgets/radiogroup.h"
+#include "widgets/stationstyle.h"
 
 #include <QCheckBox>
 #include <QComboBox>

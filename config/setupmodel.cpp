@@ -3,7 +3,7 @@
 #include "base/operator.h"
 #include "config/graphsettings.h"
 #include "config/systemsettings.h"
-#include "config/translations.h"
+#include "language/translations.h"
 
 #include <limits>
 

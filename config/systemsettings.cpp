@@ -2,7 +2,7 @@
 
 #include "base/operator.h"
 #include "base/stationfolder.h"
-#include "config/translations.h"
+#include "language/translations.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The three translation files: the first byte chooses which one the rest replaces, the
 // other two are the shipped ones.
-#include "config/translations.h"
 #include "fuzz/fuzzsupport.h"
+#include "language/translations.h"
 
 #include "base/stationfolder.h"
 

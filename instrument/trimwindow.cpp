@@ -1,9 +1,9 @@
 #include "instrument/trimwindow.h"
 
-#include "app/stationstyle.h"
-#include "config/controltexts.h"
-#include "config/radiogroup.h"
 #include "instrument/trimprocedure.h"
+#include "language/controltexts.h"
+#include "widgets/radiogroup.h"
+#include "widgets/stationstyle.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "base/operator.h"
 #include "config/systemsettings.h"
-#include "config/translations.h"
+#include "language/translations.h"
 #include "reports/datafilelines.h"
 #include "reports/programlist.h"
 #include "reports/programlistlayout.h"

@@ -1,10 +1,10 @@
 #include "reports/printstatuswindow.h"
 
-#include "app/progresswindow.h"
-#include "app/stationstyle.h"
-#include "config/controltexts.h"
+#include "language/controltexts.h"
 #include "reports/reportpreview.h"
 #include "reports/selectpagewindow.h"
+#include "widgets/progresswindow.h"
+#include "widgets/stationstyle.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

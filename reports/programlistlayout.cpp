@@ -1,6 +1,6 @@
 #include "reports/programlistlayout.h"
 
-#include "config/translations.h"
+#include "language/translations.h"
 #include "reports/programlist.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "reports/resultlistlayout.h"
 
-#include "config/translations.h"
+#include "language/translations.h"
 
 #include <QDate>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #include "run/dataconfirmwindow.h"
 
-#include "app/stationstyle.h"
+#include "widgets/stationstyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "base/mainstate.h"
 #include "base/operator.h"
 #include "config/systemsettings.h"
-#include "config/translations.h"
+#include "language/translations.h"
 #include "run/datafiledialogs.h"
 #include "run/resultgrid.h"
 #include "run/runlogging.h"

@@ -1,6 +1,6 @@
 #include "run/resultdisplay.h"
 
-#include "config/translations.h"
+#include "language/translations.h"
 
 void TResultDisplay::reset()
 {

@@ -1,7 +1,7 @@
 #include "run/resultgrid.h"
 
 #include "base/operator.h"
-#include "config/translations.h"
+#include "language/translations.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 #include "statistics/gaussgraphoptionwindow.h"
 
-#include "app/stationstyle.h"
-#include "config/controltexts.h"
+#include "language/controltexts.h"
 #include "reports/reportpreview.h"
 #include "statistics/gaussgraphform.h"
 #include "testprogram/gotostepwindow.h"
+#include "widgets/stationstyle.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

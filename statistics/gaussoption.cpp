@@ -2,8 +2,8 @@
 
 #include "base/operator.h"
 #include "config/systemsettings.h"
-#include "config/translations.h"
 #include "instrument/engineeringvalues.h"
+#include "language/translations.h"
 #include "reports/datafilelines.h"
 #include "statistics/statisticslogging.h"
 

@@ -1,20 +1,20 @@
 #include "sweep/graphicwindow.h"
 
-#include "app/inputboxwindow.h"
-#include "app/progresswindow.h"
-#include "app/stationstyle.h"
 #include "base/operator.h"
 #include "base/waitservice.h"
-#include "config/controltexts.h"
 #include "config/graphsettings.h"
-#include "config/radiogroup.h"
 #include "config/systemsettings.h"
-#include "config/translations.h"
 #include "instrument/driver7180.h"
+#include "language/controltexts.h"
+#include "language/translations.h"
 #include "sweep/graphsetupwindow.h"
 #include "sweep/sweepchart.h"
 #include "testprogram/changeform.h"
 #include "testprogram/testprogram.h"
+#include "widgets/inputboxwindow.h"
+#include "widgets/progresswindow.h"
+#include "widgets/radiogroup.h"
+#include "widgets/stationstyle.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

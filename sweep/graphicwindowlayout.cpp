@@ -2,9 +2,9 @@
 
 #include "sweep/graphicwindow.h"
 
-#include "app/stationstyle.h"
-#include "config/radiogroup.h"
 #include "sweep/sweepchart.h"
+#include "widgets/radiogroup.h"
+#include "widgets/stationstyle.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "sweep/graphsetupmodel.h"
 
 #include "base/operator.h"
-#include "config/translations.h"
 #include "instrument/engineeringvalues.h"
+#include "language/translations.h"
 
 TGraphSetupModel::TGraphSetupModel(TGraphSettings &settings, QObject *parent)
     : QObject(parent)

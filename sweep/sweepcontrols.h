@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/translations.h"
+#include "language/translations.h"
 
 #include <QString>
 

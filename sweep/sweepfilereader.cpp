@@ -5,8 +5,8 @@
 #include "sweep/sweepfilereader.h"
 
 #include "base/stationfile.h"
-#include "config/translations.h"
 #include "instrument/engineeringvalues.h"
+#include "language/translations.h"
 
 #include <optional>
 

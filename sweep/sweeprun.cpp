@@ -6,9 +6,9 @@
 
 #include "base/operator.h"
 #include "base/waitservice.h"
-#include "config/translations.h"
 #include "instrument/driver7180.h"
 #include "instrument/engineeringvalues.h"
+#include "language/translations.h"
 #include "sweep/sweepcontrols.h"
 #include "sweep/sweeplogging.h"
 #include "testprogram/testprogram.h"

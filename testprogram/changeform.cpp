@@ -1,10 +1,10 @@
 #include "testprogram/changeform.h"
 
-#include "app/stationstyle.h"
 #include "base/stationfolder.h"
-#include "config/controltexts.h"
 #include "config/systemsettings.h"
+#include "language/controltexts.h"
 #include "testprogram/pagebinder.h"
+#include "widgets/stationstyle.h"
 
 #include <QComboBox>
 #include <QGridLayout>

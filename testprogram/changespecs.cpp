@@ -1,7 +1,7 @@
 #include "testprogram/changespecs.h"
 
 #include "base/operator.h"
-#include "config/translations.h"
+#include "language/translations.h"
 #include "testprogram/stepstore.h"
 #include "testprogram/testprogram.h"
 

@@ -5,7 +5,7 @@
 #include "config/adapterreflist.h"
 #include "config/textfile.h"
 #include "config/textfileeditor.h"
-#include "config/translations.h"
+#include "language/translations.h"
 #include "testprogram/testprogram.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "testprogram/fileinformationwindow.h"
 
-#include "app/stationstyle.h"
-#include "config/controltexts.h"
 #include "config/editorwindow.h"
 #include "config/textfileeditor.h"
+#include "language/controltexts.h"
 #include "testprogram/fileinformation.h"
+#include "widgets/stationstyle.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

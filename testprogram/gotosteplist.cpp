@@ -1,6 +1,6 @@
 #include "testprogram/gotosteplist.h"
 
-#include "config/translations.h"
+#include "language/translations.h"
 #include "testprogram/testprogram.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "testprogram/gotostepwindow.h"
 
-#include "app/stationstyle.h"
-#include "config/controltexts.h"
+#include "language/controltexts.h"
 #include "testprogram/stepeditor.h"
+#include "widgets/stationstyle.h"
 
 #include <QListWidget>
 #include <QVBoxLayout>

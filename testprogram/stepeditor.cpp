@@ -2,7 +2,7 @@
 
 #include "base/mainstate.h"
 #include "base/operator.h"
-#include "config/translations.h"
+#include "language/translations.h"
 #include "testprogram/stepstore.h"
 #include "testprogram/testprogram.h"
 

@@ -3,7 +3,7 @@
 #include "config/adapterreflist.h"
 #include "config/settingsfile.h"
 #include "config/systemsettings.h"
-#include "config/translations.h"
+#include "language/translations.h"
 #include "testprogram/testprogram.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "base/operator.h"
 #include "config/adapterreflist.h"
 #include "config/systemsettings.h"
-#include "config/translations.h"
+#include "language/translations.h"
 #include "testprogram/commaimport.h"
 #include "testprogram/stepeditor.h"
 #include "testprogram/testfile.h"

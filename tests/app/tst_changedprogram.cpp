@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
 #include "app/stationprogram.h"
-#include "config/translations.h"
+#include "language/translations.h"
 #include "testprogram/testfile.h"
 #include "tests/app/modaldriver.h"
 #include "tests/support/testfiles.h"

@@ -1,7 +1,7 @@
 #include "app/mainwindow.h"
 #include "app/singleinstance.h"
 #include "app/stationprogram.h"
-#include "config/translations.h"
+#include "language/translations.h"
 #include "link/controllerlink.h"
 #include "tests/app/modaldriver.h"
 #include "tests/support/teststation.h"

@@ -1,9 +1,9 @@
 #include "app/helpwindow.h"
 #include "app/mainwindow.h"
 #include "app/stationprogram.h"
-#include "app/widgetoperator.h"
 #include "tests/app/modaldriver.h"
 #include "tests/support/teststation.h"
+#include "widgets/widgetoperator.h"
 
 #include <QPushButton>
 #include <QTest>

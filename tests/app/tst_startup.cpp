@@ -8,10 +8,10 @@
 #include "app/stationprogram.h"
 #include "base/stationfolder.h"
 #include "config/changepasswordwindow.h"
-#include "config/controltexts.h"
 #include "config/passwordwindow.h"
 #include "config/setupdialog.h"
-#include "config/translations.h"
+#include "language/controltexts.h"
+#include "language/translations.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
 

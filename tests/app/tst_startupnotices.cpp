@@ -1,5 +1,4 @@
 #include "app/mainwindow.h"
-#include "app/savefiledialog.h"
 #include "app/stationprogram.h"
 #include "base/stationfolder.h"
 #include "config/setupdialog.h"
@@ -8,6 +7,7 @@
 #include "tests/app/modaldriver.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
+#include "widgets/savefiledialog.h"
 
 #include <QDir>
 #include <QFile>

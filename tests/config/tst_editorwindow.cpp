@@ -1,12 +1,12 @@
 #include "config/editorwindow.h"
 
-#include "app/stationstyle.h"
 #include "config/systemsettings.h"
 #include "config/textfile.h"
 #include "config/textfileeditor.h"
 #include "tests/app/modaldriver.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
+#include "widgets/stationstyle.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "config/graphsettings.h"
 
-#include "config/translations.h"
+#include "language/translations.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
 

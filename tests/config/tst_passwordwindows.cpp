@@ -5,7 +5,7 @@
 #include "base/mainstate.h"
 #include "base/waitservice.h"
 #include "config/operatorpassword.h"
-#include "config/translations.h"
+#include "language/translations.h"
 #include "tests/app/modaldriver.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"

@@ -1,12 +1,12 @@
 #include "config/setupdialog.h"
 
 #include "config/graphsettings.h"
-#include "config/radiogroup.h"
 #include "config/systemsettings.h"
-#include "config/translations.h"
+#include "language/translations.h"
 #include "tests/app/modaldriver.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
+#include "widgets/radiogroup.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "config/systemsettings.h"
 
 #include "base/stationfolder.h"
-#include "config/translations.h"
+#include "language/translations.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
 

@@ -2,7 +2,7 @@
 
 #include "base/mainstate.h"
 #include "config/adapterreflist.h"
-#include "config/translations.h"
+#include "language/translations.h"
 #include "testprogram/choicelists.h"
 #include "testprogram/stepeditor.h"
 #include "testprogram/testfilecommands.h"

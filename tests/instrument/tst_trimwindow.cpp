@@ -1,8 +1,8 @@
-#include "config/controltexts.h"
-#include "config/radiogroup.h"
 #include "instrument/trimprocedure.h"
 #include "instrument/trimwindow.h"
+#include "language/controltexts.h"
 #include "tests/instrument/drivertestsupport.h"
+#include "widgets/radiogroup.h"
 
 #include <QLabel>
 #include <QProgressBar>

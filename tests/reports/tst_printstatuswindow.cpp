@@ -2,15 +2,15 @@
 #include "reportfixture.h"
 
 #include "app/mainwindow.h"
-#include "app/progresswindow.h"
 #include "app/stationprogram.h"
-#include "config/controltexts.h"
+#include "language/controltexts.h"
 #include "reports/printstatuswindow.h"
 #include "reports/reportpreview.h"
 #include "reports/selectpagewindow.h"
 #include "testprogram/testfilecommands.h"
 #include "tests/app/modaldriver.h"
 #include "tests/testprogram/programfixture.h"
+#include "widgets/progresswindow.h"
 
 #include <QLabel>
 #include <QPrintPreviewWidget>

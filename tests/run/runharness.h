@@ -2,8 +2,8 @@
 
 #include "app/stationcore.h"
 #include "config/systemsettings.h"
-#include "config/translations.h"
 #include "instrument/driver7180.h"
+#include "language/translations.h"
 #include "run/datafiledialogs.h"
 #include "run/runcontroller.h"
 #include "tests/instrument/drivertestsupport.h"

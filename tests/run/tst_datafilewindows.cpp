@@ -1,11 +1,11 @@
 #include "runharness.h"
 
-#include "app/inputnumberwindow.h"
-#include "config/controltexts.h"
+#include "language/controltexts.h"
 #include "run/dataconfirmwindow.h"
 #include "run/datafilewindows.h"
 #include "run/datainfowindow.h"
 #include "tests/app/modaldriver.h"
+#include "widgets/inputnumberwindow.h"
 
 #include <QApplication>
 #include <QLabel>

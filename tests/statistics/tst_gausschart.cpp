@@ -1,7 +1,7 @@
 #include "tests/reports/datafilemaker.h"
 
 #include "config/systemsettings.h"
-#include "config/translations.h"
+#include "language/translations.h"
 #include "statistics/gaussclasses.h"
 #include "statistics/gaussclasstable.h"
 #include "statistics/gaussoption.h"

@@ -2,7 +2,7 @@
 
 #include "app/mainwindow.h"
 #include "app/stationprogram.h"
-#include "config/controltexts.h"
+#include "language/controltexts.h"
 #include "reports/reportpreview.h"
 #include "statistics/gaussgraphoptionwindow.h"
 #include "testprogram/gotostepwindow.h"

@@ -1,14 +1,14 @@
-#include "app/stationstyle.h"
-#include "config/controltexts.h"
 #include "config/graphsettings.h"
-#include "config/radiogroup.h"
-#include "config/translations.h"
+#include "language/controltexts.h"
+#include "language/translations.h"
 #include "sweep/graphicwindow.h"
 #include "sweep/sweepchart.h"
 #include "testprogram/changeform.h"
 #include "testprogram/testprogram.h"
 #include "tests/app/modaldriver.h"
 #include "tests/instrument/drivertestsupport.h"
+#include "widgets/radiogroup.h"
+#include "widgets/stationstyle.h"
 
 #include <QComboBox>
 #include <QFile>

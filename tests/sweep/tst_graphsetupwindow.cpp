@@ -1,12 +1,12 @@
-#include "app/stationstyle.h"
-#include "config/controltexts.h"
 #include "config/graphsettings.h"
-#include "config/translations.h"
+#include "language/controltexts.h"
+#include "language/translations.h"
 #include "sweep/graphicwindow.h"
 #include "sweep/graphsetupwindow.h"
 #include "sweep/sweepchart.h"
 #include "tests/app/modaldriver.h"
 #include "tests/instrument/drivertestsupport.h"
+#include "widgets/stationstyle.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "cli/headlesssweep.h"
 #include "cli/sweepoptions.h"
-#include "config/translations.h"
 #include "instrument/driver7180.h"
+#include "language/translations.h"
 #include "sweep/graphicwindow.h"
 #include "testprogram/testprogram.h"
 #include "tests/link/linktestsupport.h"

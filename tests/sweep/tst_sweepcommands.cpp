@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
 #include "app/stationprogram.h"
-#include "config/translations.h"
+#include "language/translations.h"
 #include "sweep/graphicwindow.h"
 #include "sweep/sweepchart.h"
 #include "testprogram/testfile.h"

@@ -1,7 +1,7 @@
 #include "programfixture.h"
 
 #include "base/stationfolder.h"
-#include "config/controltexts.h"
+#include "language/controltexts.h"
 #include "testprogram/changeform.h"
 #include "testprogram/stepstore.h"
 #include "tests/app/modaldriver.h"

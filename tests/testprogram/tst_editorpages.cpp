@@ -1,6 +1,6 @@
 #include "programfixture.h"
 
-#include "config/controltexts.h"
+#include "language/controltexts.h"
 #include "testprogram/lcrpage.h"
 #include "testprogram/testfile.h"
 #include "testprogram/transformerpage.h"

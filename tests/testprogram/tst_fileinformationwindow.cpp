@@ -1,8 +1,8 @@
 #include "programfixture.h"
 
-#include "config/controltexts.h"
 #include "config/editorwindow.h"
 #include "config/textfileeditor.h"
+#include "language/controltexts.h"
 #include "testprogram/fileinformation.h"
 #include "testprogram/fileinformationwindow.h"
 #include "tests/app/modaldriver.h"

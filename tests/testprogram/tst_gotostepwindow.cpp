@@ -1,6 +1,6 @@
 #include "programfixture.h"
 
-#include "config/controltexts.h"
+#include "language/controltexts.h"
 #include "testprogram/gotostepwindow.h"
 #include "tests/app/modaldriver.h"
 

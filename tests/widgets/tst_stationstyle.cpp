@@ -1,0 +1,308 @@
+#include "language/controltexts.h"
+#include "tests/app/modaldriver.h"
+#include "tests/support/teststation.h"
+#include "widgets/inputboxwindow.h"
+#include "widgets/inputnumberwindow.h"
+#include "widgets/messagedialog.h"
+#include "widgets/openfiledialog.h"
+#include "widgets/savefiledialog.h"
+#include "widgets/selectdirectorydialog.h"
+#include "widgets/stationstyle.h"
+
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+class TestStationStyle : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void headerDragRule_data();
+    void headerDragRule();
+    void releaseEndsDrag();
+    void windowsUseTheirRule_data();
+    void windowsUseTheirRule();
+    void buttonColours_data();
+    void buttonColours();
+    void headerAndFont();
+    void dialogFrame_data();
+    void dialogFrame();
+    void inputWindowsCentreOnMainWindow_data();
+    void inputWindowsCentreOnMainWindow();
+
+private:
+    TestStation *m_station = nullptr;
+};
+
+namespace {
+void send(QWidget *target,
+          QEvent::Type type,
+          QPoint at,
+          Qt::MouseButton button,
+          Qt::MouseButtons buttons,
+          Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QMouseEvent event(type, at, target->mapToGlobal(at), button, buttons, modifiers);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+// Presses on the header at (10, 10) and moves to (40, 25) with `buttons` and `modifiers`.
+QPoint dragBy(HeaderBar *header, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *window = header->window();
+    window->move(100, 100);
+    const Qt::MouseButton pressed = buttons.testFlag(Qt::LeftButton)    ? Qt::LeftButton
+                                    : buttons.testFlag(Qt::RightButton) ? Qt::RightButton
+                                                                        : Qt::LeftButton;
+    send(header, QEvent::MouseButtonPress, QPoint(10, 10), pressed, pressed);
+    send(header, QEvent::MouseMove, QPoint(40, 25), Qt::NoButton, buttons, modifiers);
+    const QPoint moved = window->pos() - QPoint(100, 100);
+    send(header, QEvent::MouseButtonRelease, QPoint(40, 25), pressed, Qt::NoButton);
+    return moved;
+}
+
+std::unique_ptr<QWidget> makeWindow(const QString &name)
+{
+    if (name == QLatin1String("message"))
+        return std::make_unique<TfMessageDlg>();
+    if (name == QLatin1String("open"))
+        return std::make_unique<TfOpenDialog>();
+    if (name == QLatin1String("save"))
+        return std::make_unique<TfSaveDialog>();
+    if (name == QLatin1String("input box"))
+        return std::make_unique<TInputBoxForm>();
+    if (name == QLatin1String("input number"))
+        return std::make_unique<TInputNumberForm>();
+    return std::make_unique<TSelectDirectoryForm>();
+}
+
+QColor middleLeft(QWidget *widget)
+{
+    return widget->grab().toImage().pixelColor(4, widget->height() / 2);
+}
+} // namespace
+
+void TestStationStyle::init()
+{
+    m_station = new TestStation;
+}
+
+void TestStationStyle::cleanup()
+{
+    delete m_station;
+}
+
+void TestStationStyle::headerDragRule_data()
+{
+    QTest::addColumn<bool>("leftOnly");
+    QTest::addColumn<Qt::MouseButtons>("buttons");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QPoint>("moved");
+    const QPoint by(30, 15);
+    const QPoint still(0, 0);
+    const Qt::MouseButtons left = Qt::LeftButton;
+    const Qt::MouseButtons both = Qt::LeftButton | Qt::RightButton;
+    const Qt::MouseButtons right = Qt::RightButton;
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    QTest::newRow("left only: left") << true << left << none << by;
+    QTest::newRow("left only: left and right") << true << both << none << still;
+    QTest::newRow("left only: right") << true << right << none << still;
+    QTest::newRow("left only: left with Shift") << true << left << shift << still;
+    QTest::newRow("any: left") << false << left << none << by;
+    QTest::newRow("any: right") << false << right << none << by;
+    QTest::newRow("any: left and right with Shift") << false << both << shift << by;
+}
+
+void TestStationStyle::headerDragRule()
+{
+    QFETCH(bool, leftOnly);
+    QFETCH(Qt::MouseButtons, buttons);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QPoint, moved);
+    QWidget window;
+    StationStyle::applyWindowLook(&window);
+    auto header = new HeaderBar(leftOnly ? HeaderBar::DragRule::LeftButtonOnly
+                                         : HeaderBar::DragRule::AnyButtons,
+                                HeaderBar::CloseButton::Text,
+                                &window);
+    (new QVBoxLayout(&window))->addWidget(header);
+    window.resize(300, 100);
+    window.show();
+    QCOMPARE(dragBy(header, buttons, modifiers), moved);
+}
+
+void TestStationStyle::releaseEndsDrag()
+{
+    QWidget window;
+    auto header
+        = new HeaderBar(HeaderBar::DragRule::AnyButtons, HeaderBar::CloseButton::None, &window);
+    window.show();
+    window.move(50, 50);
+    send(header, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(header->isDragging());
+    send(header, QEvent::MouseMove, QPoint(15, 5), Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(window.pos(), QPoint(60, 50));
+    send(header, QEvent::MouseButtonRelease, QPoint(15, 5), Qt::LeftButton, Qt::NoButton);
+    QVERIFY(!header->isDragging());
+    send(header, QEvent::MouseMove, QPoint(45, 25), Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(window.pos(), QPoint(60, 50));
+    QVERIFY(!header->closeButton());
+}
+
+void TestStationStyle::windowsUseTheirRule_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("movesWithRightButton");
+    QTest::newRow("message dialog") << "message" << false;
+    QTest::newRow("open dialog") << "open" << true;
+    QTest::newRow("save dialog") << "save" << true;
+    QTest::newRow("input box") << "input box" << true;
+    QTest::newRow("input number") << "input number" << true;
+    QTest::newRow("select directory") << "select directory" << true;
+}
+
+void TestStationStyle::windowsUseTheirRule()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, movesWithRightButton);
+    const std::unique_ptr<QWidget> shown = makeWindow(window);
+    shown->show();
+    auto header = control<HeaderBar>(shown.get(), "PanelHeader");
+    QVERIFY(header);
+    QVERIFY(shown->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(dragBy(header, Qt::LeftButton, Qt::NoModifier), QPoint(30, 15));
+    QCOMPARE(dragBy(header, Qt::RightButton, Qt::NoModifier),
+             movesWithRightButton ? QPoint(30, 15) : QPoint(0, 0));
+    QVERIFY(header->closeButton());
+}
+
+void TestStationStyle::buttonColours_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QColor>("colour");
+    using namespace StationStyle;
+    QTest::newRow("message Yes") << "message"
+                                 << "btnYes" << affirmativeColor;
+    QTest::newRow("message No") << "message"
+                                << "btnNo" << negativeColor;
+    QTest::newRow("message Ok") << "message"
+                                << "btnOk" << bodyColor;
+    QTest::newRow("message Cancel") << "message"
+                                    << "btnCancel" << bodyColor;
+    QTest::newRow("open Open") << "open"
+                               << "btnOpen" << affirmativeColor;
+    QTest::newRow("open Cancel") << "open"
+                                 << "btnCancel" << negativeColor;
+    QTest::newRow("save Save") << "save"
+                               << "btnSave" << affirmativeColor;
+    QTest::newRow("save Cancel") << "save"
+                                 << "btnCancel" << negativeColor;
+    QTest::newRow("input box Cancel") << "input box"
+                                      << "btnCancel" << bodyColor;
+    QTest::newRow("select directory Open") << "select directory"
+                                           << "btnOpen" << affirmativeColor;
+}
+
+void TestStationStyle::buttonColours()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, button);
+    QFETCH(QColor, colour);
+    const std::unique_ptr<QWidget> shown = makeWindow(window);
+    auto pushButton = shown->findChild<QPushButton *>(button);
+    QVERIFY(pushButton);
+    QCOMPARE(middleLeft(pushButton), colour);
+}
+
+void TestStationStyle::headerAndFont()
+{
+    TInputBoxForm box;
+    auto header = control<HeaderBar>(&box, "PanelHeader");
+    QCOMPARE(header->text(), QStringLiteral("Input Box"));
+    QCOMPARE(header->grab().toImage().pixelColor(2, 2), StationStyle::headerColor);
+    QToolButton *close = header->closeButton();
+    QCOMPARE(close->text(), QStringLiteral("X"));
+    QCOMPARE(middleLeft(close), StationStyle::closeColor);
+    close->setDown(true);
+    QCOMPARE(middleLeft(close), QColor(Qt::red));
+    QCOMPARE(box.font().pixelSize(), 13);
+    QCOMPARE(box.font().family(), QStringLiteral("Tahoma"));
+    QCOMPARE(box.palette().color(QPalette::Window), StationStyle::bodyColor);
+}
+
+void TestStationStyle::dialogFrame_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("ownCloseAction");
+    QTest::newRow("design caption, X rejects") << "Go to Step..." << false;
+    QTest::newRow("caption written later, X runs the dialog's action") << QString() << true;
+}
+
+void TestStationStyle::dialogFrame()
+{
+    QFETCH(QString, caption);
+    QFETCH(bool, ownCloseAction);
+    QDialog dialog;
+    int ownCloses = 0;
+    std::function<void()> onClose;
+    if (ownCloseAction)
+        onClose = [&ownCloses] { ++ownCloses; };
+    const StationStyle::DialogFrame frame = StationStyle::buildDialogFrame(
+        &dialog, HeaderBar::DragRule::AnyButtons, caption, onClose);
+    QCOMPARE(dialog.layout(), frame.root);
+    QCOMPARE(frame.root->itemAt(0)->widget(), frame.header);
+    QCOMPARE(frame.root->contentsMargins(), QMargins());
+    QCOMPARE(frame.root->spacing(), 0);
+    QVERIFY(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(frame.header->text(), caption);
+    // Only a design caption is the language file's to replace.
+    QCOMPARE(ControlKind(frame.header), caption.isEmpty() ? QString() : QStringLiteral("TRZPANEL"));
+
+    QSignalSpy rejected(&dialog, &QDialog::rejected);
+    dialog.show();
+    frame.header->closeButton()->click();
+    QCOMPARE(rejected.count(), ownCloseAction ? 0 : 1);
+    QCOMPARE(ownCloses, ownCloseAction ? 1 : 0);
+    QCOMPARE(dialog.isVisible(), ownCloseAction);
+}
+
+void TestStationStyle::inputWindowsCentreOnMainWindow_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("parented");
+    QTest::newRow("input box, child of the main window") << "input box" << true;
+    QTest::newRow("input box, made before the main window") << "input box" << false;
+    QTest::newRow("input number, child of the main window") << "input number" << true;
+    QTest::newRow("input number, made before the main window") << "input number" << false;
+}
+
+void TestStationStyle::inputWindowsCentreOnMainWindow()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, parented);
+    QWidget main;
+    main.setGeometry(200, 100, 800, 500);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    std::unique_ptr<QWidget> input = makeWindow(window);
+    if (parented)
+        input->setParent(&main, input->windowFlags());
+    QRect shownAt;
+    whenModal([&shownAt](QWidget *shown) { shownAt = shown->geometry(); });
+    static_cast<QDialog *>(input.get())->exec();
+    if (parented)
+        input->setParent(nullptr);
+    QCOMPARE(shownAt.center(), main.geometry().center());
+}
+
+QTEST_MAIN(TestStationStyle)
+#include "tst_stationstyle.moc"
