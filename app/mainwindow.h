@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/stationcore.h"
 #include "base/mainstate.h"
 #include "run/runcontroller.h"
+#include "station/stationcore.h"
 
 #include <QHash>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/stationcore.h"
+#include "station/stationcore.h"
 
 #include <QString>
 

@@ -7,6 +7,7 @@ target_sources(ravik_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/mainstate.h ${CMAKE_CURRENT_LIST_DIR}/mainstate.cpp
     ${CMAKE_CURRENT_LIST_DIR}/stationfolder.h ${CMAKE_CURRENT_LIST_DIR}/stationfolder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/stationfile.h ${CMAKE_CURRENT_LIST_DIR}/stationfile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fieldtext.h ${CMAKE_CURRENT_LIST_DIR}/fieldtext.cpp
     ${CMAKE_CURRENT_LIST_DIR}/waitservice.h ${CMAKE_CURRENT_LIST_DIR}/waitservice.cpp
     ${CMAKE_CURRENT_LIST_DIR}/realwaitservice.h ${CMAKE_CURRENT_LIST_DIR}/realwaitservice.cpp
     ${CMAKE_CURRENT_LIST_DIR}/virtualwaitservice.h ${CMAKE_CURRENT_LIST_DIR}/virtualwaitservice.cpp

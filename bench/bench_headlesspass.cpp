@@ -6,7 +6,6 @@
 // the overhead between them, and the process's CPU share while the pass runs (waits sleep in
 // the event loop, so the share stays small).
 
-#include "app/stationcore.h"
 #include "base/stationfolder.h"
 #include "base/virtualwaitservice.h"
 #include "config/systemsettings.h"
@@ -14,6 +13,7 @@
 #include "language/translations.h"
 #include "link/controllerlink.h"
 #include "run/runcontroller.h"
+#include "station/stationcore.h"
 #include "testprogram/testprogram.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,5 @@
 #include "cli/headlessrun.h"
 
-#include "app/stationcore.h"
 #include "cli/headlessoptions.h"
 #include "cli/headlessreport.h"
 #include "cli/headlessstation.h"
@@ -10,6 +9,7 @@
 #include "link/controllerlink.h"
 #include "link/linklog.h"
 #include "run/runcontroller.h"
+#include "station/stationcore.h"
 #include "testprogram/stepeditor.h"
 
 #include <QFileInfo>

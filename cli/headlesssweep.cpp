@@ -1,6 +1,5 @@
 #include "cli/headlesssweep.h"
 
-#include "app/stationcore.h"
 #include "cli/headlessstation.h"
 #include "cli/sweepoptions.h"
 #include "config/graphsettings.h"
@@ -8,6 +7,7 @@
 #include "instrument/driver7180.h"
 #include "instrument/fixturecontrol.h"
 #include "link/controllerlink.h"
+#include "station/stationcore.h"
 #include "sweep/sweepchart.h"
 #include "sweep/sweepmodel.h"
 

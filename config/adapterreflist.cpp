@@ -1,7 +1,7 @@
 #include "config/adapterreflist.h"
 
+#include "base/fieldtext.h"
 #include "config/settingsfile.h"
-#include "testprogram/testprogram.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -126,13 +126,6 @@ void ResetAdapterList()
 void ShowAdapterName(const QString &fileName)
 {
     AdapterRefList().showName(fileName);
-}
-
-void ClearAdapterName(TTestProgram &program)
-{
-    program.AdapterFileName.clear();
-    program.AdapterFilePath.clear();
-    AdapterRefList().clearName();
 }
 
 QString AdapterPlainName(const QString &name)

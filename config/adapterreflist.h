@@ -5,7 +5,6 @@
 
 #include <array>
 
-class TTestProgram;
 
 // The adapter reference list in force: for each contact 1 to 15 of the test fixture, the
 // scanner channel it is wired to. The scanner reads a channel by contact number; the main
@@ -56,8 +55,6 @@ QString LoadAdapterList(const QString &path);
 void ResetAdapterList();
 // Shows `fileName` (without its extension) as the adapter's name.
 void ShowAdapterName(const QString &fileName);
-// Clears the program's adapter file name and path and the shown name.
-void ClearAdapterName(TTestProgram &program);
 
 // The file name part of an adapter name from a test file header, so that a name with
 // folders cannot reach files outside the adapter folder; empty for "." and "..".

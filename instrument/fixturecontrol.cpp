@@ -9,12 +9,12 @@
 #include "instrument/parallelstartinput.h"
 #include "instrument/scan371b.h"
 #include "instrument/scan517.h"
+#include "instrument/simscannerport.h"
 #include "instrument/vacuumbox.h"
 #include "link/controllerlink.h"
+#include "link/simscannerdevice.h"
 #include "link/simulatordevice.h"
 #include "sim/simscannerbox.h"
-#include "sim/simscannerdevice.h"
-#include "sim/simscannerport.h"
 #include "sim/simstation.h"
 
 #include <QScopeGuard>

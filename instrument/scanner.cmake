@@ -10,6 +10,7 @@ target_sources(ravik_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/parallelport.h ${CMAKE_CURRENT_LIST_DIR}/parallelport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/parallelportaccess.h
     ${CMAKE_CURRENT_LIST_DIR}/parallelportaccess.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/simscannerport.h ${CMAKE_CURRENT_LIST_DIR}/simscannerport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/parallelscanner.h ${CMAKE_CURRENT_LIST_DIR}/parallelscanner.cpp
     ${CMAKE_CURRENT_LIST_DIR}/parallelstartinput.h
     ${CMAKE_CURRENT_LIST_DIR}/parallelstartinput.cpp

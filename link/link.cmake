@@ -8,6 +8,7 @@ target_sources(ravik_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ttydevice.h ${CMAKE_CURRENT_LIST_DIR}/ttydevice.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tcpdevice.h ${CMAKE_CURRENT_LIST_DIR}/tcpdevice.cpp
     ${CMAKE_CURRENT_LIST_DIR}/simulatordevice.h ${CMAKE_CURRENT_LIST_DIR}/simulatordevice.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/simscannerdevice.h ${CMAKE_CURRENT_LIST_DIR}/simscannerdevice.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllerdevice.h ${CMAKE_CURRENT_LIST_DIR}/controllerdevice.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllerlink.h ${CMAKE_CURRENT_LIST_DIR}/controllerlink.cpp
     ${CMAKE_CURRENT_LIST_DIR}/linklog.h ${CMAKE_CURRENT_LIST_DIR}/linklog.cpp

@@ -1,6 +1,5 @@
 #include "run/runcontroller.h"
 
-#include "app/stationcore.h"
 #include "base/mainstate.h"
 #include "base/operator.h"
 #include "base/waitservice.h"
@@ -9,6 +8,7 @@
 #include "language/translations.h"
 #include "link/controllerlink.h"
 #include "run/runlogging.h"
+#include "station/stationcore.h"
 #include "testprogram/stepeditor.h"
 #include "testprogram/testfilecommands.h"
 #include "testprogram/testprogram.h"

@@ -4,8 +4,8 @@
 When a station folder has no Language/ravik.lst, every window that is shown writes a
 template of its translatable controls: Language/<Window>.lst (the texts) and <Window>.dt
 (the complemented keys, in the station folder itself). This script merges such templates
-into station/Language/ravik.lst and station/Language/ravik.dt under the window's
-"***<section>" header, keeping the two files line-aligned.
+into resources/station/Language/ravik.lst and resources/station/Language/ravik.dt under
+the window's "***<section>" header, keeping the two files line-aligned.
 
 Making templates for a window:
   1. Start the station on a scratch folder and remove its control text file:
@@ -214,7 +214,7 @@ def main():
     parser.add_argument("windows", nargs="+", help="window names, as passed to ApplyControlTexts")
     parser.add_argument("--from", dest="source", required=True,
                         help="station folder holding the templates")
-    parser.add_argument("--target", default=os.path.join(here, "..", "station", "Language"),
+    parser.add_argument("--target", default=os.path.join(here, "..", "resources", "station", "Language"),
                         help="folder of ravik.lst and ravik.dt (default: the shipped station)")
     parser.add_argument("--replace", action="store_true",
                         help="take the template's text for controls already present")

@@ -1,5 +1,7 @@
 #include "testprogram/testprogram.h"
 
+#include "config/adapterreflist.h"
+
 namespace {
 
 // Field 23 follows field 21 in the template; field 22 (the break text) is not kept.
@@ -13,17 +15,6 @@ int templateIndex(int field)
 }
 
 } // namespace
-
-QString TrimField(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() < 33)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() < 33)
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 TTestProgram::TTestProgram()
 {
@@ -101,4 +92,11 @@ void TTestProgram::SetTemplateField(int field, const QString &text)
     if (StepTemplate.size() < TemplateSize)
         StepTemplate.resize(TemplateSize);
     StepTemplate[index] = text;
+}
+
+void ClearAdapterName(TTestProgram &program)
+{
+    program.AdapterFileName.clear();
+    program.AdapterFilePath.clear();
+    AdapterRefList().clearName();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/fieldtext.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -62,8 +64,8 @@ private:
     std::array<QStringList, SlotCount> m_steps;
 };
 
-// Removes characters with codes below 33 at both ends, as every stored value is.
-QString TrimField(const QString &text);
+// Empties the program's adapter file name and path and the adapter list's shown name.
+void ClearAdapterName(TTestProgram &program);
 
 // The two step modes as field 2 holds them.
 inline const QString NormalMode = QStringLiteral("Normal");

@@ -5,10 +5,10 @@
 #include "config/adapterreflist.h"
 #include "instrument/fixturecontrol.h"
 #include "instrument/scanner.h"
+#include "instrument/simscannerport.h"
 #include "instrument/startinput.h"
 #include "sim/simscannerbox.h"
 #include "sim/simscannerinput.h"
-#include "sim/simscannerport.h"
 #include "tests/instrument/drivertestsupport.h"
 
 #include <QFile>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/stationcore.h"
 #include "config/systemsettings.h"
 #include "instrument/driver7180.h"
 #include "language/translations.h"
 #include "run/datafiledialogs.h"
 #include "run/runcontroller.h"
+#include "station/stationcore.h"
 #include "tests/instrument/drivertestsupport.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
+#include "instrument/simscannerport.h"
 #include "link/fthandle.h"
+#include "link/simscannerdevice.h"
 #include "sim/simfixture.h"
 #include "sim/simscannerbox.h"
-#include "sim/simscannerdevice.h"
 #include "sim/simscannerinput.h"
-#include "sim/simscannerport.h"
 #include "tests/support/teststation.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "sim/simscannerport.h"
+#include "instrument/simscannerport.h"
 
 #include "sim/simfixture.h"
 #include "sim/simlogging.h"

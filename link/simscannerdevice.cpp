@@ -1,4 +1,4 @@
-#include "sim/simscannerdevice.h"
+#include "link/simscannerdevice.h"
 
 #include "link/fthandle.h"
 #include "sim/simscannerbox.h"

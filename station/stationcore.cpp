@@ -1,4 +1,4 @@
-#include "app/stationcore.h"
+#include "station/stationcore.h"
 
 #include "base/operator.h"
 #include "base/stationfolder.h"
