@@ -2,12 +2,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
 
 #include <unistd.h>
+
+QString FileLabelName(const QString &fileName)
+{
+    return QFileInfo(fileName).completeBaseName();
+}
 
 QString ReplaceFileContent(const QString &path, const QByteArray &content)
 {

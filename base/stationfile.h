@@ -6,6 +6,9 @@
 // Whole-file reads and writes of the station's own files (test programs, settings, the
 // password file, data-file headers, text files).
 
+// The name a label shows for a file: its name without folder and last extension.
+QString FileLabelName(const QString &fileName);
+
 // Replaces `path` with `content` through a temporary file in the same folder and a
 // rename. The data is written unbuffered, every write's count, the flush and the sync to
 // disk are checked before the rename: a full disk must never leave an empty or cut file

@@ -2,13 +2,13 @@
 
 #include "base/mainstate.h"
 #include "base/operator.h"
+#include "base/stationfile.h"
 #include "config/systemsettings.h"
 #include "language/translations.h"
 #include "run/datafiledialogs.h"
 #include "run/resultgrid.h"
 #include "run/runlogging.h"
 #include "run/runstate.h"
-#include "testprogram/testfilecommands.h"
 #include "testprogram/testprogram.h"
 
 #include <QDateTime>
@@ -68,7 +68,7 @@ void TDataStore::setFile(const QString &path)
     m_stored = 0;
     m_fileName = QFileInfo(path).fileName();
     qCInfo(lcRun, "data file %s", qPrintable(path));
-    emit dataFileLabelChanged(TTestFileCommands::LabelName(m_fileName));
+    emit dataFileLabelChanged(FileLabelName(m_fileName));
 }
 
 void TDataStore::fail(const QString &message)

@@ -2,6 +2,7 @@
 
 #include "base/mainstate.h"
 #include "base/operator.h"
+#include "base/stationfile.h"
 #include "config/adapterreflist.h"
 #include "config/systemsettings.h"
 #include "language/translations.h"
@@ -38,11 +39,6 @@ TTestFileCommands::TTestFileCommands(TStepEditor &editor, MainState &state, QObj
 bool TTestFileCommands::allowed() const
 {
     return !m_passwordCheck || m_passwordCheck();
-}
-
-QString TTestFileCommands::LabelName(const QString &fileName)
-{
-    return QFileInfo(fileName).completeBaseName();
 }
 
 bool TTestFileCommands::askSaveChanges(const QString &question)
@@ -113,7 +109,7 @@ void TTestFileCommands::openCommand()
     loaded.TestFilePath = answer.path;
     loaded.TestFileName = QFileInfo(answer.path).fileName();
     AdapterRefList().clearName();
-    emit testFileLabelChanged(LabelName(loaded.TestFileName));
+    emit testFileLabelChanged(FileLabelName(loaded.TestFileName));
     emit titleChanged(MessageText(tlMain, 13) + m_state.versionText + QStringLiteral(" - ")
                       + loaded.TestFileName);
     if (commaFile) {
@@ -205,7 +201,7 @@ void TTestFileCommands::openTextFile()
     program.TextFilePath = test.dir().filePath(test.completeBaseName() + QStringLiteral(".txt"));
     if (QFileInfo(program.TextFilePath).isFile()) {
         program.TextFileName = QFileInfo(program.TextFilePath).fileName();
-        emit textFileLabelChanged(LabelName(program.TextFileName));
+        emit textFileLabelChanged(FileLabelName(program.TextFileName));
         emit textFileEditorCaptionChanged(EditorCaption + QStringLiteral(" - ")
                                           + program.TextFileName);
         emit showTextFile(program.TextFilePath);
@@ -258,7 +254,7 @@ bool TTestFileCommands::saveAs()
     program.TestFileName = name;
     emit titleChanged(MessageText(tlMain, 20) + m_state.versionText + QStringLiteral(" - ")
                       + program.TestFileName);
-    emit testFileLabelChanged(LabelName(program.TestFileName));
+    emit testFileLabelChanged(FileLabelName(program.TestFileName));
     // The copy keeps measuring through the same adapter list. It has no companion text
     // file yet: the old program's notes stay the old program's.
     program.TextFileName.clear();
@@ -266,7 +262,7 @@ bool TTestFileCommands::saveAs()
     emit textFileLabelChanged(MessageText(tlMain, 21));
     emit adapterLabelChanged(program.AdapterFileName.isEmpty()
                                  ? MessageText(tlMain, 22)
-                                 : LabelName(program.AdapterFileName));
+                                 : FileLabelName(program.AdapterFileName));
     emit showFileInformation();
     // Straight to the file: a chosen name that happened to read "Test.ziz" must not lead
     // back into this dialog.

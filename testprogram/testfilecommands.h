@@ -35,9 +35,6 @@ public:
     // window may close; a save that fails or is cancelled keeps it open.
     bool closeQuery();
 
-    // The label of a file: its name without extension.
-    static QString LabelName(const QString &fileName);
-
 signals:
     void titleChanged(const QString &title);
     void testFileLabelChanged(const QString &text);
