@@ -13,9 +13,12 @@
 #include <QCommandLineParser>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 const QString StationOption = QStringLiteral("--station");
+// A wrong command line, as every command ends on one.
+constexpr int ExitUsage = 2;
 
 // Takes "--station DIR" (or "--station=DIR") out of `args`; the default folder otherwise.
 QString takeStation(QStringList &args)
@@ -63,13 +66,21 @@ int runReportCommand(int argc, char *argv[], int (*command)(const QStringList &)
     return command(app.arguments().mid(2));
 }
 
-int runStationWindow(int argc, char *argv[])
+// What the window takes from the command line.
+struct WindowOptions
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("ravik-view"));
-    QApplication::setApplicationVersion(StationProgram::VersionText);
-    QApplication::setQuitOnLastWindowClosed(false);
+    QString station;
+    QString linkLog;
+};
 
+// Reads the window's command line without a display: help and version are printed, a wrong
+// option or an unknown command is named in one line. Nothing when the program ends here;
+// `status` is then its exit status.
+std::optional<WindowOptions> readWindowOptions(int argc, char *argv[], int *status)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("ravik-view"));
+    QCoreApplication::setApplicationVersion(StationProgram::VersionText);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Ravik View test station.\n"
@@ -88,8 +99,8 @@ int runStationWindow(int argc, char *argv[])
                        "  ravik-view print results DATAFILE --pdf OUT.pdf [--range N]\n"
                        "  ravik-view gauss DATAFILE --step N [--minor] [--low A --high B] "
                        "--pdf OUT.pdf"));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption station(QStringLiteral("station"),
                                      QStringLiteral("Station folder (default %1).")
                                          .arg(StationFolder::defaultPath()),
@@ -100,17 +111,60 @@ int runStationWindow(int argc, char *argv[])
                                                     "controller in FILE."),
                                      QStringLiteral("FILE"));
     parser.addOptions({station, linkLog});
-    parser.process(app);
+    *status = ExitUsage;
+    if (!parser.parse(app.arguments())) {
+        std::fprintf(stderr, "ravik-view: %s\n", qPrintable(parser.errorText()));
+        return std::nullopt;
+    }
+    if (parser.isSet(help)) {
+        std::printf("%s", qPrintable(parser.helpText()));
+        *status = 0;
+        return std::nullopt;
+    }
+    if (parser.isSet(version)) {
+        std::printf("ravik-view %s\n", qPrintable(StationProgram::VersionText));
+        *status = 0;
+        return std::nullopt;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr,
+                     "ravik-view: unknown command '%s' (ravik-view --help lists the commands)\n",
+                     qPrintable(parser.positionalArguments().constFirst()));
+        return std::nullopt;
+    }
+    // Without a display the window's platform would abort the program.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr,
+                     "ravik-view: no display to open the station window on (DISPLAY and "
+                     "WAYLAND_DISPLAY are not set); the commands of ravik-view --help run "
+                     "without one\n");
+        return std::nullopt;
+    }
+    *status = 0;
+    return WindowOptions{parser.value(station), parser.value(linkLog)};
+}
+
+int runStationWindow(int argc, char *argv[])
+{
+    int status = 0;
+    const std::optional<WindowOptions> options = readWindowOptions(argc, argv, &status);
+    if (!options)
+        return status;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ravik-view"));
+    QApplication::setApplicationVersion(StationProgram::VersionText);
+    QApplication::setQuitOnLastWindowClosed(false);
 
     WidgetOperator stationOperator;
     Operator::install(&stationOperator);
-    if (parser.isSet(linkLog)) {
+    if (!options->linkLog.isEmpty()) {
         // The station runs without the log rather than not at all.
-        if (const QString problem = LinkLog::instance().open(parser.value(linkLog));
+        if (const QString problem = LinkLog::instance().open(options->linkLog);
             !problem.isEmpty())
             Operator::instance().showStandardMessage(problem, mkWarning);
     }
-    StationProgram program(parser.value(station));
+    StationProgram program(options->station);
     if (const int status = program.start(); status != 0)
         return status;
     return app.exec();
