@@ -58,13 +58,24 @@ QString ReadBoundedFile(const QString &path, qint64 maxBytes, QByteArray &conten
             .arg(size)
             .arg(maxBytes);
     };
-    // A regular file tells its size; a device or pipe may never end, so at most one byte
-    // more than allowed is read.
-    if (file.size() > maxBytes)
-        return tooLarge(QStringLiteral("%1 bytes").arg(file.size()));
-    content = file.read(maxBytes + 1);
+    // A regular file tells its size and is read whole; a device or pipe may never end, so
+    // it is read in pieces up to one byte more than allowed.
+    if (!file.isSequential()) {
+        if (file.size() > maxBytes)
+            return tooLarge(QStringLiteral("%1 bytes").arg(file.size()));
+        content = file.readAll();
+    } else {
+        constexpr qint64 Piece = 64 * 1024;
+        while (content.size() <= maxBytes) {
+            const QByteArray piece = file.read(qMin(Piece, maxBytes + 1 - content.size()));
+            if (piece.isEmpty())
+                break;
+            content += piece;
+        }
+    }
     if (file.error() != QFileDevice::NoError)
         return file.errorString();
+    // A file that grew while it was read is measured again.
     if (content.size() > maxBytes) {
         content.clear();
         return tooLarge(QStringLiteral("more than %1 bytes").arg(maxBytes));
