@@ -42,6 +42,9 @@ int runSimServer(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(2);
+    // Help touches no station folder.
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h")))
+        return RunSimServer(args);
     const QString station = takeStation(args);
     if (const QString problem = StationFolder::populate(station); !problem.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(problem));

@@ -15,11 +15,11 @@ struct THeadlessOptions
     bool virtualTime = false; // waits advance a virtual clock instead of the real one
     QString linkLog;
     QString station; // empty: the default station folder
+    bool help = false; // "--help": the options are described, nothing runs
 };
 
-inline const QString HeadlessUsage = QStringLiteral(
-    "usage: ravik-view run PROGRAM.ziz [--passes N] [--data FILE] [--store-option 0|1|2] "
-    "[--virtual-time] [--link-log FILE] [--station DIR]");
+// The description of every option of "run", for "--help".
+QString HeadlessHelp();
 
 // Reads the arguments after "run". Returns an empty text, or what is wrong with them.
 QString ParseHeadlessOptions(const QStringList &args, THeadlessOptions *options);

@@ -129,7 +129,11 @@ int RunHeadless(const QStringList &args, QTextStream &out)
 {
     THeadlessOptions options;
     if (const QString problem = ParseHeadlessOptions(args, &options); !problem.isEmpty())
-        return HeadlessError(problem + QLatin1Char('\n') + HeadlessUsage);
+        return HeadlessError(problem + QStringLiteral(" (ravik-view run --help lists the options)"));
+    if (options.help) {
+        out << HeadlessHelp();
+        return 0;
+    }
 
     THeadlessStation station;
     if (const QString problem = station.open(options.station, options.virtualTime);

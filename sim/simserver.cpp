@@ -171,10 +171,26 @@ int RunSimServer(const QStringList &args)
                                         QStringLiteral("127.0.0.1"));
     const QCommandLineOption fixtureOption(
         QStringLiteral("fixture"), QStringLiteral("fixture file"), QStringLiteral("FILE"));
-    parser.addOptions({portOption, bindOption, fixtureOption});
+    // Taken before the server starts; named here so that help lists it.
+    const QCommandLineOption stationOption(
+        QStringLiteral("station"),
+        QStringLiteral("station folder whose Database/simulator.json is the fixture"),
+        QStringLiteral("DIR"));
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("show this help"));
+    parser.addOptions({portOption, bindOption, fixtureOption, stationOption, helpOption});
+    parser.setApplicationDescription(
+        QStringLiteral("The simulated controller, analyser and fixture on a TCP port, for "
+                       "tools that speak the controller's \"++\" commands."));
     if (!parser.parse(QStringList{QStringLiteral("sim-server")} + args)) {
         err << parser.errorText() << '\n';
         return 2;
+    }
+    if (parser.isSet(helpOption)) {
+        const QString help = parser.helpText();
+        QTextStream(stdout) << "Usage: ravik-view sim-server [options]"
+                            << help.mid(help.indexOf(QLatin1Char('\n')));
+        return 0;
     }
     bool ok = false;
     const int port = parser.value(portOption).toInt(&ok);

@@ -1,9 +1,9 @@
 #include <QProcess>
 #include <QTest>
 
-// The window's command line answers without a display: help and version, and one line
-// naming what is wrong with exit status 2 for a wrong option, an unknown command and a
-// missing display.
+// The command line answers without a display: help and version of the window and the
+// commands, and exit status 2 for a wrong option, an unknown command and a missing display,
+// which the window names in one line.
 class TestCommandLine : public QObject
 {
     Q_OBJECT
@@ -21,6 +21,12 @@ void TestCommandLine::answersWithoutADisplay_data()
     QTest::addColumn<QString>("error"); // the one line on standard error
     QTest::newRow("help") << QStringList{"--help"} << 0 << "ravik-view run PROGRAM.ziz" << "";
     QTest::newRow("version") << QStringList{"--version"} << 0 << "ravik-view 3.81" << "";
+    QTest::newRow("run help") << QStringList{"run", "--help"} << 0 << "--store-option <0|1|2>"
+                              << "";
+    QTest::newRow("sim-server help")
+        << QStringList{"sim-server", "--help"} << 0 << "--fixture <FILE>" << "";
+    QTest::newRow("run with an unknown option")
+        << QStringList{"run", "a.ziz", "--fast"} << 2 << "" << "error: Unknown option 'fast'.";
     QTest::newRow("unknown command")
         << QStringList{"bogus"} << 2 << "" << "ravik-view: unknown command 'bogus'";
     QTest::newRow("unknown option")

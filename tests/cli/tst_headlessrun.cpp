@@ -190,7 +190,7 @@ void TestHeadlessRun::wrongOptionsAreNamed_data()
     QTest::newRow("store option 3")
         << QStringList{"a.ziz", "--store-option", "3"} << "--store-option";
     QTest::newRow("data without file") << QStringList{"a.ziz", "--data"} << "--data";
-    QTest::newRow("unknown") << QStringList{"a.ziz", "--fast"} << "--fast";
+    QTest::newRow("unknown") << QStringList{"a.ziz", "--fast"} << "'fast'";
     QTest::newRow("two programs") << QStringList{"a.ziz", "b.ziz"} << "b.ziz";
 }
 
