@@ -6,7 +6,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 1
 
-.PHONY: deps configure build run test fuzz clean
+.PHONY: deps configure build run test package fuzz clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -24,6 +24,10 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The Debian package in $(BUILD)/, its dependencies found by dpkg-shlibdeps.
+package: build
+	cd $(BUILD) && cpack
 
 # Every parser under libFuzzer (clang, ASan, UBSan) for FUZZ_SECONDS each, FUZZ_JOBS side by side.
 fuzz:

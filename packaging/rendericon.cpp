@@ -1,0 +1,35 @@
+// Draws the program's SVG icon as a PNG of the given size, for the icon theme's fixed sizes.
+// Usage: rendericon ICON.svg SIZE OUT.png
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: rendericon ICON.svg SIZE OUT.png\n");
+        return 2;
+    }
+    QGuiApplication app(argc, argv);
+    QSvgRenderer svg(QString::fromLocal8Bit(argv[1]));
+    const int size = QByteArray(argv[2]).toInt();
+    if (!svg.isValid() || size <= 0) {
+        std::fprintf(stderr, "rendericon: %s is no drawable icon or %s no size\n", argv[1], argv[2]);
+        return 1;
+    }
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    svg.render(&painter);
+    painter.end();
+    if (!image.save(QString::fromLocal8Bit(argv[3]), "PNG")) {
+        std::fprintf(stderr, "rendericon: %s cannot be written\n", argv[3]);
+        return 1;
+    }
+    return 0;
+}
