@@ -60,9 +60,15 @@ int runHeadless(int argc, char *argv[])
     return RunHeadless(app.arguments().mid(2));
 }
 
-// The lists are painted without a window, so they need no display.
+// The lists are painted without a window, so they need no display; their help is text.
 int runReportCommand(int argc, char *argv[], int (*command)(const QStringList &))
 {
+    for (int i = 2; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0) {
+            QCoreApplication app(argc, argv);
+            return command(app.arguments().mid(2));
+        }
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,6 +1,6 @@
 #include "cli/headlessoptions.h"
 
-#include <QCommandLineParser>
+#include "cli/commandline.h"
 
 namespace {
 
@@ -14,8 +14,13 @@ bool wholeNumber(const QString &text, int low, int high, int *value)
     return true;
 }
 
-struct RunOptions
+struct RunCommandLine
 {
+    TCommandLine line{QStringLiteral("run"),
+                      QStringLiteral("[options] PROGRAM.ziz"),
+                      QStringLiteral("Production passes without a window: one line per piece "
+                                     "and a summary on standard output. Exit status 0 every "
+                                     "piece passed, 1 some piece failed, 2 an error.")};
     QCommandLineOption passes{QStringLiteral("passes"),
                               QStringLiteral("Test passes to run (default 1)."),
                               QStringLiteral("N")};
@@ -38,21 +43,15 @@ struct RunOptions
     QCommandLineOption station{QStringLiteral("station"),
                                QStringLiteral("Station folder (default: the user's)."),
                                QStringLiteral("DIR")};
-    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
-                            QStringLiteral("Show this help.")};
 
-    void addTo(QCommandLineParser &parser) const
+    RunCommandLine()
     {
-        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.setApplicationDescription(
-            QStringLiteral("Production passes without a window: one line per piece and a "
-                           "summary on standard output. Exit status 0 every piece passed, 1 "
-                           "some piece failed, 2 an error."));
-        parser.addOptions({passes, data, storeOption, virtualTime, linkLog, station, help});
-        parser.addPositionalArgument(QStringLiteral("PROGRAM.ziz"),
-                                     QStringLiteral("The test file, in the station's test "
-                                                    "file folder or by its path."),
-                                     QStringLiteral("run PROGRAM.ziz"));
+        for (const QCommandLineOption &option :
+             {passes, data, storeOption, virtualTime, linkLog, station})
+            line.add(option);
+        line.addArgument(QStringLiteral("PROGRAM.ziz"),
+                         QStringLiteral("The test file, in the station's test file folder or "
+                                        "by its path."));
     }
 };
 
@@ -60,45 +59,39 @@ struct RunOptions
 
 QString HeadlessHelp()
 {
-    QCommandLineParser parser;
-    RunOptions().addTo(parser);
-    QString text = parser.helpText();
-    // The parser names the program by its path; the command is what the reader types.
-    const qsizetype usageEnd = text.indexOf(QLatin1Char('\n'));
-    return QStringLiteral("Usage: ravik-view run [options] PROGRAM.ziz") + text.mid(usageEnd);
+    return RunCommandLine().line.helpText();
 }
 
 QString ParseHeadlessOptions(const QStringList &args, THeadlessOptions *options)
 {
-    QCommandLineParser parser;
-    const RunOptions o;
-    o.addTo(parser);
-    if (!parser.parse(QStringList{QStringLiteral("ravik-view")} + args))
-        return parser.errorText();
+    RunCommandLine o;
+    if (const QString problem = o.line.parse(args); !problem.isEmpty())
+        return o.line.complaint(problem);
     THeadlessOptions parsed;
-    if (parser.isSet(o.help)) {
+    if (o.line.helpAsked()) {
         parsed.help = true;
         *options = parsed;
         return {};
     }
-    if (parser.isSet(o.passes)
-        && !wholeNumber(parser.value(o.passes), 1, 1000000, &parsed.passes))
-        return QStringLiteral("--passes needs a number of passes from 1 up");
-    if (parser.isSet(o.storeOption)) {
+    if (o.line.isSet(o.passes) && !wholeNumber(o.line.value(o.passes), 1, 1000000, &parsed.passes))
+        return o.line.complaint(QStringLiteral("--passes needs a number of passes from 1 up"));
+    if (o.line.isSet(o.storeOption)) {
         int option = 0;
-        if (!wholeNumber(parser.value(o.storeOption), 0, 2, &option))
-            return QStringLiteral("--store-option needs 0 (all), 1 (PASS) or 2 (PASS/FAIL)");
+        if (!wholeNumber(o.line.value(o.storeOption), 0, 2, &option))
+            return o.line.complaint(
+                QStringLiteral("--store-option needs 0 (all), 1 (PASS) or 2 (PASS/FAIL)"));
         parsed.storeOption = option;
     }
-    parsed.dataFile = parser.value(o.data);
-    parsed.virtualTime = parser.isSet(o.virtualTime);
-    parsed.linkLog = parser.value(o.linkLog);
-    parsed.station = parser.value(o.station);
-    const QStringList files = parser.positionalArguments();
+    parsed.dataFile = o.line.value(o.data);
+    parsed.virtualTime = o.line.isSet(o.virtualTime);
+    parsed.linkLog = o.line.value(o.linkLog);
+    parsed.station = o.line.value(o.station);
+    const QStringList files = o.line.positional();
     if (files.isEmpty())
-        return QStringLiteral("the test file to run is missing");
+        return o.line.complaint(QStringLiteral("the test file to run is missing"));
     if (files.size() > 1)
-        return QStringLiteral("only one test file can be run, not also %1").arg(files.at(1));
+        return o.line.complaint(
+            QStringLiteral("only one test file can be run, not also %1").arg(files.at(1)));
     parsed.program = files.constFirst();
     *options = parsed;
     return {};

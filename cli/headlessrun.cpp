@@ -129,7 +129,7 @@ int RunHeadless(const QStringList &args, QTextStream &out)
 {
     THeadlessOptions options;
     if (const QString problem = ParseHeadlessOptions(args, &options); !problem.isEmpty())
-        return HeadlessError(problem + QStringLiteral(" (ravik-view run --help lists the options)"));
+        return HeadlessError(problem);
     if (options.help) {
         out << HeadlessHelp();
         return 0;

@@ -98,13 +98,13 @@ int RunSweepCommand(int argc, char *argv[])
     QStringList args;
     for (int i = 2; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
-        std::printf("%s\n", qPrintable(SweepUsage));
-        return ExitDone;
-    }
     TSweepOptions options;
     if (const QString problem = ParseSweepOptions(args, &options); !problem.isEmpty())
-        return HeadlessError(problem + QLatin1Char('\n') + SweepUsage);
+        return HeadlessError(problem);
+    if (options.help) {
+        std::printf("%s", qPrintable(SweepHelp()));
+        return ExitDone;
+    }
     // The chart is drawn without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -116,7 +116,7 @@ int RunHeadlessSweep(const QStringList &args, QTextStream &out)
 {
     TSweepOptions options;
     if (const QString problem = ParseSweepOptions(args, &options); !problem.isEmpty())
-        return HeadlessError(problem + QLatin1Char('\n') + SweepUsage);
+        return HeadlessError(problem);
 
     THeadlessStation station;
     if (const QString stationProblem = station.open(options.station, options.virtualTime);

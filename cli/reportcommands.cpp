@@ -102,15 +102,14 @@ int gaussReport(const TReportOptions &options, QTextStream &out)
 } // namespace
 
 // The steps both commands share: the arguments, "--help", the station, then `work`.
-template<typename Parse, typename Work>
-int runCommand(
-    const QStringList &args, QTextStream &out, Parse parse, const QString &usage, Work work)
+template<typename Parse, typename Help, typename Work>
+int runCommand(const QStringList &args, QTextStream &out, Parse parse, Help help, Work work)
 {
     TReportOptions options;
     if (const QString problem = parse(args, &options); !problem.isEmpty())
-        return HeadlessError(problem + QLatin1Char('\n') + usage);
+        return HeadlessError(problem);
     if (options.help) {
-        out << usage << '\n';
+        out << help();
         return ExitDone;
     }
     THeadlessStation station;
@@ -130,7 +129,7 @@ int RunPrintCommand(const QStringList &args, QTextStream &out)
     return runCommand(args,
                       out,
                       ParsePrintOptions,
-                      PrintUsage,
+                      PrintHelp,
                       [](const TReportOptions &options, QTextStream &stream) {
                           return options.list == QLatin1String("spec")
                                      ? printProgramList(options, stream)
@@ -146,5 +145,5 @@ int RunGaussCommand(const QStringList &args)
 
 int RunGaussCommand(const QStringList &args, QTextStream &out)
 {
-    return runCommand(args, out, ParseGaussOptions, GaussUsage, gaussReport);
+    return runCommand(args, out, ParseGaussOptions, GaussHelp, gaussReport);
 }

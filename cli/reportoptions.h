@@ -18,12 +18,9 @@ struct TReportOptions
     bool help = false;
 };
 
-inline const QString PrintUsage = QStringLiteral(
-    "usage: ravik-view print spec PROGRAM.ziz --pdf OUT.pdf [--station DIR]\n"
-    "       ravik-view print results DATAFILE --pdf OUT.pdf [--range N] [--station DIR]");
-inline const QString GaussUsage = QStringLiteral(
-    "usage: ravik-view gauss DATAFILE --step N [--minor] [--low A --high B] --pdf OUT.pdf "
-    "[--station DIR]");
+// The description of every option of "print" and of "gauss", for "--help".
+QString PrintHelp();
+QString GaussHelp();
 
 // Read the arguments after "print" and after "gauss". Return an empty text, or what is
 // wrong with them.

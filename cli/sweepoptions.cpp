@@ -1,5 +1,6 @@
 #include "cli/sweepoptions.h"
 
+#include "cli/commandline.h"
 #include "sweep/sweepfile.h"
 #include "sweep/sweepmodel.h"
 
@@ -17,93 +18,128 @@ bool nonNegativeNumber(const QString &text)
     const std::optional<double> value = TSweepModel::InputNumber(text);
     return value && *value >= 0;
 }
+struct SweepCommandLine
+{
+    TCommandLine line{
+        QStringLiteral("sweep"),
+        QStringLiteral("PROGRAM.ziz --step N --kind frequency|level|bias --start A --stop B "
+                       "--step-size C --unit U [options]"),
+        QStringLiteral("A sweep of one step of a test program on the analyser: one line per "
+                       "point on standard output, the sweep data file and the chart on request. "
+                       "Exit status 0 done, 2 an error.")};
+    QCommandLineOption step{QStringLiteral("step"),
+                            QStringLiteral("The Normal step whose settings the sweep takes."),
+                            QStringLiteral("N")};
+    QCommandLineOption kind{QStringLiteral("kind"),
+                            QStringLiteral("What is swept: frequency, level or bias."),
+                            QStringLiteral("KIND")};
+    QCommandLineOption start{QStringLiteral("start"),
+                             QStringLiteral("The first value, in the unit."),
+                             QStringLiteral("A")};
+    QCommandLineOption stop{QStringLiteral("stop"),
+                            QStringLiteral("The last value, in the unit."),
+                            QStringLiteral("B")};
+    QCommandLineOption stepSize{QStringLiteral("step-size"),
+                                QStringLiteral("The step between two points, above 0."),
+                                QStringLiteral("C")};
+    QCommandLineOption unit{QStringLiteral("unit"),
+                            QStringLiteral("The unit of the values, one of the sweep page's."),
+                            QStringLiteral("U")};
+    QCommandLineOption lines{QStringLiteral("lines"),
+                             QStringLiteral("Lines to sweep, 1 to 10 (default 1)."),
+                             QStringLiteral("K")};
+    QCommandLineOption out{QStringLiteral("out"),
+                           QStringLiteral("Write the sweep data file FILE.csv."),
+                           QStringLiteral("FILE.csv")};
+    QCommandLineOption chart{QStringLiteral("chart"),
+                             QStringLiteral("Draw the chart into FILE (PNG, BMP, PDF or SVG by "
+                                            "its ending)."),
+                             QStringLiteral("FILE")};
+    QCommandLineOption virtualTime{QStringLiteral("virtual-time"),
+                                   QStringLiteral("Waits advance a virtual clock instead of "
+                                                  "the real one (the simulated analyser).")};
+    QCommandLineOption station{QStringLiteral("station"),
+                               QStringLiteral("Station folder (default: the user's)."),
+                               QStringLiteral("DIR")};
+
+    SweepCommandLine()
+    {
+        for (const QCommandLineOption &option :
+             {step, kind, start, stop, stepSize, unit, lines, out, chart, virtualTime, station})
+            line.add(option);
+        line.addArgument(QStringLiteral("PROGRAM.ziz"), QStringLiteral("The test file."));
+    }
+};
 } // namespace
+
+QString SweepHelp()
+{
+    return SweepCommandLine().line.helpText();
+}
 
 QString ParseSweepOptions(const QStringList &args, TSweepOptions *options)
 {
+    SweepCommandLine o;
+    const auto fail = [&o](const QString &problem) { return o.line.complaint(problem); };
+    if (const QString problem = o.line.parse(args); !problem.isEmpty())
+        return fail(problem);
     TSweepOptions parsed;
-    bool kindGiven = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args.at(i);
-        QString value;
-        const auto take = [&](const QString &what) {
-            if (i + 1 >= args.size() || args.at(i + 1).startsWith(QLatin1String("--")))
-                return QStringLiteral("%1 needs %2").arg(arg, what);
-            value = args.at(++i);
-            return QString();
-        };
-        QString problem;
-        if (arg == QLatin1String("--step")) {
-            problem = take(QStringLiteral("a step number"));
-            bool whole = false;
-            parsed.step = value.toInt(&whole);
-            if (problem.isEmpty() && (!whole || parsed.step < 1 || parsed.step > 200))
-                problem = QStringLiteral("--step needs a step number from 1 to 200");
-        } else if (arg == QLatin1String("--kind")) {
-            problem = take(QStringLiteral("frequency, level or bias"));
-            parsed.kind = int(kindNames.indexOf(value.toLower()));
-            kindGiven = true;
-            if (problem.isEmpty() && parsed.kind < 0)
-                problem
-                    = QStringLiteral("--kind needs frequency, level or bias, not %1").arg(value);
-        } else if (arg == QLatin1String("--start")) {
-            problem = take(QStringLiteral("a start value"));
-            parsed.start = value;
-        } else if (arg == QLatin1String("--stop")) {
-            problem = take(QStringLiteral("a stop value"));
-            parsed.stop = value;
-        } else if (arg == QLatin1String("--step-size")) {
-            problem = take(QStringLiteral("a step size"));
-            parsed.stepSize = value;
-        } else if (arg == QLatin1String("--unit")) {
-            problem = take(QStringLiteral("a unit"));
-            parsed.unit = value;
-        } else if (arg == QLatin1String("--lines")) {
-            problem = take(QStringLiteral("a number of lines"));
-            bool whole = false;
-            parsed.lines = value.toInt(&whole);
-            if (problem.isEmpty() && (!whole || parsed.lines < 1 || parsed.lines > MaxSweepLines))
-                problem = QStringLiteral("--lines needs a number from 1 to %1").arg(MaxSweepLines);
-        } else if (arg == QLatin1String("--out")) {
-            problem = take(QStringLiteral("a sweep data file"));
-            parsed.out = value;
-        } else if (arg == QLatin1String("--chart")) {
-            problem = take(QStringLiteral("a picture file"));
-            parsed.chart = value;
-            if (problem.isEmpty() && !IsSweepPicturePath(value))
-                problem = QStringLiteral("--chart needs a %1 file, not %2")
-                              .arg(SweepPictureKinds, value);
-        } else if (arg == QLatin1String("--virtual-time")) {
-            parsed.virtualTime = true;
-        } else if (arg == QLatin1String("--station")) {
-            problem = take(QStringLiteral("a folder"));
-            parsed.station = value;
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            problem = QStringLiteral("unknown option %1").arg(arg);
-        } else if (parsed.program.isEmpty()) {
-            parsed.program = arg;
-        } else {
-            problem = QStringLiteral("only one test file can be swept, not also %1").arg(arg);
-        }
-        if (!problem.isEmpty())
-            return problem;
+    if (o.line.helpAsked()) {
+        parsed.help = true;
+        *options = parsed;
+        return {};
     }
-    if (parsed.program.isEmpty())
-        return QStringLiteral("the test file is missing");
+    if (o.line.isSet(o.step)) {
+        bool whole = false;
+        parsed.step = o.line.value(o.step).toInt(&whole);
+        if (!whole || parsed.step < 1 || parsed.step > 200)
+            return fail(QStringLiteral("--step needs a step number from 1 to 200"));
+    }
+    const bool kindGiven = o.line.isSet(o.kind);
+    if (kindGiven) {
+        const QString name = o.line.value(o.kind);
+        parsed.kind = int(kindNames.indexOf(name.toLower()));
+        if (parsed.kind < 0)
+            return fail(QStringLiteral("--kind needs frequency, level or bias, not %1").arg(name));
+    }
+    parsed.start = o.line.value(o.start);
+    parsed.stop = o.line.value(o.stop);
+    parsed.stepSize = o.line.value(o.stepSize);
+    parsed.unit = o.line.value(o.unit);
+    if (o.line.isSet(o.lines)) {
+        bool whole = false;
+        parsed.lines = o.line.value(o.lines).toInt(&whole);
+        if (!whole || parsed.lines < 1 || parsed.lines > MaxSweepLines)
+            return fail(QStringLiteral("--lines needs a number from 1 to %1").arg(MaxSweepLines));
+    }
+    parsed.out = o.line.value(o.out);
+    parsed.chart = o.line.value(o.chart);
+    if (o.line.isSet(o.chart) && !IsSweepPicturePath(parsed.chart))
+        return fail(
+            QStringLiteral("--chart needs a %1 file, not %2").arg(SweepPictureKinds, parsed.chart));
+    parsed.virtualTime = o.line.isSet(o.virtualTime);
+    parsed.station = o.line.value(o.station);
+    const QStringList files = o.line.positional();
+    if (files.size() > 1)
+        return fail(
+            QStringLiteral("only one test file can be swept, not also %1").arg(files.at(1)));
+    if (files.isEmpty())
+        return fail(QStringLiteral("the test file is missing"));
+    parsed.program = files.constFirst();
     if (parsed.step == 0)
-        return QStringLiteral("--step is missing");
+        return fail(QStringLiteral("--step is missing"));
     if (!kindGiven)
-        return QStringLiteral("--kind is missing");
+        return fail(QStringLiteral("--kind is missing"));
     if (!SweepUnitChoices(parsed.kind).contains(parsed.unit))
-        return QStringLiteral("--unit of a %1 sweep is one of %2")
-            .arg(kindNames.at(parsed.kind),
-                 SweepUnitChoices(parsed.kind).join(QLatin1String(", ")));
+        return fail(QStringLiteral("--unit of a %1 sweep is one of %2")
+                        .arg(kindNames.at(parsed.kind),
+                             SweepUnitChoices(parsed.kind).join(QLatin1String(", "))));
     if (!nonNegativeNumber(parsed.start))
-        return QStringLiteral("--start needs a number of 0 or more");
+        return fail(QStringLiteral("--start needs a number of 0 or more"));
     if (!nonNegativeNumber(parsed.stop))
-        return QStringLiteral("--stop needs a number of 0 or more");
+        return fail(QStringLiteral("--stop needs a number of 0 or more"));
     if (!positiveNumber(parsed.stepSize))
-        return QStringLiteral("--step-size needs a number above 0");
+        return fail(QStringLiteral("--step-size needs a number above 0"));
     *options = parsed;
     return {};
 }

@@ -18,12 +18,11 @@ struct TSweepOptions
     QString chart; // the chart picture; empty: none
     bool virtualTime = false;
     QString station; // empty: the default station folder
+    bool help = false; // "--help": the options are described, nothing runs
 };
 
-inline const QString SweepUsage = QStringLiteral(
-    "usage: ravik-view sweep PROGRAM.ziz --step N --kind frequency|level|bias --start A "
-    "--stop B --step-size C --unit U [--lines K] [--out FILE.csv] [--chart FILE.png|bmp|pdf|svg] "
-    "[--virtual-time] [--station DIR]");
+// The description of every option of "sweep", for "--help".
+QString SweepHelp();
 
 // Reads the arguments after "sweep". Returns an empty text, or what is wrong with them.
 QString ParseSweepOptions(const QStringList &args, TSweepOptions *options);

@@ -1,5 +1,6 @@
 #include "cli/sweepshow.h"
 
+#include "cli/commandline.h"
 #include "cli/headlessstation.h"
 #include "cli/headlesssweep.h"
 
@@ -19,36 +20,57 @@
 namespace {
 constexpr int ExitDone = 0;
 
-const QString usage = QStringLiteral("Usage: ravik-view sweep-show FILE.csv [--chart "
-                                     "OUT.png|OUT.bmp|OUT.pdf|OUT.svg] [--station DIR]");
-
 struct TShowOptions
 {
     QString file;
     QString chart;
     QString station;
+    bool help = false;
+};
+
+struct ShowCommandLine
+{
+    TCommandLine line{QStringLiteral("sweep-show"),
+                      QStringLiteral("FILE.csv [options]"),
+                      QStringLiteral("Reads a sweep data file of either layout and prints what "
+                                     "it holds; draws its chart on request. Exit status 0 "
+                                     "read, 2 a file the sweep window would refuse.")};
+    QCommandLineOption chart{QStringLiteral("chart"),
+                             QStringLiteral("Draw the chart into OUT (PNG, BMP, PDF or SVG by "
+                                            "its ending)."),
+                             QStringLiteral("OUT")};
+    QCommandLineOption station{QStringLiteral("station"),
+                               QStringLiteral("Station folder (default: the user's)."),
+                               QStringLiteral("DIR")};
+
+    ShowCommandLine()
+    {
+        line.add(chart);
+        line.add(station);
+        line.addArgument(QStringLiteral("FILE.csv"), QStringLiteral("The sweep data file."));
+    }
 };
 
 QString parse(const QStringList &args, TShowOptions *options)
 {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args.at(i);
-        if (arg == QLatin1String("--chart") || arg == QLatin1String("--station")) {
-            if (i + 1 >= args.size())
-                return arg + QStringLiteral(" needs a value");
-            (arg == QLatin1String("--chart") ? options->chart : options->station) = args.at(++i);
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            return QStringLiteral("unknown option ") + arg;
-        } else if (options->file.isEmpty()) {
-            options->file = arg;
-        } else {
-            return QStringLiteral("only one sweep data file can be shown");
-        }
+    ShowCommandLine o;
+    const auto fail = [&o](const QString &problem) { return o.line.complaint(problem); };
+    if (const QString problem = o.line.parse(args); !problem.isEmpty())
+        return fail(problem);
+    if (o.line.helpAsked()) {
+        options->help = true;
+        return {};
     }
-    if (options->file.isEmpty())
-        return QStringLiteral("the sweep data file is missing");
+    options->chart = o.line.value(o.chart);
+    options->station = o.line.value(o.station);
+    const QStringList files = o.line.positional();
+    if (files.size() > 1)
+        return fail(QStringLiteral("only one sweep data file can be shown"));
+    if (files.isEmpty())
+        return fail(QStringLiteral("the sweep data file is missing"));
+    options->file = files.constFirst();
     if (!options->chart.isEmpty() && !IsSweepPicturePath(options->chart))
-        return QStringLiteral("--chart takes a %1 file").arg(SweepPictureKinds);
+        return fail(QStringLiteral("--chart takes a %1 file").arg(SweepPictureKinds));
     return {};
 }
 
@@ -82,13 +104,13 @@ int RunSweepShowCommand(int argc, char *argv[])
     QStringList args;
     for (int i = 2; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
-        std::printf("%s\n", qPrintable(usage));
-        return ExitDone;
-    }
     TShowOptions options;
     if (const QString problem = parse(args, &options); !problem.isEmpty())
-        return HeadlessError(problem + QLatin1Char('\n') + usage);
+        return HeadlessError(problem);
+    if (options.help) {
+        std::printf("%s", qPrintable(ShowCommandLine().line.helpText()));
+        return ExitDone;
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTextStream out(stdout);
@@ -99,7 +121,7 @@ int RunSweepShow(const QStringList &args, QTextStream &out)
 {
     TShowOptions options;
     if (const QString problem = parse(args, &options); !problem.isEmpty())
-        return HeadlessError(problem + QLatin1Char('\n') + usage);
+        return HeadlessError(problem);
     // Reading a file needs no real time: the window's waits run on the virtual clock.
     THeadlessStation station;
     if (const QString problem = station.open(options.station, true); !problem.isEmpty())

@@ -1,4 +1,5 @@
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The command line answers without a display: help and version of the window and the
@@ -25,6 +26,11 @@ void TestCommandLine::answersWithoutADisplay_data()
                               << "";
     QTest::newRow("sim-server help")
         << QStringList{"sim-server", "--help"} << 0 << "--fixture <FILE>" << "";
+    QTest::newRow("sweep help") << QStringList{"sweep", "--help"} << 0 << "--step-size <C>" << "";
+    QTest::newRow("gauss help") << QStringList{"gauss", "--help"} << 0 << "--minor" << "";
+    QTest::newRow("print with a missing value")
+        << QStringList{"print", "spec", "a.ziz", "--pdf"} << 2 << ""
+        << "error: Missing value after '--pdf'.";
     QTest::newRow("run with an unknown option")
         << QStringList{"run", "a.ziz", "--fast"} << 2 << "" << "error: Unknown option 'fast'.";
     QTest::newRow("unknown command")
@@ -46,6 +52,10 @@ void TestCommandLine::answersWithoutADisplay()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QLatin1String(name));
+    // Qt warns about a missing runtime folder on its own; the messages checked are ours.
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(RAVIK_VIEW_BINARY), args);

@@ -77,7 +77,11 @@ void TestHeadlessSweep::cleanup()
 
 int TestHeadlessSweep::run(QStringList args)
 {
-    args << QStringLiteral("--virtual-time") << QStringLiteral("--station") << m_t->station.path();
+    // In front, so that an option left without its value at the end stays so.
+    args = QStringList{QStringLiteral("--virtual-time"),
+                       QStringLiteral("--station"),
+                       m_t->station.path()}
+           + args;
     QTextStream out(&m_out);
     return RunHeadlessSweep(args, out);
 }
@@ -119,8 +123,10 @@ void TestHeadlessSweep::wrongOptionsAreNamed_data()
     QTest::newRow("start text") << sweepArgs + QStringList{"--start", "low"} << "--start";
     QTest::newRow("eleven lines") << sweepArgs + QStringList{"--lines", "11"} << "--lines";
     QTest::newRow("text chart") << sweepArgs + QStringList{"--chart", "a.txt"} << "--chart";
-    QTest::newRow("value missing") << sweepArgs + QStringList{"--out"} << "--out needs";
-    QTest::newRow("unknown option") << sweepArgs + QStringList{"--fast"} << "unknown option";
+    QTest::newRow("value missing") << sweepArgs + QStringList{"--out"}
+                                   << "Missing value after '--out'";
+    QTest::newRow("unknown option") << sweepArgs + QStringList{"--fast"}
+                                    << "Unknown option 'fast'";
     QTest::newRow("no step") << QStringList{"Coil.ziz", "--kind", "level"} << "--step is missing";
 }
 
