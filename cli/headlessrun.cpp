@@ -19,6 +19,8 @@
 #include <ctime>
 #include <optional>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int ExitPassed = 0;
@@ -63,6 +65,7 @@ int runPasses(const THeadlessOptions &options, StationCore &core, QTextStream &o
     QObject::connect(&store, &TDataStore::dataFileFailed, &store, [&] { dataFileFailed = true; });
 
     TRunSummary summary;
+    TProgressLine progress(stderr, ::isatty(STDERR_FILENO) == 1, options.passes);
     bool finished = false;
     QObject::connect(
         &controller,
@@ -71,8 +74,10 @@ int runPasses(const THeadlessOptions &options, StationCore &core, QTextStream &o
         [&](const QString &id, bool passed, qint64 cycleMs) {
             finished = true;
             summary.addPiece(passed, cycleMs);
+            progress.clear();
             out << PieceReportLine(id, passed, controller.runState().PassResults, cycleMs) << '\n';
             out.flush();
+            progress.show(summary);
         });
 
     const double cpuStart = processCpuSeconds();
@@ -95,6 +100,7 @@ int runPasses(const THeadlessOptions &options, StationCore &core, QTextStream &o
         }
     }
     summary.cpuSeconds = processCpuSeconds() - cpuStart;
+    progress.clear();
     out << summary.text() << '\n';
     out.flush();
     if (incomplete)

@@ -1,4 +1,5 @@
 #include "cli/headlessoptions.h"
+#include "cli/headlessreport.h"
 #include "cli/headlessrun.h"
 #include "tests/link/linktestsupport.h"
 
@@ -7,6 +8,7 @@
 #include <QTest>
 #include <QTextStream>
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 
@@ -90,6 +92,8 @@ private slots:
     void optionsAreRead();
     void wrongOptionsAreNamed_data();
     void wrongOptionsAreNamed();
+    void progressLineOnlyOnATerminal_data();
+    void progressLineOnlyOnATerminal();
     void passesPrintOneLinePerPieceAndASummary();
     void aFailedPieceGivesStatusOne();
     void storeOptionOfTheCommandLineIsUsed();
@@ -201,6 +205,43 @@ void TestHeadlessRun::wrongOptionsAreNamed()
     THeadlessOptions options;
     const QString problem = ParseHeadlessOptions(args, &options);
     QVERIFY2(problem.contains(complaint), qPrintable(problem));
+}
+
+void TestHeadlessRun::progressLineOnlyOnATerminal_data()
+{
+    QTest::addColumn<bool>("terminal");
+    QTest::addColumn<int>("passes");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("terminal") << true << 3
+                              << QByteArray("\r\x1b[Kpass 1 of 3, failures 0, cycle time mean "
+                                            "10 ms\r\x1b[K\r\x1b[Kpass 2 of 3, failures 1, "
+                                            "cycle time mean 15 ms\r\x1b[K");
+    QTest::newRow("no terminal") << false << 3 << QByteArray();
+    QTest::newRow("one pass") << true << 1 << QByteArray();
+}
+
+// Drawn in place after each piece and cleared before the piece lines; nothing where no
+// terminal reads it.
+void TestHeadlessRun::progressLineOnlyOnATerminal()
+{
+    QFETCH(bool, terminal);
+    QFETCH(int, passes);
+    std::FILE *stream = std::tmpfile();
+    QVERIFY(stream);
+    {
+        TProgressLine progress(stream, terminal, passes);
+        TRunSummary summary;
+        summary.addPiece(true, 10);
+        progress.show(summary);
+        progress.clear();
+        summary.addPiece(false, 20);
+        progress.show(summary);
+    }
+    std::rewind(stream);
+    QByteArray written(256, '\0');
+    written.resize(qsizetype(std::fread(written.data(), 1, size_t(written.size()), stream)));
+    std::fclose(stream);
+    QTEST(written, "written");
 }
 
 void TestHeadlessRun::passesPrintOneLinePerPieceAndASummary()
