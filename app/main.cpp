@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cstdio>
 #include <optional>
@@ -73,6 +75,24 @@ int runReportCommand(int argc, char *argv[], int (*command)(const QStringList &)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     return command(app.arguments().mid(2));
+}
+
+// Why no display can be opened, as far as can be seen without opening one: no display is
+// named, or a local X display's socket is not there. Empty when one may be opened.
+QString missingDisplay()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return {};
+    const QString display = qEnvironmentVariable("DISPLAY");
+    if (display.isEmpty())
+        return QStringLiteral("DISPLAY and WAYLAND_DISPLAY are not set");
+    static const QRegularExpression local(QStringLiteral("^(unix)?:(\\d+)(\\.\\d+)?$"));
+    const QRegularExpressionMatch match = local.match(display);
+    if (match.hasMatch()
+        && !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X") + match.captured(2)))
+        return QStringLiteral("the X display %1 is not running").arg(display);
+    return {};
 }
 
 // What the window takes from the command line.
@@ -142,12 +162,11 @@ std::optional<WindowOptions> readWindowOptions(int argc, char *argv[], int *stat
         return std::nullopt;
     }
     // Without a display the window's platform would abort the program.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    if (const QString missing = missingDisplay(); !missing.isEmpty()) {
         std::fprintf(stderr,
-                     "ravik-view: no display to open the station window on (DISPLAY and "
-                     "WAYLAND_DISPLAY are not set); the commands of ravik-view --help run "
-                     "without one\n");
+                     "ravik-view: no display to open the station window on (%s); the "
+                     "commands of ravik-view --help run without one\n",
+                     qPrintable(missing));
         return std::nullopt;
     }
     *status = 0;
