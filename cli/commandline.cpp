@@ -36,3 +36,17 @@ QString TCommandLine::complaint(const QString &problem) const
 {
     return QStringLiteral("%1 (ravik-view %2 --help lists the options)").arg(problem, m_command);
 }
+
+QCommandLineOption TCommandLine::StationOption()
+{
+    return {QStringLiteral("station"),
+            QStringLiteral("Station folder (default: the user's)."),
+            QStringLiteral("DIR")};
+}
+
+QCommandLineOption TCommandLine::VirtualTimeOption()
+{
+    return {QStringLiteral("virtual-time"),
+            QStringLiteral("Waits advance a virtual clock instead of the real one (the "
+                           "simulated analyser).")};
+}

@@ -32,6 +32,10 @@ public:
     // `problem` with the pointer to the help, as one line.
     QString complaint(const QString &problem) const;
 
+    // The options several commands share: "--station DIR" and "--virtual-time".
+    static QCommandLineOption StationOption();
+    static QCommandLineOption VirtualTimeOption();
+
 private:
     QString m_command;
     QString m_arguments;

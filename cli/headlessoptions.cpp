@@ -33,16 +33,12 @@ struct RunCommandLine
                                    QStringLiteral("Which pieces are stored: 0 all, 1 PASS, "
                                                   "2 PASS/FAIL (default: the settings)."),
                                    QStringLiteral("0|1|2")};
-    QCommandLineOption virtualTime{QStringLiteral("virtual-time"),
-                                   QStringLiteral("Waits advance a virtual clock instead of "
-                                                  "the real one (the simulated analyser).")};
+    QCommandLineOption virtualTime = TCommandLine::VirtualTimeOption();
     QCommandLineOption linkLog{QStringLiteral("link-log"),
                                QStringLiteral("Record every line to and from the controller "
                                               "in FILE."),
                                QStringLiteral("FILE")};
-    QCommandLineOption station{QStringLiteral("station"),
-                               QStringLiteral("Station folder (default: the user's)."),
-                               QStringLiteral("DIR")};
+    QCommandLineOption station = TCommandLine::StationOption();
 
     RunCommandLine()
     {

@@ -21,9 +21,7 @@ struct ReportCommandLine
     QCommandLineOption pdf{QStringLiteral("pdf"),
                            QStringLiteral("The PDF document to write."),
                            QStringLiteral("OUT.pdf")};
-    QCommandLineOption station{QStringLiteral("station"),
-                               QStringLiteral("Station folder (default: the user's)."),
-                               QStringLiteral("DIR")};
+    QCommandLineOption station = TCommandLine::StationOption();
 
     ReportCommandLine(const QString &command, const QString &arguments, const QString &what)
         : line(command, arguments, what)

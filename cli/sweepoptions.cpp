@@ -55,12 +55,8 @@ struct SweepCommandLine
                              QStringLiteral("Draw the chart into FILE (PNG, BMP, PDF or SVG by "
                                             "its ending)."),
                              QStringLiteral("FILE")};
-    QCommandLineOption virtualTime{QStringLiteral("virtual-time"),
-                                   QStringLiteral("Waits advance a virtual clock instead of "
-                                                  "the real one (the simulated analyser).")};
-    QCommandLineOption station{QStringLiteral("station"),
-                               QStringLiteral("Station folder (default: the user's)."),
-                               QStringLiteral("DIR")};
+    QCommandLineOption virtualTime = TCommandLine::VirtualTimeOption();
+    QCommandLineOption station = TCommandLine::StationOption();
 
     SweepCommandLine()
     {

@@ -39,9 +39,7 @@ struct ShowCommandLine
                              QStringLiteral("Draw the chart into OUT (PNG, BMP, PDF or SVG by "
                                             "its ending)."),
                              QStringLiteral("OUT")};
-    QCommandLineOption station{QStringLiteral("station"),
-                               QStringLiteral("Station folder (default: the user's)."),
-                               QStringLiteral("DIR")};
+    QCommandLineOption station = TCommandLine::StationOption();
 
     ShowCommandLine()
     {
