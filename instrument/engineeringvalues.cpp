@@ -351,6 +351,16 @@ double LimitUnitFactor(const QString &unit)
     return powers[(LimitUnitExponent(unit) + 18) / 3];
 }
 
+std::optional<double> ReadDecimalCommaNumber(const QString &text)
+{
+    QString number = text.trimmed();
+    number.replace(QLatin1Char(','), QLatin1Char('.'));
+    const TNumberRead read = ReadNumberText(number);
+    if (!read.complete)
+        return std::nullopt;
+    return read.value;
+}
+
 double CheckNumberText(const QString &text, int decimalShift)
 {
     const TNumberRead read = ReadNumberText(text, decimalShift);

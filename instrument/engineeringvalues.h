@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 // The number and unit conversions of measurement results: the analyser answers with plain
 // number texts such as 1.2345E-03; the station shows them with a unit chosen from the
 // exponent, compares them with the limits typed in the step's limit unit and hands the
@@ -40,6 +42,10 @@ inline bool IsNumberText(QStringView text)
 {
     return ReadNumberText(text).complete;
 }
+// A number typed by the operator or read from a station file in which "," counts as the
+// decimal point, blanks at both ends aside; nothing when it is not a number in full.
+std::optional<double> ReadDecimalCommaNumber(const QString &text);
+
 // The value of a number text; a text that is not a number in full counts as 0.
 double NumberOrZero(QStringView text);
 

@@ -23,17 +23,6 @@ QString text(int number)
     return MessageText(tlGaussGraphOption, number);
 }
 
-// A number of the file: a decimal comma reads as a point.
-std::optional<double> fileNumber(const QString &value)
-{
-    QString point = value;
-    point.replace(QLatin1Char(','), QLatin1Char('.'));
-    const TNumberRead read = ReadNumberText(point);
-    if (!read.complete)
-        return std::nullopt;
-    return read.value;
-}
-
 } // namespace
 
 TGaussGraphOption::TGaussGraphOption(QObject *parent)
@@ -165,8 +154,8 @@ void TGaussGraphOption::showLimits()
     }
     const QString low = m_data.field(m_step, fields.low);
     const QString high = m_data.field(m_step, fields.high);
-    const std::optional<double> l = fileNumber(low);
-    const std::optional<double> h = fileNumber(high);
+    const std::optional<double> l = ReadDecimalCommaNumber(low);
+    const std::optional<double> h = ReadDecimalCommaNumber(high);
     emit limitLabelsChanged(low, high,
                             l && h ? ShortestFloatText(*l + (*h - *l) / 2) : NoMode);
 }
@@ -214,7 +203,7 @@ std::optional<double> TGaussGraphOption::limit(int field, int prompt, bool given
             return std::nullopt;
         value = answer->trimmed();
     }
-    const std::optional<double> number = fileNumber(value);
+    const std::optional<double> number = ReadDecimalCommaNumber(value);
     if (!number)
         tell(QStringLiteral("The limit \"%1\" of step %2 in %3 is no number.")
                  .arg(value)
@@ -228,7 +217,7 @@ bool TGaussGraphOption::countValues(TGaussCount &count)
     const int column = m_data.valueColumn(m_step, m_minor);
     for (int p = 0; p < m_data.componentCount(); ++p) {
         const QString value = m_data.values.at(p).value(column - 1);
-        const std::optional<double> number = fileNumber(value);
+        const std::optional<double> number = ReadDecimalCommaNumber(value);
         if (!number) {
             tell(QStringLiteral("The value \"%1\" of piece %2 (step %3) in %4 is no number.")
                      .arg(value)

@@ -38,15 +38,6 @@ int leadingWholeNumber(const QString &text)
     return t.left(end).toInt();
 }
 
-std::optional<double> numberOf(QString text)
-{
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    const TNumberRead read = ReadNumberText(text.trimmed());
-    if (!read.complete)
-        return std::nullopt;
-    return read.value;
-}
-
 // The decimals of an older-layout value by its size.
 int olderDecimals(double value)
 {
@@ -163,7 +154,7 @@ private:
             return false;
         m_data.majorUnit = m_data.minorUnit = fields.value(2);
         const QString factor = fields.value(3).trimmed();
-        const std::optional<double> value = numberOf(factor);
+        const std::optional<double> value = ReadDecimalCommaNumber(factor);
         m_data.factor = factor.startsWith(QLatin1Char('1')) && value ? *value : 1;
         const std::optional<QString> names = line(3, true, false);
         if (!names)
@@ -206,7 +197,7 @@ private:
             }
             if (field > 1 + 2 * MaxSweepLines)
                 continue;
-            const std::optional<double> value = numberOf(cell);
+            const std::optional<double> value = ReadDecimalCommaNumber(cell);
             if (!value)
                 return false;
             (field % 2 == 0 ? row.major : row.minor)[size_t(field / 2)] = FixedText(*value, 4);
@@ -222,7 +213,7 @@ private:
         TSweepFileRow row;
         row.x = cells.value(0).trimmed();
         for (qsizetype i = 1; i < cells.size() && i <= MaxSweepLines; ++i) {
-            const std::optional<double> value = numberOf(cells.at(i));
+            const std::optional<double> value = ReadDecimalCommaNumber(cells.at(i));
             if (!value)
                 return false;
             const double scaled = *value * m_data.factor;

@@ -595,12 +595,7 @@ bool TSweepModel::AcceptsKey(const QString &text, int cursor, QChar key)
 
 std::optional<double> TSweepModel::InputNumber(const QString &text)
 {
-    QString number = text.trimmed();
-    number.replace(QLatin1Char(','), QLatin1Char('.'));
-    const TNumberRead read = ReadNumberText(number);
-    if (!read.complete)
-        return std::nullopt;
-    return read.value;
+    return ReadDecimalCommaNumber(text);
 }
 
 void TSweepModel::EditClicked(int page, InputField field)
