@@ -10,6 +10,14 @@
 
 #include <unistd.h>
 
+QByteArray StationTextBytes(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toLatin1() + "\r\n";
+    return bytes;
+}
+
 QString FileLabelName(const QString &fileName)
 {
     return QFileInfo(fileName).completeBaseName();

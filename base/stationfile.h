@@ -2,9 +2,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Whole-file reads and writes of the station's own files (test programs, settings, the
 // password file, data-file headers, text files).
+
+// Lines as the station's text files hold them: single-byte characters, each line ended by
+// CR LF.
+QByteArray StationTextBytes(const QStringList &lines);
 
 // The name a label shows for a file: its name without folder and last extension.
 QString FileLabelName(const QString &fileName);

@@ -130,10 +130,7 @@ bool fitsSingleByte(const QString &text)
 
 bool writeLatin1Lines(const QString &path, const QStringList &lines)
 {
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += line.toLatin1() + "\r\n";
-    const QString reason = ReplaceFileContent(path, bytes);
+    const QString reason = ReplaceFileContent(path, StationTextBytes(lines));
     if (reason.isEmpty())
         return true;
     ShowMessageDialog(QStringLiteral("The control text template %1 cannot be written: %2")

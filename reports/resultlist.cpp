@@ -151,16 +151,15 @@ QString ResultCsvPath()
 
 QString WriteResultCsv(const QString &path, const TResultList &list)
 {
-    QByteArray bytes;
+    QStringList lines;
     int row = 0;
     for (const TResultPiece &piece : list.pieces) {
         QString line = piece.no + QLatin1Char(';');
         for (const QString &value : piece.values)
             line += value + QLatin1Char(';');
-        line += QString::number(++row) + QStringLiteral(":;");
-        bytes += line.toLatin1() + "\r\n";
+        lines << line + QString::number(++row) + QStringLiteral(":;");
     }
-    const QString problem = ReplaceFileContent(path, bytes);
+    const QString problem = ReplaceFileContent(path, StationTextBytes(lines));
     if (!problem.isEmpty())
         return QStringLiteral("The list export %1 cannot be written: %2")
             .arg(ShownFileName(path), problem);

@@ -129,19 +129,11 @@ QStringList DataFileHeader(const TTestProgram &program,
     return lines;
 }
 
-QByteArray DataFileBytes(const QStringList &lines)
-{
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += line.toLatin1() + "\r\n";
-    return bytes;
-}
-
 QString WriteDataFile(const QString &path, const QStringList &lines)
 {
     // The data files folder of a new station is made on first use.
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (const QString reason = ReplaceFileContent(path, DataFileBytes(lines)); !reason.isEmpty())
+    if (const QString reason = ReplaceFileContent(path, StationTextBytes(lines)); !reason.isEmpty())
         return QStringLiteral("The data file %1 cannot be written: %2").arg(fileName(path), reason);
     return {};
 }
@@ -158,7 +150,7 @@ QString AppendDataLine(const QString &path, const QString &line)
         return QStringLiteral("The data file %1 cannot be opened for writing: %2")
             .arg(fileName(path), file.errorString());
     const qint64 before = file.size();
-    const QByteArray bytes = DataFileBytes({line});
+    const QByteArray bytes = StationTextBytes({line});
     if (file.write(bytes) == bytes.size() && file.flush())
         return {};
     const QString reason = file.errorString();

@@ -61,8 +61,6 @@ QStringList DataFileHeader(const TTestProgram &program,
 
 // A line of fields, each trimmed and followed by ";".
 QString FieldLine(const QStringList &fields);
-// Lines as the file holds them: single-byte text, each line ended by CR LF.
-QByteArray DataFileBytes(const QStringList &lines);
 
 // Replaces the file with `lines` through a temporary file, so a failed write leaves the
 // former file as it was. Returns an empty text or a message naming the file.

@@ -1,5 +1,6 @@
 #include "run/datafile.h"
 
+#include "base/stationfile.h"
 #include "testprogram/testprogram.h"
 #include "tests/instrument/drivertestsupport.h"
 #include "tests/support/teststation.h"
@@ -218,7 +219,7 @@ void TestDataFile::headerOfTwoNormalStepsAndATransformerStep()
              QStringLiteral("S3;Transformer;1 KHz;50 mVac;RATIO;NS/NP;Medium;;0.09;"
                             "0.11;N;1;2;3;4;Ratio;"));
     QCOMPARE(lines.at(8), QString());
-    QCOMPARE(DataFileBytes(lines.mid(7)),
+    QCOMPARE(StationTextBytes(lines.mid(7)),
              QByteArray("S3;Transformer;1 KHz;50 mVac;RATIO;NS/NP;Medium;;0.09;0.11;N;1;2;3;4;"
                         "Ratio;\r\n\r\n"));
 }
