@@ -46,7 +46,7 @@ GraphicWindow::GraphicWindow(TTestProgram &program, Driver7180 &driver, QWidget 
     };
     m_graphSetup = new GraphSetupWindow(GraphSettings(), this);
     m_change = new TChangeForm(program, this);
-    connect(&m_change->model(), &TChangeSpecs::stepStored, this, &GraphicWindow::stepStored);
+    connect(&m_change->model(), &TChangeFormModel::stepStored, this, &GraphicWindow::stepStored);
     connect(&m_graphSetup->model(), &TGraphSetupModel::applyRequested, this, [this] {
         const TGraphSetupModel &setup = m_graphSetup->model();
         m_chart->ApplyGraphSettings(setup.settings());

@@ -43,14 +43,14 @@ public:
     void BtnSave1Click();
     // "Graph": the Graph Setup dialog with the chart's current titles.
     void BitBtn1Click();
-    // "Parameter": the change-specifications window, then the chart title of the step.
+    // "Parameter": the change window, then the chart title of the step.
     void BtnChangeClick();
     TChangeForm *changeForm() const { return m_change; }
 
 signals:
     // The window closed: the main window shows its current step again.
     void stepShowRequested();
-    // The change-specifications window stored the current step and closed.
+    // The change window stored the current step and closed.
     void stepStored();
 
 public slots:

@@ -59,11 +59,11 @@ TChangeForm::TChangeForm(TTestProgram &program, QWidget *parent)
     };
     binding.enter = [this](const QString &name) { return m_model.enterPressed(name); };
     m_binder = new PageBinder(std::move(binding), EditorPage::Lcr, this);
-    connect(&m_model, &TChangeSpecs::listsChanged, m_binder, &PageBinder::fillLists);
-    connect(&m_model, &TChangeSpecs::controlsChanged, m_binder, &PageBinder::showValues);
-    connect(&m_model, &TChangeSpecs::controlTextChanged, m_binder, &PageBinder::showValue);
-    connect(&m_model, &TChangeSpecs::focusRequested, this, &TChangeForm::focusControl);
-    connect(&m_model, &TChangeSpecs::positionChanged, this, [this](int position, int last) {
+    connect(&m_model, &TChangeFormModel::listsChanged, m_binder, &PageBinder::fillLists);
+    connect(&m_model, &TChangeFormModel::controlsChanged, m_binder, &PageBinder::showValues);
+    connect(&m_model, &TChangeFormModel::controlTextChanged, m_binder, &PageBinder::showValue);
+    connect(&m_model, &TChangeFormModel::focusRequested, this, &TChangeForm::focusControl);
+    connect(&m_model, &TChangeFormModel::positionChanged, this, [this](int position, int last) {
         m_position->display(position);
         m_last->display(last);
     });
@@ -152,17 +152,17 @@ QWidget *TChangeForm::buildNavigator()
     auto *navigator = new QGroupBox(QStringLiteral("Step Navigator"), row);
     navigator->setObjectName(QStringLiteral("GroupNavigator"));
     auto *buttons = new QHBoxLayout(navigator);
-    const auto button = [&](const char *name, const char *text, void (TChangeSpecs::*click)()) {
+    const auto button = [&](const char *name, const char *text, void (TChangeFormModel::*click)()) {
         auto *b = new QPushButton(QLatin1String(text), navigator);
         b->setObjectName(QLatin1String(name));
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, &m_model, click);
         buttons->addWidget(b);
     };
-    button("BtnFirstStep", "<< First Step", &TChangeSpecs::firstStepClick);
-    button("BtnBackStep", "< Back Step", &TChangeSpecs::backStepClick);
-    button("BtnNextStep", "Next Step >", &TChangeSpecs::nextStepClick);
-    button("BtnLastStep", "Last Step >>", &TChangeSpecs::lastStepClick);
+    button("BtnFirstStep", "<< First Step", &TChangeFormModel::firstStepClick);
+    button("BtnBackStep", "< Back Step", &TChangeFormModel::backStepClick);
+    button("BtnNextStep", "Next Step >", &TChangeFormModel::nextStepClick);
+    button("BtnLastStep", "Last Step >>", &TChangeFormModel::lastStepClick);
     layout->addWidget(navigator, 1);
     return row;
 }

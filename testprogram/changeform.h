@@ -1,6 +1,6 @@
 #pragma once
 
-#include "testprogram/changespecs.h"
+#include "testprogram/changeformmodel.h"
 
 #include <QDialog>
 
@@ -8,15 +8,15 @@ class HeaderBar;
 class PageBinder;
 class QLCDNumber;
 
-// The "Change Specifications" window ("Parameter" in the sweep window): the Normal fields
-// of the current step and a step navigator. It shows a TChangeSpecs.
+// The change window ("Parameter" in the sweep window): the Normal fields
+// of the current step and a step navigator. It shows a TChangeFormModel.
 class TChangeForm final : public QDialog
 {
     Q_OBJECT
 public:
     explicit TChangeForm(TTestProgram &program, QWidget *parent = nullptr);
 
-    TChangeSpecs &model() { return m_model; }
+    TChangeFormModel &model() { return m_model; }
     void setHeader(const QString &text);
 
 public slots:
@@ -31,7 +31,7 @@ private:
     QWidget *buildNavigator();
     void focusControl(const QString &name);
 
-    TChangeSpecs m_model;
+    TChangeFormModel m_model;
     HeaderBar *m_header = nullptr;
     PageBinder *m_binder = nullptr;
     QLCDNumber *m_position = nullptr;

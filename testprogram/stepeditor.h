@@ -41,7 +41,7 @@ public:
 
     // Takes the mode from the current step's field 2 and shows the step.
     void showCurrentStep();
-    // Another window (the change-specifications window) stored the current step: the
+    // Another window (the sweep window's change window) stored the current step: the
     // program counts as changed, the analyser settings are sent anew and the page shows it.
     void currentStepStored();
     // Offers to store an edited step before it is left.

@@ -8,7 +8,7 @@ target_sources(ravik_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/testfile.h ${CMAKE_CURRENT_LIST_DIR}/testfile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/commaimport.h ${CMAKE_CURRENT_LIST_DIR}/commaimport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/stepeditor.h ${CMAKE_CURRENT_LIST_DIR}/stepeditor.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/changespecs.h ${CMAKE_CURRENT_LIST_DIR}/changespecs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/changeformmodel.h ${CMAKE_CURRENT_LIST_DIR}/changeformmodel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gotosteplist.h ${CMAKE_CURRENT_LIST_DIR}/gotosteplist.cpp
     ${CMAKE_CURRENT_LIST_DIR}/testfilecommands.h ${CMAKE_CURRENT_LIST_DIR}/testfilecommands.cpp
 )

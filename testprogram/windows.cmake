@@ -1,5 +1,5 @@
 # The step editor pages of the main window, the test-file windows ("Go to Step...",
-# File Information) and the change-specifications window; the File Information window's
+# File Information) and the sweep window's change window; the File Information window's
 # work is widget-free.
 target_sources(ravik_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/fileinformation.h ${CMAKE_CURRENT_LIST_DIR}/fileinformation.cpp

@@ -186,7 +186,7 @@ void TestMainWindowCommands::setupOpensBehindTheGate()
     QCOMPARE(station.op.texts(), QStringList{"No Password"});
 }
 
-// Storing from the sweep window's change-specifications window changes the program: the
+// Storing from the sweep window's change window changes the program: the
 // main page shows the stored step and leaving the program offers to save it.
 void TestMainWindowCommands::parameterStoreMarksTheProgramChanged()
 {

@@ -16,7 +16,7 @@
 
 #include <optional>
 
-// The change-specifications window on a program of Normal and Transformer steps, driven
+// The change window on a program of Normal and Transformer steps, driven
 // through its controls.
 class TestChangeForm : public QObject
 {
@@ -128,7 +128,7 @@ void TestChangeForm::navigatorSkipsAtMostOneStep_data()
     QTest::addColumn<int>("to");
     // The description the controls show afterwards: the step they were filled from.
     QTest::addColumn<QString>("description");
-    // What the operator is told: "text N" for change text N, "step N" for the message that
+    // What the operator is told: "text N" for text N of the window's list, "step N" for the message that
     // step N is no Normal step.
     QTest::addColumn<QStringList>("told");
     const auto notNormal = QStringLiteral("step %1");
@@ -214,7 +214,7 @@ void TestChangeForm::okChecksTheLimits()
         = {"norMajorLowLimit", "norMajorHighLimit", "norMinorLowLimit", "norMinorHighLimit"};
     for (int i = 0; i < 4; ++i)
         type(names[i], limits.at(i));
-    QSignalSpy storedSpy(&m_window->model(), &TChangeSpecs::stepStored);
+    QSignalSpy storedSpy(&m_window->model(), &TChangeFormModel::stepStored);
 
     click("BtnOk");
     QCOMPARE(!storedSpy.isEmpty(), stored);

@@ -1,4 +1,4 @@
-#include "testprogram/changespecs.h"
+#include "testprogram/changeformmodel.h"
 
 #include "base/operator.h"
 #include "language/translations.h"
@@ -33,13 +33,13 @@ std::optional<double> limitValue(const QString &text)
 
 } // namespace
 
-TChangeSpecs::TChangeSpecs(TTestProgram &program, QObject *parent)
+TChangeFormModel::TChangeFormModel(TTestProgram &program, QObject *parent)
     : QObject(parent)
     , m_program(program)
 {
 }
 
-void TChangeSpecs::open(const QString &modelFolder, int controlType, const QString &characterSet)
+void TChangeFormModel::open(const QString &modelFolder, int controlType, const QString &characterSet)
 {
     m_lists = {};
     LoadChoiceLists(m_lists, modelFolder, controlType, characterSet);
@@ -53,7 +53,7 @@ void TChangeSpecs::open(const QString &modelFolder, int controlType, const QStri
     emit focusRequested(QStringLiteral("norFrequency"));
 }
 
-void TChangeSpecs::setText(const QString &name, const QString &typed)
+void TChangeFormModel::setText(const QString &name, const QString &typed)
 {
     const TEditorControl *control = FindEditorControl(name);
     if (!control || control->page != EditorPage::Lcr)
@@ -65,7 +65,7 @@ void TChangeSpecs::setText(const QString &name, const QString &typed)
     m_pages.setText(name, WithoutLineBreaks(typed));
 }
 
-bool TChangeSpecs::okClick()
+bool TChangeFormModel::okClick()
 {
     for (const QString &kind : {QStringLiteral("Major"), QStringLiteral("Minor")}) {
         if (!limitsInOrder(kind)) {
@@ -78,7 +78,7 @@ bool TChangeSpecs::okClick()
     return true;
 }
 
-bool TChangeSpecs::limitsInOrder(const QString &kind) const
+bool TChangeFormModel::limitsInOrder(const QString &kind) const
 {
     const std::optional<double> high = limitValue(text(QStringLiteral("nor%1HighLimit").arg(kind)));
     if (!high)
@@ -93,7 +93,7 @@ bool TChangeSpecs::limitsInOrder(const QString &kind) const
     return true;
 }
 
-void TChangeSpecs::firstStepClick()
+void TChangeFormModel::firstStepClick()
 {
     setPosition(1);
     if (!isNormal(1)) {
@@ -104,7 +104,7 @@ void TChangeSpecs::firstStepClick()
     Operator::instance().showStandardMessage(changeText(4), mkWarning);
 }
 
-void TChangeSpecs::lastStepClick()
+void TChangeFormModel::lastStepClick()
 {
     const int last = m_program.StepCount;
     setPosition(last);
@@ -116,7 +116,7 @@ void TChangeSpecs::lastStepClick()
     Operator::instance().showStandardMessage(changeText(1), mkWarning);
 }
 
-void TChangeSpecs::backStepClick()
+void TChangeFormModel::backStepClick()
 {
     if (m_program.CurrentStep <= 1) {
         Operator::instance().showStandardMessage(changeText(4), mkWarning);
@@ -132,7 +132,7 @@ void TChangeSpecs::backStepClick()
     showStep();
 }
 
-void TChangeSpecs::nextStepClick()
+void TChangeFormModel::nextStepClick()
 {
     if (m_program.CurrentStep >= m_program.StepCount) {
         Operator::instance().showStandardMessage(changeText(1), mkWarning);
@@ -147,7 +147,7 @@ void TChangeSpecs::nextStepClick()
     showStep();
 }
 
-QString TChangeSpecs::enterPressed(const QString &name)
+QString TChangeFormModel::enterPressed(const QString &name)
 {
     static const QHash<QString, QString> chain{
         {"norFrequency", "norLevel"},
@@ -176,7 +176,7 @@ QString TChangeSpecs::enterPressed(const QString &name)
     return chain.value(name);
 }
 
-void TChangeSpecs::showStep()
+void TChangeFormModel::showStep()
 {
     const int step = m_program.CurrentStep;
     for (const TEditorControl &control : EditorControls()) {
@@ -196,7 +196,7 @@ void TChangeSpecs::showStep()
     emit controlsChanged();
 }
 
-void TChangeSpecs::setPosition(int step)
+void TChangeFormModel::setPosition(int step)
 {
     m_program.CurrentStep = step;
     m_position = step;
@@ -204,13 +204,13 @@ void TChangeSpecs::setPosition(int step)
     emit positionChanged(m_position, m_last);
 }
 
-void TChangeSpecs::tellNotNormal(int step)
+void TChangeFormModel::tellNotNormal(int step)
 {
     Operator::instance().showStandardMessage(changeText(2) + QString::number(step) + changeText(3),
                                              mkInformation);
 }
 
-bool TChangeSpecs::isNormal(int step) const
+bool TChangeFormModel::isNormal(int step) const
 {
     return TrimField(m_program.GetField(2, step)) == NormalMode;
 }

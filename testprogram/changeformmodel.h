@@ -8,16 +8,16 @@
 
 class TTestProgram;
 
-// The "Change Specifications" window without widgets: the Normal fields of the program's
-// current step in the sweep window, with a step navigator of its own. The window binds its
-// controls to `text()` by the controls' names and forwards the operator's edits, clicks
-// and Enter keys here. It edits `CurrentStep` of the program directly and keeps no copy of
+// The sweep window's change window without widgets: the Normal fields of the program's
+// current step, with a step navigator of its own. The window binds its controls to
+// `text()` by the controls' names and forwards the operator's edits, clicks and Enter keys
+// here. It edits `CurrentStep` of the program directly and keeps no copy of
 // the step beyond what its controls show.
-class TChangeSpecs final : public QObject
+class TChangeFormModel final : public QObject
 {
     Q_OBJECT
 public:
-    explicit TChangeSpecs(TTestProgram &program, QObject *parent = nullptr);
+    explicit TChangeFormModel(TTestProgram &program, QObject *parent = nullptr);
 
     QString text(const QString &name) const { return m_pages.text(name); }
     QStringList entries(const QString &name) const { return m_lists.entries(name); }
@@ -61,7 +61,8 @@ signals:
 private:
     void showStep();
     void setPosition(int step);
-    // Shows change text 2, `step` and change text 3: the step is no Normal step.
+    // Tells the operator that `step` is no Normal step (texts 2 and 3 of the window's list
+    // around the number).
     static void tellNotNormal(int step);
     bool isNormal(int step) const;
     // The high limit of the result `kind` ("Major", "Minor") is not below its low limit;
