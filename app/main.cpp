@@ -18,42 +18,13 @@
 #include <optional>
 
 namespace {
-const QString StationOption = QStringLiteral("--station");
 // A wrong command line, as every command ends on one.
 constexpr int ExitUsage = 2;
-
-// Takes "--station DIR" (or "--station=DIR") out of `args`; the default folder otherwise.
-QString takeStation(QStringList &args)
-{
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == StationOption && i + 1 < args.size()) {
-            const QString dir = args[i + 1];
-            args.remove(i, 2);
-            return dir;
-        }
-        if (args[i].startsWith(StationOption + QLatin1Char('='))) {
-            const QString dir = args[i].mid(StationOption.size() + 1);
-            args.remove(i);
-            return dir;
-        }
-    }
-    return StationFolder::defaultPath();
-}
 
 int runSimServer(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(2);
-    // Help touches no station folder.
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h")))
-        return RunSimServer(args);
-    const QString station = takeStation(args);
-    if (const QString problem = StationFolder::populate(station); !problem.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(problem));
-        return StationProgram::ExitStationFolder;
-    }
-    StationFolder::setRoot(station);
-    return RunSimServer(args);
+    return RunSimServer(app.arguments().mid(2));
 }
 
 int runHeadless(int argc, char *argv[])

@@ -1,6 +1,5 @@
-# The headless "run" command, and the command-line reading every command shares.
+# The headless "run" command.
 target_sources(ravik_core PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/commandline.h ${CMAKE_CURRENT_LIST_DIR}/commandline.cpp
     ${CMAKE_CURRENT_LIST_DIR}/headlessoptions.h ${CMAKE_CURRENT_LIST_DIR}/headlessoptions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/headlessreport.h ${CMAKE_CURRENT_LIST_DIR}/headlessreport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/headlessrun.h ${CMAKE_CURRENT_LIST_DIR}/headlessrun.cpp

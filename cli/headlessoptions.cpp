@@ -1,6 +1,6 @@
 #include "cli/headlessoptions.h"
 
-#include "cli/commandline.h"
+#include "base/commandline.h"
 
 namespace {
 

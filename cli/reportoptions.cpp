@@ -1,6 +1,6 @@
 #include "cli/reportoptions.h"
 
-#include "cli/commandline.h"
+#include "base/commandline.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "cli/sweepoptions.h"
 
-#include "cli/commandline.h"
+#include "base/commandline.h"
 #include "sweep/sweepfile.h"
 #include "sweep/sweepmodel.h"
 

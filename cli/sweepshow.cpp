@@ -1,6 +1,6 @@
 #include "cli/sweepshow.h"
 
-#include "cli/commandline.h"
+#include "base/commandline.h"
 #include "cli/headlessstation.h"
 #include "cli/headlesssweep.h"
 

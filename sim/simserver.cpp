@@ -1,9 +1,9 @@
 #include "sim/simserver.h"
 
+#include "base/commandline.h"
 #include "base/stationfolder.h"
 #include "sim/simlogging.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
@@ -160,54 +160,59 @@ int RunSimServer(const QStringList &args)
         err << "sim-server needs the application object\n";
         return 2;
     }
-    QCommandLineParser parser;
+    TCommandLine line(QStringLiteral("sim-server"),
+                      QStringLiteral("[options]"),
+                      QStringLiteral("The simulated controller, analyser and fixture on a TCP "
+                                     "port, for tools that speak the controller's \"++\" "
+                                     "commands."));
     const QCommandLineOption portOption(QStringLiteral("port"),
-                                        QStringLiteral("TCP port (default 1234)"),
+                                        QStringLiteral("TCP port (default 1234)."),
                                         QStringLiteral("N"),
                                         QStringLiteral("1234"));
     const QCommandLineOption bindOption(QStringLiteral("bind"),
-                                        QStringLiteral("address to listen on (default 127.0.0.1)"),
+                                        QStringLiteral("Address to listen on (default "
+                                                       "127.0.0.1)."),
                                         QStringLiteral("ADDRESS"),
                                         QStringLiteral("127.0.0.1"));
-    const QCommandLineOption fixtureOption(
-        QStringLiteral("fixture"), QStringLiteral("fixture file"), QStringLiteral("FILE"));
-    // Taken before the server starts; named here so that help lists it.
-    const QCommandLineOption stationOption(
-        QStringLiteral("station"),
-        QStringLiteral("station folder whose Database/simulator.json is the fixture"),
-        QStringLiteral("DIR"));
-    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
-                                        QStringLiteral("show this help"));
-    parser.addOptions({portOption, bindOption, fixtureOption, stationOption, helpOption});
-    parser.setApplicationDescription(
-        QStringLiteral("The simulated controller, analyser and fixture on a TCP port, for "
-                       "tools that speak the controller's \"++\" commands."));
-    if (!parser.parse(QStringList{QStringLiteral("sim-server")} + args)) {
-        err << parser.errorText() << '\n';
+    const QCommandLineOption fixtureOption(QStringLiteral("fixture"),
+                                           QStringLiteral("Fixture file (default: the station "
+                                                          "folder's Database/simulator.json)."),
+                                           QStringLiteral("FILE"));
+    const QCommandLineOption stationOption = TCommandLine::StationOption();
+    for (const QCommandLineOption &option : {portOption, bindOption, fixtureOption, stationOption})
+        line.add(option);
+    if (const QString problem = line.parse(args); !problem.isEmpty()) {
+        err << line.complaint(problem) << '\n';
         return 2;
     }
-    if (parser.isSet(helpOption)) {
-        const QString help = parser.helpText();
-        QTextStream(stdout) << "Usage: ravik-view sim-server [options]"
-                            << help.mid(help.indexOf(QLatin1Char('\n')));
+    if (line.helpAsked()) {
+        QTextStream(stdout) << line.helpText();
         return 0;
     }
     bool ok = false;
-    const int port = parser.value(portOption).toInt(&ok);
+    const int port = line.value(portOption).toInt(&ok);
     if (!ok || port < 0 || port > 65535) {
         err << "sim-server: --port needs a number from 0 to 65535\n";
         return 2;
     }
     QHostAddress address;
-    if (!address.setAddress(parser.value(bindOption))) {
-        err << "sim-server: --bind needs an IP address, not \"" << parser.value(bindOption)
+    if (!address.setAddress(line.value(bindOption))) {
+        err << "sim-server: --bind needs an IP address, not \"" << line.value(bindOption)
             << "\"\n";
         return 2;
     }
-    QString fixture = parser.value(fixtureOption);
+    QString fixture = line.value(fixtureOption);
     if (fixture.isEmpty()) {
+        // Only the station's own fixture needs the station folder.
+        const QString station = line.isSet(stationOption) ? line.value(stationOption)
+                                                           : StationFolder::defaultPath();
+        if (const QString problem = StationFolder::populate(station); !problem.isEmpty()) {
+            err << problem << '\n';
+            return 2;
+        }
+        StationFolder::setRoot(station);
         fixture = StationFolder::filePath(QStringLiteral("Database/simulator.json"));
-        if (StationFolder::root().isEmpty() || !QFileInfo::exists(fixture))
+        if (!QFileInfo::exists(fixture))
             fixture = QStringLiteral(":/station/Database/simulator.json");
     }
     SimConfig config;

@@ -1,4 +1,4 @@
-#include "cli/commandline.h"
+#include "base/commandline.h"
 
 TCommandLine::TCommandLine(const QString &command,
                            const QString &arguments,
