@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A throw-away PostgreSQL server for one test: its own cluster in a temporary folder,
+// listening on 127.0.0.1 only, trusting every local connection. Stopped and deleted with
+// the object. PostgreSQL refuses to run as root, so under root the server tools run as
+// `nobody`, which then owns the folder.
+class PgTestCluster
+{
+public:
+    PgTestCluster();
+    ~PgTestCluster();
+    PgTestCluster(const PgTestCluster &) = delete;
+    PgTestCluster &operator=(const PgTestCluster &) = delete;
+
+    // Creates and starts the cluster; on failure `error` says which step failed and what the
+    // tool printed.
+    bool start(QString *error);
+    bool isRunning() const { return m_running; }
+
+    QString host() const { return QStringLiteral("127.0.0.1"); }
+    int port() const { return m_port; }
+    QString user() const { return QStringLiteral("ravik"); }
+    QString databaseName() const { return QStringLiteral("postgres"); }
+    // libpq keyword form, for `database` or else the default database.
+    QString connectionOptions(const QString &database = QString()) const;
+
+    // An empty database of its own, so tests sharing a cluster do not see each other's tables.
+    bool createDatabase(const QString &name, QString *error);
+
+private:
+    bool findTools(QString *error);
+    bool
+    run(const QString &program, const QStringList &arguments, int timeoutMs, QString *output) const;
+    void stop();
+    QString path(const QString &relative) const;
+
+    QTemporaryDir m_dir;
+    QString m_initdb;
+    QString m_pgCtl;
+    int m_port = 0;
+    QStringList m_dropPrivileges; // setpriv's arguments to become `nobody`; empty when not root
+    bool m_running = false;
+};
