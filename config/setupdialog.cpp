@@ -95,7 +95,7 @@ void SetupDialog::connectControls()
          {m_storeOption, m_autoOpen, m_inputNumber, m_display, m_alc, m_terminal})
         connect(group, &RadioGroup::indexChanged, this, &SetupDialog::changed);
     connect(m_inputNumber, &RadioGroup::indexChanged, this, &SetupDialog::showInputNumber);
-    for (QComboBox *box : {m_decimalSymbol, m_characterSet, m_automodeUnit})
+    for (QComboBox *box : {m_decimalSymbol, m_characterSet, m_automodeUnit, m_linkTiming})
         connect(box, &QComboBox::currentIndexChanged, this, &SetupDialog::changed);
     for (QComboBox *box : {m_address, m_interface})
         connect(box, &QComboBox::currentTextChanged, this, &SetupDialog::changed);
@@ -199,6 +199,7 @@ void SetupDialog::showValues(const SetupValues &v)
     setComboText(m_interface, v.interfaceText);
     m_ipAddress->setText(v.ipText);
     m_port->setText(v.portText);
+    setComboText(m_linkTiming, LinkTimingName(v.linkTiming));
     m_passwordProtect->setChecked(m_model->settings().Passwordprotect != 0);
     m_changePassword->setEnabled(m_passwordProtect->isChecked());
     showInputNumber();
@@ -231,6 +232,7 @@ SetupValues SetupDialog::controlValues() const
     v.interfaceText = m_interface->currentText();
     v.ipText = m_ipAddress->text();
     v.portText = m_port->text();
+    v.linkTiming = LinkTimingNamed(m_linkTiming->currentText()).value_or(LinkTiming::Standard);
     return v;
 }
 

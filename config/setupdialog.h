@@ -92,6 +92,7 @@ private:
     QSpinBox *m_passBeep = nullptr;
     QSpinBox *m_failBeep = nullptr;
     QComboBox *m_interface = nullptr;
+    QComboBox *m_linkTiming = nullptr;
     QLineEdit *m_ipAddress = nullptr;
     QLineEdit *m_port = nullptr;
     QCheckBox *m_passwordProtect = nullptr;

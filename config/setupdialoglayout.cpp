@@ -213,6 +213,14 @@ QWidget *SetupDialog::buildSystemPage()
     m_port->setText(QStringLiteral("2000"));
     m_port->setValidator(new QIntValidator(0, 65535, m_port));
     left->addRow(label(QStringLiteral("Port :"), "LabelPort", page), m_port);
+    m_linkTiming = comboBox({LinkTimingName(LinkTiming::Standard), LinkTimingName(LinkTiming::Fast)},
+                            false,
+                            "ComboLinkTiming",
+                            page);
+    m_linkTiming->setToolTip(QStringLiteral("Standard: the pauses the station was specified "
+                                            "with. Fast: replies are read as soon as the "
+                                            "analyser has them."));
+    left->addRow(label(QStringLiteral("Link timing :"), "LabelLinkTiming", page), m_linkTiming);
     m_passwordProtect
         = named(new QCheckBox(QStringLiteral("Password protected"), page), "CheckPasswordProtect");
     m_changePassword

@@ -85,6 +85,7 @@ SetupValues SetupValuesFrom(const TSystemSettings &s)
     v.interfaceText = s.Interface;
     v.ipText = s.LanIPAdresse;
     v.portText = s.LANPort;
+    v.linkTiming = s.linkTiming;
     return v;
 }
 
@@ -131,6 +132,7 @@ std::optional<QString> CopySetupValues(const SetupValues &v, TSystemSettings &s)
     s.LANPort = v.portText;
     s.LanIPAdresse = v.ipText;
     s.Interface = v.interfaceText;
+    s.linkTiming = v.linkTiming;
     return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/linksettings.h"
+
 #include <QObject>
 #include <QString>
 
@@ -32,6 +34,7 @@ struct SetupValues
     QString interfaceText;
     QString ipText;
     QString portText;
+    LinkTiming linkTiming = LinkTiming::Standard;
 };
 
 // The milliseconds of one automode unit: 1 for "mSec.", 1000 for "Seconds", 60000 for

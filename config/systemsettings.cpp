@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr int MaxRecords = 25;
+constexpr int MaxRecords = 26;
 constexpr int MaxFields = 20;
 const QString shippedSettings = QStringLiteral(":/station/ravik.dsf");
 
-const std::array<const char *, 25> keys = {
+const std::array<const char *, 26> keys = {
     "automodetime=",     "automodetimeUnit=",
     "storeflag=",        "AutoOpenDatafileFlag=",
     "InputNumberFlag=",  "chrDecimalSymbol=",
@@ -28,7 +28,7 @@ const std::array<const char *, 25> keys = {
     "GraphicFile=",      "GraphicBitmap=",
     "Lan-IPAdresse=",    "LAN-Port=",
     "Interface=",        "Control=",
-    "ControllerSerial=",
+    "ControllerSerial=", "LinkTiming=",
 };
 
 // "Control=": the scanner control kind is kept as a small signed number; a larger value
@@ -120,6 +120,16 @@ ParseSettings(const QString &text, const QString &file, TSystemSettings &setting
     if (!readControlValue(r, 24, s))
         return r.error();
     s.ControllerSerial = r.text(25);
+    // Empty in files written before the record existed.
+    const QString timing = r.text(26);
+    if (timing.isEmpty())
+        s.linkTiming = LinkTiming::Standard;
+    else if (const std::optional<LinkTiming> named = LinkTimingNamed(timing))
+        s.linkTiming = *named;
+    else {
+        r.fail(26, QStringLiteral("\"Standard\" or \"Fast\""));
+        return r.error();
+    }
     return std::nullopt;
 }
 
@@ -173,6 +183,7 @@ QByteArray SettingsFileText(const TSystemSettings &s)
         s.Interface,
         QString::number(s.controlValue()),
         s.ControllerSerial,
+        LinkTimingName(s.linkTiming),
     };
     return SettingsRecordsText(keys, values);
 }

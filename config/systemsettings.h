@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/settingsfile.h"
+#include "link/linksettings.h"
 
 #include <QChar>
 #include <QString>
@@ -24,8 +25,10 @@
 //  11 cvdisplay=            0 display on, 1 off                   23 Interface=
 //  12 ALCflag=              0 ALC on, 1 off                       24 Control=
 //  25 ControllerSerial=     FTDI serial number of the GPIB-USB controller; empty: the
-//                           first controller found. It comes after every older record, so
-//                           files without it read as before (it is then empty).
+//                           first controller found.
+//  26 LinkTiming=           "Standard" (the default) or "Fast" (see LinkTiming).
+// Records 25 and later come after every older record, so files without them read as
+// before, with their defaults.
 //
 // "Interface=" chooses the link to the analyser: "SIMULATOR", "GPIB", "LAN" (at
 // "Lan-IPAdresse=" and "LAN-Port=") or a serial device path such as "/dev/ttyUSB0".
@@ -62,6 +65,7 @@ struct TSystemSettings
     int ControlKind = 0;
     DataFileFormat DataFormat = CsvFormat;
     QString ControllerSerial;
+    LinkTiming linkTiming = LinkTiming::Standard;
 
     // The stored "Control=" value: the kind, plus 10 for ".dat" files.
     int controlValue() const { return ControlKind + (DataFormat == DatFormat ? 10 : 0); }

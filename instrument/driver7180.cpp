@@ -21,6 +21,7 @@ LinkSettings linkSettingsOf(const TSystemSettings &settings)
     link.lanAddress = settings.LanIPAdresse;
     link.lanPort = settings.LANPort.trimmed().toInt();
     link.controllerSerial = settings.ControllerSerial;
+    link.timing = settings.linkTiming;
     return link;
 }
 } // namespace
@@ -84,6 +85,8 @@ void Driver7180::PrepareInstrument()
 void Driver7180::BasicSetup()
 {
     const TSystemSettings &settings = SystemSettings();
+    // A timing chosen in the setup applies at once; the interface at the next start.
+    m_link.setTiming(settings.linkTiming);
     send(QStringLiteral("IMP;"));
     send(QStringLiteral("IMP:TEST:AC;"));
     send(settings.Terminalflag == 1 ? QStringLiteral("TERM 4;") : QStringLiteral("TERM 2;"));
@@ -125,10 +128,10 @@ void Driver7180::BiasOff()
 QString Driver7180::query(const QString &command)
 {
     send(command);
-    WaitMs(50);
+    m_link.LinkPause(50);
     m_link.ReadReply();
     const QString reading = ReadingText(m_link.ReplyBuffer());
-    WaitMs(50);
+    m_link.LinkPause(50);
     return reading;
 }
 

@@ -275,7 +275,7 @@ void Driver7180::DcDelay(int step)
 
 void Driver7180::ReadResult(bool singleResult)
 {
-    WaitMs(50);
+    m_link.LinkPause(50);
     m_link.ReadReply();
     const TResultReply reply = ParseResultReply(m_link.ReplyBuffer(), singleResult);
     StepResult.MajorReply = reply.major;

@@ -8,11 +8,6 @@
 
 #include <QCoreApplication>
 
-namespace {
-// The name the controller goes by in CurrentFtDevice and in the traffic log.
-const QString controllerName = QStringLiteral("Prologix");
-} // namespace
-
 ControllerLink::ControllerLink()
 {
     // The traffic log must outlive every link, which logs its close when destroyed:
@@ -38,6 +33,22 @@ ControllerLink &ControllerLink::instance()
     return link;
 }
 
+void ControllerLink::setSettings(const LinkSettings &settings)
+{
+    m_settings = settings;
+    LinkLog::instance().setTiming(settings.timing);
+}
+
+void ControllerLink::setTiming(LinkTiming timing)
+{
+    if (timing == m_settings.timing)
+        return;
+    m_settings.timing = timing;
+    LinkLog::instance().setTiming(timing);
+    LinkLog::instance().event(ControllerName,
+                              QStringLiteral("link timing %1").arg(LinkTimingName(timing)));
+}
+
 bool ControllerLink::OpenGpibUsbController()
 {
     close();
@@ -46,7 +57,7 @@ bool ControllerLink::OpenGpibUsbController()
     QString error;
     const int status = OpenControllerDevice(m_settings, &m_handle, &m_deviceText, &error);
     if (status != FtOk) {
-        LinkLog::instance().event(controllerName,
+        LinkLog::instance().event(ControllerName,
                                   QStringLiteral("cannot open %1: %2").arg(m_deviceText, error));
         qCWarning(lcLink) << "controller cannot be opened:" << m_deviceText << error;
         reportFailure(QStringLiteral("The instrument controller cannot be opened (%1): %2.")
@@ -55,8 +66,10 @@ bool ControllerLink::OpenGpibUsbController()
                                      "open it again."));
         return false;
     }
-    CurrentFtDevice = controllerName;
-    LinkLog::instance().event(controllerName, QStringLiteral("opened %1").arg(m_deviceText));
+    CurrentFtDevice = ControllerName;
+    LinkLog::instance().event(ControllerName,
+                              QStringLiteral("opened %1, link timing %2")
+                                  .arg(m_deviceText, LinkTimingName(m_settings.timing)));
     SetUpController();
     return true;
 }
@@ -64,7 +77,10 @@ bool ControllerLink::OpenGpibUsbController()
 void ControllerLink::SetUpController()
 {
     SendCommand(QStringLiteral("++rst;"));
-    WaitMs(5000);
+    if (fastTiming())
+        awaitControllerRestart();
+    else
+        WaitMs(ControllerResetMs);
     SendCommand(QStringLiteral("++clr;"));
     SendCommand(QStringLiteral("++addr %1;").arg(m_settings.gpibAddress));
     SendCommand(QStringLiteral("++mode 1;"));
@@ -80,7 +96,7 @@ void ControllerLink::close()
 {
     if (m_handle.isOpen()) {
         m_handle.close();
-        LinkLog::instance().event(controllerName, QStringLiteral("closed"));
+        LinkLog::instance().event(ControllerName, QStringLiteral("closed"));
     }
 }
 
@@ -90,7 +106,7 @@ void ControllerLink::lose(const QString &reason)
         return;
     m_lost = true;
     m_lostReason = reason;
-    LinkLog::instance().event(controllerName, QStringLiteral("lost: %1").arg(reason));
+    LinkLog::instance().event(ControllerName, QStringLiteral("lost: %1").arg(reason));
     qCWarning(lcLink) << "controller lost:" << reason;
 }
 
@@ -123,9 +139,15 @@ void ControllerLink::handOver(const QString &text)
     m_failureHandler(text);
 }
 
+void ControllerLink::LinkPause(int ms)
+{
+    if (!fastTiming())
+        WaitMs(ms);
+}
+
 void ControllerLink::SendCommand(const QString &command)
 {
-    WaitMs(50);
+    LinkPause(50);
     const QString head = command.left(MessageLength);
     const qsizetype end = head.indexOf(QLatin1Char(';'));
     const QString message = end < 0 ? head : head.left(end);
@@ -141,31 +163,42 @@ void ControllerLink::SendCommand(const QString &command)
                 QStringLiteral("The instrument controller (%1) is not open.").arg(m_deviceText));
         return;
     }
-    const QByteArray text = message.toLatin1();
+    m_lastWriteFailed = !writeLine(message.toLatin1());
+}
+
+bool ControllerLink::writeLine(const QByteArray &text, bool logged)
+{
     const QByteArray line = text + '\n';
     int written = 0;
     const int status = m_handle.write(line, &written);
-    LinkLog::instance().record(LinkLog::Sent, controllerName, text);
-    m_lastWriteFailed = written != line.size();
-    if (m_lastWriteFailed) {
+    if (logged)
+        LinkLog::instance().record(LinkLog::Sent, ControllerName, text);
+    const bool whole = written == line.size();
+    if (!whole) {
         LinkLog::instance().event(
-            controllerName,
+            ControllerName,
             QStringLiteral("short write: %1 of %2 bytes").arg(written).arg(line.size()));
         Operator::instance().showStandardMessage(QStringLiteral("No send"), mkWarning);
     }
     if (status != FtOk)
         lose(m_handle.errorString());
+    return whole;
 }
 
 void ControllerLink::ReadReply()
 {
-    WaitMs(10);
+    LinkPause(10);
     bool answered = false;
     if (isOpen() && discardWaiting("before the serial poll")) {
-        answered = requestAndCollect(QStringLiteral("++spoll %1;").arg(m_settings.gpibAddress));
-        if (answered) {
-            WaitMs(10);
-            answered = requestAndCollect(QStringLiteral("++read eoi;"));
+        if (fastTiming()) {
+            answered = awaitMessageAvailable() && requestAndCollect(QStringLiteral("++read eoi;"));
+        } else {
+            answered
+                = requestAndCollect(QStringLiteral("++spoll %1;").arg(m_settings.gpibAddress));
+            if (answered) {
+                WaitMs(10);
+                answered = requestAndCollect(QStringLiteral("++read eoi;"));
+            }
         }
     }
     if (!answered)
@@ -196,64 +229,91 @@ bool ControllerLink::discardWaiting(const char *why)
         return false;
     }
     LinkLog::instance().event(
-        controllerName,
+        ControllerName,
         QStringLiteral("discarded %1: %2").arg(QLatin1String(why), LinkLog::printable(stale)));
     return true;
+}
+
+ControllerLink::Collected ControllerLink::collectLine(qint64 deadline, QByteArray *collected)
+{
+    collected->clear();
+    // Up to the controller's end-of-transmission line feed, however many parts the
+    // answer comes in. Standard timing looks after a pause; fast timing looks at once and
+    // pauses only while nothing has come.
+    while (!collected->contains('\n')) {
+        if (TickCount() >= deadline)
+            return Collected::Expired;
+        LinkPause(1);
+        int waiting = 0;
+        if (m_handle.getStatus(&waiting) != FtOk) {
+            lose(m_handle.errorString());
+            return Collected::Failed;
+        }
+        if (waiting == 0) {
+            if (fastTiming())
+                WaitMs(1);
+            continue;
+        }
+        QByteArray part;
+        if (m_handle.read(waiting, &part) != FtOk) {
+            lose(m_handle.errorString());
+            return Collected::Failed;
+        }
+        *collected += part;
+    }
+    return Collected::Line;
+}
+
+QByteArray ControllerLink::firstLine(const QByteArray &collected)
+{
+    const qsizetype end = collected.indexOf('\n') + 1;
+    if (end < collected.size()) {
+        LinkLog::instance().event(ControllerName,
+                                  QStringLiteral("discarded after the answer: %1")
+                                      .arg(LinkLog::printable(collected.mid(end))));
+    }
+    return collected.left(end);
+}
+
+void ControllerLink::reportNoAnswer(const QByteArray &partial)
+{
+    discardWaiting("after the deadline");
+    const QString incomplete
+        = partial.isEmpty()
+              ? QString()
+              : QStringLiteral(" (incomplete: %1)").arg(LinkLog::printable(partial));
+    LinkLog::instance().event(ControllerName,
+                              QStringLiteral("no answer to \"%1\" within %2 ms%3")
+                                  .arg(m_lastMessage)
+                                  .arg(ReadTimeoutMs + DeadlineMarginMs)
+                                  .arg(incomplete));
+    reportFailure(QStringLiteral("No answer to \"%1\" from the analyser at GPIB "
+                                 "address %2 within %3 ms (%4).")
+                      .arg(m_lastMessage)
+                      .arg(m_settings.gpibAddress)
+                      .arg(ReadTimeoutMs + DeadlineMarginMs)
+                      .arg(m_deviceText));
 }
 
 bool ControllerLink::CollectReply()
 {
     const qint64 deadline = TickCount() + ReadTimeoutMs + DeadlineMarginMs;
-    WaitMs(10);
+    LinkPause(10);
     QByteArray collected;
-    // Collect up to the controller's end-of-transmission line feed, however many parts
-    // the answer comes in.
-    while (!collected.contains('\n')) {
-        if (TickCount() >= deadline) {
-            discardWaiting("after the deadline");
-            const QString partial
-                = collected.isEmpty()
-                      ? QString()
-                      : QStringLiteral(" (incomplete: %1)").arg(LinkLog::printable(collected));
-            LinkLog::instance().event(controllerName,
-                                      QStringLiteral("no answer to \"%1\" within %2 ms%3")
-                                          .arg(m_lastMessage)
-                                          .arg(ReadTimeoutMs + DeadlineMarginMs)
-                                          .arg(partial));
-            reportFailure(QStringLiteral("No answer to \"%1\" from the analyser at GPIB "
-                                         "address %2 within %3 ms (%4).")
-                              .arg(m_lastMessage)
-                              .arg(m_settings.gpibAddress)
-                              .arg(ReadTimeoutMs + DeadlineMarginMs)
-                              .arg(m_deviceText));
-            return false;
-        }
-        WaitMs(1);
-        int waiting = 0;
-        if (m_handle.getStatus(&waiting) != FtOk) {
-            lose(m_handle.errorString());
-            return false;
-        }
-        if (waiting == 0)
-            continue;
-        QByteArray part;
-        if (m_handle.read(waiting, &part) != FtOk) {
-            lose(m_handle.errorString());
-            return false;
-        }
-        collected += part;
+    switch (collectLine(deadline, &collected)) {
+    case Collected::Failed:
+        return false;
+    case Collected::Expired:
+        reportNoAnswer(collected);
+        return false;
+    case Collected::Line:
+        break;
     }
-    WaitMs(1);
-    const qsizetype end = collected.indexOf('\n') + 1;
-    if (end < collected.size()) {
-        LinkLog::instance().event(controllerName,
-                                  QStringLiteral("discarded after the answer: %1")
-                                      .arg(LinkLog::printable(collected.mid(end))));
-    }
-    const QByteArray answer = collected.left(end);
-    LinkLog::instance().record(LinkLog::Received, controllerName, answer.chopped(1));
+    LinkPause(1);
+    const QByteArray answer = firstLine(collected);
+    LinkLog::instance().record(LinkLog::Received, ControllerName, answer.chopped(1));
     m_replyBuffer.clear();
-    WaitMs(1);
+    LinkPause(1);
     // Room stays for the line feed that ReadReply adds.
     m_replyBuffer = QString::fromLatin1(answer.left(ReplyBufferSize - 1));
     return true;

@@ -16,6 +16,9 @@
 // collection has a deadline (the controller's read time-out plus a margin), after which
 // the operator is told which command got no answer and the reply reads as not a number;
 // and the serial poll addresses the configured GPIB address.
+//
+// The settings choose the link's timing (see LinkTiming): the standard pauses, or none of
+// the link's own, with a reply read once the analyser's status byte offers it.
 class ControllerLink
 {
 public:
@@ -23,6 +26,17 @@ public:
     static constexpr int MessageLength = 30;
     static constexpr int ReadTimeoutMs = 3000;
     static constexpr int DeadlineMarginMs = 500;
+    // The standard pause after the controller's reset; with fast timing the longest wait
+    // for the restarted controller to answer.
+    static constexpr int ControllerResetMs = 5000;
+    // Fast timing: how long one "++ver" waits for its answer before it is asked again, and
+    // the pause between two serial polls of an analyser that is still measuring.
+    static constexpr int VersionPollMs = 50;
+    static constexpr int StatusPollMs = 1;
+    // The message-available bit of the analyser's status byte.
+    static constexpr int MessageAvailable = 16;
+    // The name the controller goes by in CurrentFtDevice and in the traffic log.
+    static inline const QString ControllerName = QStringLiteral("Prologix");
 
     ControllerLink();
     ~ControllerLink();
@@ -32,7 +46,9 @@ public:
     // The program-wide link that SendCommand, ReadReply and ReplyBuffer use.
     static ControllerLink &instance();
 
-    void setSettings(const LinkSettings &settings) { m_settings = settings; }
+    void setSettings(const LinkSettings &settings);
+    // Changes the timing alone, on an open link too: it applies from the next exchange.
+    void setTiming(LinkTiming timing);
     // While a test pass runs, its run controller takes the link's failures: instead of
     // telling the operator, the link hands `handler` a text naming the device and what
     // failed, and then exchanges nothing more until it is opened again, so the pass ends
@@ -63,9 +79,28 @@ public:
     // line feed. Without an answer ReplyBuffer holds only that line feed.
     void ReadReply();
     const QString &ReplyBuffer() const { return m_replyBuffer; }
+    // A pause of the link's own around an exchange, as the driver takes before reading a
+    // reply: taken with standard timing, left out with fast timing, which waits for the
+    // analyser's status byte instead.
+    void LinkPause(int ms);
+    bool fastTiming() const { return m_settings.timing == LinkTiming::Fast; }
 
 private:
+    enum class Collected { Line, Expired, Failed };
+
     bool CollectReply();
+    // Gathers bytes up to the first line feed into `collected`; Expired with what came by
+    // `deadline`; Failed when the device failed (the link is then lost).
+    Collected collectLine(qint64 deadline, QByteArray *collected);
+    // The line of `collected` up to its line feed; what follows is logged and dropped.
+    static QByteArray firstLine(const QByteArray &collected);
+    // Writes `text` and a line feed; false unless the whole line went out.
+    bool writeLine(const QByteArray &text, bool logged = true);
+    void reportNoAnswer(const QByteArray &partial);
+    // Fast timing: the restart after "++rst", and the serial polls until the analyser has
+    // its answer (false, reported, when it has none within the standard deadline).
+    void awaitControllerRestart();
+    bool awaitMessageAvailable();
     bool requestAndCollect(const QString &command);
     bool discardWaiting(const char *why);
     void lose(const QString &reason);

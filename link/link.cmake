@@ -11,5 +11,6 @@ target_sources(ravik_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/simscannerdevice.h ${CMAKE_CURRENT_LIST_DIR}/simscannerdevice.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllerdevice.h ${CMAKE_CURRENT_LIST_DIR}/controllerdevice.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllerlink.h ${CMAKE_CURRENT_LIST_DIR}/controllerlink.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fasttiming.cpp
     ${CMAKE_CURRENT_LIST_DIR}/linklog.h ${CMAKE_CURRENT_LIST_DIR}/linklog.cpp
 )

@@ -3,7 +3,6 @@
 #include "base/waitservice.h"
 #include "link/linklogging.h"
 
-#include <QDateTime>
 
 LinkLog &LinkLog::instance()
 {
@@ -18,9 +17,9 @@ QString LinkLog::open(const QString &path)
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return QStringLiteral("The link log %1 cannot be written: %2")
             .arg(path, m_file.errorString());
-    writeLine(QStringLiteral("# Ravik View link log opened %1, station clock at %2 ms")
-                  .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs))
-                  .arg(TickCount()));
+    m_openedAt = QDateTime::currentDateTime();
+    m_openedTick = TickCount();
+    m_headerDue = true;
     return {};
 }
 
@@ -70,6 +69,16 @@ void LinkLog::event(const QString &device, const QString &text)
 
 void LinkLog::writeLine(const QString &line)
 {
+    if (m_headerDue) {
+        m_headerDue = false;
+        writeLine(QStringLiteral("# Ravik View link log opened %1, station clock at %2 ms, "
+                                 "link timing %3")
+                      .arg(m_openedAt.toString(Qt::ISODateWithMs))
+                      .arg(m_openedTick)
+                      .arg(LinkTimingName(m_timing)));
+        if (!m_file.isOpen())
+            return;
+    }
     // One write per whole line, flushed, so a reader never sees half a line.
     const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
     if (m_file.write(bytes) != bytes.size() || !m_file.flush()) {

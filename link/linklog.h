@@ -1,6 +1,9 @@
 #pragma once
 
+#include "link/linksettings.h"
+
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
 #include <QString>
 
@@ -13,7 +16,8 @@
 //       9000 ! Prologix no answer to "IMP:TRIG" within 3500 ms
 //
 // ">" sent, "<" received, "!" an event of the link. Control characters are written as
-// "\r" or "\xHH". A first line starting with "#" tells when the log was opened.
+// "\r" or "\xHH". A first line starting with "#" tells when the log was opened and the
+// link's timing; it is written with the log's first entry, when the link has its settings.
 class LinkLog
 {
 public:
@@ -27,6 +31,9 @@ public:
     void close();
     bool isOpen() const { return m_file.isOpen(); }
 
+    // The timing the first line names.
+    void setTiming(LinkTiming timing) { m_timing = timing; }
+
     void record(Direction direction, const QString &device, const QByteArray &line);
     void event(const QString &device, const QString &text);
 
@@ -37,4 +44,8 @@ private:
     void writeLine(const QString &line);
 
     QFile m_file;
+    LinkTiming m_timing = LinkTiming::Standard;
+    bool m_headerDue = false;
+    QDateTime m_openedAt;
+    qint64 m_openedTick = 0;
 };

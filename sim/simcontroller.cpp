@@ -4,8 +4,6 @@
 #include "sim/simlogging.h"
 
 namespace {
-// After "++rst" the controller takes no input for this long.
-constexpr int restartMs = 5000;
 constexpr int maximumReadTimeoutMs = 3000;
 } // namespace
 
@@ -121,7 +119,7 @@ void SimController::command(const QByteArray &name, const QByteArray &argument, 
         m_output.clear();
         m_pending.clear();
         m_busyUntil = 0;
-        m_ignoreUntil = at + restartMs;
+        m_ignoreUntil = at + RestartMs;
     } else if (name == "ver") {
         send("Ravik View simulated GPIB-USB controller 1.0\n", at);
     } else if (name == "trg" || name == "loc" || name == "llo" || name == "ifc"

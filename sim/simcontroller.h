@@ -14,6 +14,8 @@ class SimController
 public:
     // Longer lines are no command of the station: they are dropped, never buffered.
     static constexpr qsizetype MaxLineLength = 1024;
+    // After "++rst" the controller takes no input for this long, as a real one restarting.
+    static constexpr int RestartMs = 1000;
 
     explicit SimController(SimAnalyser *analyser);
 
@@ -25,6 +27,10 @@ public:
     qint64 nextOutputDue() const;
     // How many times "++rst" was obeyed (the network variant drops its connection then).
     int resets() const { return m_resets; }
+    // When the restart after the last "++rst" ends; -1 before any.
+    qint64 restartEnds() const { return m_ignoreUntil; }
+    // A controller met while it still restarts (a network one reconnected to early).
+    void restartUntil(qint64 end) { m_ignoreUntil = end; }
 
     int address() const { return m_address; }
     int readTimeoutMs() const { return m_readTimeoutMs; }

@@ -70,6 +70,8 @@ void SimServer::serve(QTcpSocket *socket)
     qCInfo(lcSim) << "client" << socket->peerAddress().toString() << "connected";
     m_station = std::make_unique<SimStation>(m_config);
     m_resetsSeen = 0;
+    if (TickCount() < m_restartEnds)
+        m_station->controller().restartUntil(m_restartEnds);
     m_delivery.stop();
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_client = socket;
@@ -131,6 +133,7 @@ void SimServer::readClient()
     if (m_station->controller().resets() != m_resetsSeen) {
         // The controller restarts and its network connection goes with it.
         m_resetsSeen = m_station->controller().resets();
+        m_restartEnds = m_station->controller().restartEnds();
         dropClient();
         return;
     }

@@ -53,6 +53,7 @@ private:
     ServiceTimer m_delivery;
     ServiceTimer m_handOver;
     int m_resetsSeen = 0;
+    qint64 m_restartEnds = -1; // the dropped controller's restart, for the next client
 };
 
 // `ravik-view sim-server [--port N] [--bind ADDRESS] [--fixture FILE]`: serves the simulated

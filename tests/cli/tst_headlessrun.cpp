@@ -105,6 +105,8 @@ private slots:
     void aCutLastLineIsReportedAndCutBack();
     void theDataStoreLimitEndsTheRunWithStatusTwo_data();
     void theDataStoreLimitEndsTheRunWithStatusTwo();
+    void fastTimingStoresWhatStandardTimingStores_data();
+    void fastTimingStoresWhatStandardTimingStores();
 
 private:
     // Runs the command on the test station; the report lands in `m_out`.
@@ -444,6 +446,50 @@ void TestHeadlessRun::theDataStoreLimitEndsTheRunWithStatusTwo()
                      "5000 pieces, the most a data file takes")),
                  qPrintable(told.constLast()));
     }
+}
+
+void TestHeadlessRun::fastTimingStoresWhatStandardTimingStores_data()
+{
+    QTest::addColumn<QString>("program");
+    for (const char *program : {"Inductor.ziz", "InductorLR.ziz", "Transformer.ziz", "RatioDiff.ziz"})
+        QTest::newRow(program) << QString::fromLatin1(program);
+}
+
+void TestHeadlessRun::fastTimingStoresWhatStandardTimingStores()
+{
+    QFETCH(QString, program);
+    // The shipped demo station, noise and all, once with each timing.
+    const auto runWith = [&](const QByteArray &timing, QStringList *stored, QStringList *report) {
+        m_t.emplace();
+        LinkLog::instance().close();
+        QFile fixture(QStringLiteral(":/station/Database/simulator.json"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QVERIFY(writeFile(m_t->station.path(QStringLiteral("Database/simulator.json")),
+                          fixture.readAll()));
+        const QString settingsPath = m_t->station.path(QStringLiteral("ravik.dsf"));
+        QFile settingsFile(settingsPath);
+        QVERIFY(settingsFile.open(QIODevice::ReadOnly));
+        QByteArray settings = settingsFile.readAll();
+        settingsFile.close();
+        QVERIFY(settings.contains("LinkTiming=Standard;"));
+        QVERIFY(writeFile(settingsPath, settings.replace("LinkTiming=Standard;", "LinkTiming=" + timing + ";")));
+        const QString data = m_t->station.path(QStringLiteral("lot.csv"));
+        m_out.clear();
+        QVERIFY(run({program, "--passes", "4", "--data", data}) <= 1);
+        *stored = fileLines(data).mid(1); // the first line holds the date and time
+        // Each piece's line without its cycle time; the summary's counts.
+        for (const QString &line : m_out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            report->append(line.section(QStringLiteral("  cycle "), 0, 0).section(QStringLiteral(", cycle time"), 0, 0));
+    };
+    QStringList standardStored, standardReport, fastStored, fastReport;
+    runWith("Standard", &standardStored, &standardReport);
+    runWith("Fast", &fastStored, &fastReport);
+
+    QVERIFY(standardStored.size() > 4);
+    QVERIFY(standardStored.at(standardStored.size() - 4).startsWith(QLatin1String("Q1;")));
+    QVERIFY(standardStored.constLast().startsWith(QLatin1String("Q4;")));
+    QCOMPARE(fastStored, standardStored);
+    QCOMPARE(fastReport, standardReport);
 }
 
 QTEST_GUILESS_MAIN(TestHeadlessRun)

@@ -175,6 +175,9 @@ private slots:
         child<RadioGroup>(&*m_dialog, "RadioStoreOption")->button(1)->click();
         child<QLineEdit>(&*m_dialog, "EditDataFiles")->setText(QStringLiteral("/srv/other"));
         child<QComboBox>(&*m_dialog, "ComboAddress")->setEditText(QStringLiteral("12"));
+        QComboBox *timing = child<QComboBox>(&*m_dialog, "ComboLinkTiming");
+        QCOMPARE(timing->currentText(), QStringLiteral("Standard"));
+        timing->setCurrentText(QStringLiteral("Fast"));
 
         m_station->op.messageAnswers = {mrYes};
         QTest::mouseClick(m_apply, Qt::LeftButton);
@@ -200,6 +203,7 @@ private slots:
         QCOMPARE(read.controlValue(), 15);
         QCOMPARE(read.DCFixtureAdjust, 1.5);
         QCOMPARE(read.ControllerSerial, QStringLiteral("PX1"));
+        QCOMPARE(read.linkTiming, LinkTiming::Fast);
         TGraphSettings graph;
         QVERIFY(!ReadGraphSettings(graph));
         QCOMPARE(graph.GradientStartColor, 255);

@@ -43,6 +43,7 @@ QList<QPair<QString, QString>> sampleRecords()
         {"Interface=", "LAN"},
         {"Control=", "15"},
         {"ControllerSerial=", "PX4U2A1"},
+        {"LinkTiming=", "Fast"},
     };
 }
 
@@ -83,6 +84,7 @@ void verifySample(const TSystemSettings &s)
     QCOMPARE(s.ControlKind, 5);
     QCOMPARE(s.DataFormat, TSystemSettings::DatFormat);
     QCOMPARE(s.ControllerSerial, QStringLiteral("PX4U2A1"));
+    QCOMPARE(s.linkTiming, LinkTiming::Fast);
 }
 
 } // namespace
@@ -226,6 +228,7 @@ private slots:
         QTest::newRow("decimal comma in the adjustment") << with(17, "1,5") << 18 << "1,5";
         QTest::newRow("adjustment not finite") << with(17, "nan") << 18 << "nan";
         QTest::newRow("control out of range") << with(23, "200") << 24 << "200";
+        QTest::newRow("unknown link timing") << with(25, "fast") << 26 << "fast";
         QTest::newRow("address beyond the bus") << with(9, "2147483647") << 10 << "2147483647";
         QTest::newRow("negative address") << with(9, "-1") << 10 << "-1";
         QTest::newRow("unknown store option") << with(2, "3") << 3 << "3";
@@ -268,12 +271,22 @@ private slots:
         verifySample(s);
     }
 
-    void olderFileWithoutControllerSerial()
+    void olderFilesReadWithTheNewerRecordsDefaults_data()
     {
+        QTest::addColumn<int>("records");
+        QTest::newRow("without controller serial and link timing") << 24;
+        QTest::newRow("without link timing") << 25;
+    }
+
+    void olderFilesReadWithTheNewerRecordsDefaults()
+    {
+        QFETCH(int, records);
         TSystemSettings s;
         s.ControllerSerial = QStringLiteral("stale");
-        QVERIFY(!ParseSettings(fileText(sampleRecords().mid(0, 24)), "sample", s));
-        QCOMPARE(s.ControllerSerial, QString());
+        s.linkTiming = LinkTiming::Fast;
+        QVERIFY(!ParseSettings(fileText(sampleRecords().mid(0, records)), "sample", s));
+        QCOMPARE(s.ControllerSerial, records > 24 ? QStringLiteral("PX4U2A1") : QString());
+        QCOMPARE(s.linkTiming, LinkTiming::Standard);
         QCOMPARE(s.ControlKind, 5);
     }
 

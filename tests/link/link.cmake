@@ -7,3 +7,5 @@ target_compile_definitions(tst_transports PRIVATE RAVIK_VIEW_BINARY="$<TARGET_FI
 add_dependencies(tst_transports ravik-view)
 ravik_add_test(tst_ftaccess ${CMAKE_CURRENT_LIST_DIR}/tst_ftaccess.cpp LIBS ravik_core)
 ravik_add_test(tst_linklog ${CMAKE_CURRENT_LIST_DIR}/tst_linklog.cpp LIBS ravik_core)
+ravik_add_test(tst_fasttiming ${CMAKE_CURRENT_LIST_DIR}/tst_fasttiming.cpp
+               ${CMAKE_CURRENT_LIST_DIR}/linktestsupport.h LIBS ravik_core)

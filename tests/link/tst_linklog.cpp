@@ -39,19 +39,20 @@ void TestLinkLog::linesCarryClockDirectionAndDevice()
     log.close();
     log.record(LinkLog::Sent, QStringLiteral("Prologix"), "after closing");
 
-    // A second session appends.
+    // A second session appends; its first line names the timing the link has by then.
     QCOMPARE(log.open(path), QString());
+    log.setTiming(LinkTiming::Fast);
     log.record(LinkLog::Sent, QStringLiteral("Prologix"), "++ver");
     log.close();
 
     const QStringList lines = readLines(path);
     QCOMPARE(lines.size(), 6);
     QVERIFY(lines[0].startsWith(QLatin1String("# Ravik View link log opened ")));
-    QVERIFY(lines[0].endsWith(QLatin1String("station clock at 0 ms")));
+    QVERIFY(lines[0].endsWith(QLatin1String("station clock at 0 ms, link timing Standard")));
     QCOMPARE(lines[1], QStringLiteral("      1234 > Prologix IMP:TRIG"));
     QCOMPARE(lines[2], QStringLiteral("      1445 < Prologix 1.00000E-3, 3.1416"));
     QCOMPARE(lines[3], QStringLiteral("      1445 ! DIV24 closed"));
-    QVERIFY(lines[4].endsWith(QLatin1String("station clock at 1445 ms")));
+    QVERIFY(lines[4].endsWith(QLatin1String("station clock at 1445 ms, link timing Fast")));
     QCOMPARE(lines[5], QStringLiteral("      1445 > Prologix ++ver"));
 }
 

@@ -83,20 +83,27 @@ QStringList withoutTimes(const QStringList &lines)
 void TestTransports::sameExchangesOnEveryTransport_data()
 {
     QTest::addColumn<QString>("transport");
-    QTest::newRow("built-in simulator, virtual time") << "SIMULATOR";
-    QTest::newRow("serial device, virtual time") << "serial";
-    // Real time: the controller's 5 s restart makes this row last about 6.5 s.
-    QTest::newRow("sim-server process on TCP loopback, real time") << "LAN";
+    QTest::addColumn<LinkTiming>("timing");
+    for (const LinkTiming timing : {LinkTiming::Standard, LinkTiming::Fast}) {
+        const QByteArray name = " (" + LinkTimingName(timing).toLatin1() + " timing)";
+        QTest::newRow("built-in simulator, virtual time" + name) << "SIMULATOR" << timing;
+        QTest::newRow("serial device, virtual time" + name) << "serial" << timing;
+        // Real time: with standard timing the pause after the controller's reset makes this
+        // row last about 6.5 s; fast timing waits for the 1 s restart alone.
+        QTest::newRow("sim-server process on TCP loopback, real time" + name) << "LAN" << timing;
+    }
 }
 
 void TestTransports::sameExchangesOnEveryTransport()
 {
     QFETCH(QString, transport);
+    QFETCH(LinkTiming, timing);
     const QByteArray fixture = LinkTestStation::fixture(faults);
     LinkTestStation t(fixture);
     QVERIFY(t.isReady());
 
     LinkSettings settings;
+    settings.timing = timing;
     std::unique_ptr<PtyController> pty;
     QProcess server;
     QTemporaryDir serverStation;
@@ -147,19 +154,24 @@ void TestTransports::sameExchangesOnEveryTransport()
         QCOMPARE(station->controller().resets(), 1);
         QCOMPARE(station->controller().address(), 6);
     }
-    // The serial poll shows "message available" (16) unless a measurement is still running.
-    const auto exchange = [](const QString &command,
-                             const QString &answer,
-                             const QString &status = QStringLiteral("16")) {
-        return QStringList{"> Prologix " + command,
-                           "> Prologix ++spoll 6",
-                           "< Prologix " + status,
-                           "> Prologix ++read eoi",
-                           "< Prologix " + answer};
+    // The serial poll shows "message available" (16) unless a measurement is still running;
+    // with fast timing it is repeated until it does.
+    const bool fast = timing == LinkTiming::Fast;
+    const auto exchange = [fast](const QString &command,
+                                 const QString &answer,
+                                 const QString &status = QStringLiteral("16")) {
+        QStringList lines{"> Prologix " + command, "> Prologix ++spoll 6", "< Prologix " + status};
+        if (fast && status != QLatin1String("16"))
+            lines << QStringList{"> Prologix ++spoll 6", "< Prologix 16"};
+        return lines + QStringList{"> Prologix ++read eoi", "< Prologix " + answer};
     };
+    const QStringList restart
+        = fast ? QStringList{"> Prologix ++ver",
+                             "< Prologix Ravik View simulated GPIB-USB controller 1.0"}
+               : QStringList{};
     const QStringList expected
-        = QStringList{"> Prologix ++rst",
-                      "> Prologix ++clr",
+        = QStringList{"> Prologix ++rst"} + restart
+          + QStringList{"> Prologix ++clr",
                       "> Prologix ++addr 6",
                       "> Prologix ++mode 1",
                       "> Prologix ++eos 2",

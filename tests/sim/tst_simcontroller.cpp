@@ -12,7 +12,7 @@ private slots:
     void serialPollAnswersStatusByte();
     void serialPollOfAbsentAddressStaysSilent();
     void readTimeoutIsAtMost3000();
-    void resetIgnoresInputForFiveSeconds();
+    void resetIgnoresInputWhileRestarting();
     void unansweredReadEndsSilentlyAfterTimeout();
     void messagesReachOnlyTheAddressedInstrument();
     void deviceClearDropsTheAnswer();
@@ -110,7 +110,7 @@ void TestSimController::readTimeoutIsAtMost3000()
     QCOMPARE(station->controller().readTimeoutMs(), 1200);
 }
 
-void TestSimController::resetIgnoresInputForFiveSeconds()
+void TestSimController::resetIgnoresInputWhileRestarting()
 {
     auto station = makeStation(fixture);
     QVERIFY(station);
@@ -118,11 +118,11 @@ void TestSimController::resetIgnoresInputForFiveSeconds()
     sendLines(*station, {"++rst"}, 100);
     QCOMPARE(station->controller().resets(), 1);
     QCOMPARE(station->controller().address(), 0);
-    sendLines(*station, {"++addr 9", "++addr"}, 5099);
+    sendLines(*station, {"++addr 9", "++addr", "++ver"}, 1099);
     QCOMPARE(station->controller().address(), 0);
     QCOMPARE(station->takeOutput(6000), QByteArray());
-    sendLines(*station, {"++addr 9", "++addr"}, 5100);
-    QCOMPARE(station->takeOutput(5100), QByteArray("9\n"));
+    sendLines(*station, {"++addr 9", "++addr"}, 1100);
+    QCOMPARE(station->takeOutput(1100), QByteArray("9\n"));
 }
 
 void TestSimController::unansweredReadEndsSilentlyAfterTimeout()

@@ -97,6 +97,13 @@ void TestSimServer::resetDropsTheConnection()
     QTcpSocket again;
     QVERIFY(connectTo(again, *server));
     QVERIFY(waitUntil([&] { return server->hasClient(); }));
+    // Reconnected at once, the client meets the controller still restarting: what it sends
+    // then is lost, what it sends after the restart is answered.
+    const qint64 restartEnds = server->station().controller().restartEnds();
+    QVERIFY(restartEnds > TickCount());
+    again.write("++addr 9\n");
+    QVERIFY(waitUntil([&] { return TickCount() > restartEnds; }));
+    QCOMPARE(receive(again, "++addr\n"), QByteArray("0\n"));
 }
 
 void TestSimServer::goneDeviceClosesThePort()
