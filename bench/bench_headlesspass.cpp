@@ -3,8 +3,9 @@
 // trigger and one reading. The same pass is first run in virtual time, where the clock moves
 // only by the link's mandatory waits and the simulated measurement times: that is the time
 // a pass cannot be shorter than. Reported per step: the real wall time, that reference and
-// the overhead between them, and the process's CPU share while the pass runs (waits sleep in
-// the event loop, so the share stays small).
+// the overhead between them, the time beyond the simulated measurement itself, and the
+// process's CPU share while the pass runs (waits sleep in the event loop, so the share stays
+// small). Argument: 0 standard link timing, 1 fast.
 
 #include "base/stationfolder.h"
 #include "base/virtualwaitservice.h"
@@ -13,6 +14,7 @@
 #include "language/translations.h"
 #include "link/controllerlink.h"
 #include "run/runcontroller.h"
+#include "sim/simmeasurement.h"
 #include "station/stationcore.h"
 #include "testprogram/testprogram.h"
 
@@ -114,6 +116,8 @@ void headlessPassRealTime(benchmark::State &state)
     SystemSettings() = TSystemSettings();
     SystemSettings().setDefaultFolders();
     SystemSettings().Interface = QStringLiteral("SIMULATOR");
+    const bool fast = state.range(0) == 1;
+    SystemSettings().linkTiming = fast ? LinkTiming::Fast : LinkTiming::Standard;
 
     // The reference: the second pass in virtual time (the first sends every setting).
     double referencePerStep = 0;
@@ -155,14 +159,23 @@ void headlessPassRealTime(benchmark::State &state)
     state.counters["wall_ms_per_step"] = perStep;
     state.counters["reference_ms_per_step"] = referencePerStep;
     state.counters["overhead_percent"] = (perStep / referencePerStep - 1) * 100;
+    // "Medium" at 1 kHz, as every step measures.
+    state.counters["beyond_measurement_ms_per_step"]
+        = perStep - SimMeasurementTimeMs(SimSpeed::Med, 1000);
     state.counters["cpu_percent_of_one_core"] = cpu * 1000 / wallMs * 100;
-    state.SetLabel("20 Normal steps differing only in contacts, simulator, real time");
+    state.SetLabel(fast ? "20 steps, simulator, real time, fast link timing"
+                        : "20 steps, simulator, real time, standard link timing");
     FreeTranslationTables();
 }
 
 } // namespace
 
-BENCHMARK(headlessPassRealTime)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(headlessPassRealTime)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 int main(int argc, char **argv)
 {

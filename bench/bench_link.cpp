@@ -4,7 +4,8 @@
 //
 // Virtual time: the waits cost nothing, so the wall time per query is the link's own
 // work plus the transport. Real time: the nominal waits of one query (196 ms for a query
-// answered at once) are taken off the wall time; what remains is reported.
+// answered at once) are taken off the wall time; what remains is reported. With fast link
+// timing the link has no waits of its own: the whole wall time per query is reported.
 
 #include "base/realwaitservice.h"
 #include "base/stationfolder.h"
@@ -34,7 +35,7 @@ enum Transport { Simulator, Tcp };
 class Bench
 {
 public:
-    Bench(Transport transport, WaitService *clock)
+    Bench(Transport transport, WaitService *clock, LinkTiming timing = LinkTiming::Standard)
     {
         WaitService::install(clock);
         QDir(m_dir.path()).mkpath(QStringLiteral("Database"));
@@ -44,6 +45,7 @@ public:
         file.close();
         StationFolder::setRoot(m_dir.path());
         LinkSettings settings;
+        settings.timing = timing;
         if (transport == Tcp) {
             SimConfig config;
             QString error;
@@ -121,6 +123,31 @@ void queryRealTime(benchmark::State &state)
     state.SetLabel(state.range(0) == Simulator ? "in-process simulator, beyond 196 ms of waits"
                                                : "TCP loopback, beyond 196 ms of waits");
 }
+
+void queryRealTimeFast(benchmark::State &state)
+{
+    RealWaitService clock;
+    Bench bench(Transport(state.range(0)), &clock, LinkTiming::Fast);
+    if (!bench.ready()) {
+        state.SkipWithError("the link cannot be opened");
+        return;
+    }
+    double worst = 0;
+    for (auto _ : state) {
+        QElapsedTimer wall;
+        wall.start();
+        if (!bench.query()) {
+            state.SkipWithError("wrong answer");
+            return;
+        }
+        const double ms = wall.nsecsElapsed() / 1e6;
+        worst = std::max(worst, ms);
+        state.SetIterationTime(ms / 1e3);
+    }
+    state.counters["worst_ms"] = worst;
+    state.SetLabel(state.range(0) == Simulator ? "in-process simulator, fast timing"
+                                               : "TCP loopback, fast timing");
+}
 } // namespace
 
 BENCHMARK(queryVirtualTime)->Arg(Simulator)->Arg(Tcp)->Unit(benchmark::kMicrosecond);
@@ -129,6 +156,12 @@ BENCHMARK(queryRealTime)
     ->Arg(Tcp)
     ->UseManualTime()
     ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(queryRealTimeFast)
+    ->Arg(Simulator)
+    ->Arg(Tcp)
+    ->UseManualTime()
+    ->Iterations(200)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

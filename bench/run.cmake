@@ -6,3 +6,6 @@ endif()
 # The soak is a plain program: it checks its own figures and says what it measured.
 add_executable(bench_soak ${CMAKE_CURRENT_LIST_DIR}/bench_soak.cpp)
 target_link_libraries(bench_soak PRIVATE ravik_core)
+# Start-up to the enabled main window with each link timing; a plain program like the soak.
+add_executable(bench_startup ${CMAKE_CURRENT_LIST_DIR}/bench_startup.cpp)
+target_link_libraries(bench_startup PRIVATE ravik_ui)
