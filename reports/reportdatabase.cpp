@@ -2,7 +2,7 @@
 
 #include "base/stationfolder.h"
 #include "reports/reportlogging.h"
-#include "reports/sqlitefile.h"
+#include "base/sqlitefile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,6 @@
 # The report store and the printed lists without widgets.
 target_sources(ravik_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/reportlogging.h ${CMAKE_CURRENT_LIST_DIR}/reportlogging.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/sqlitefile.h ${CMAKE_CURRENT_LIST_DIR}/sqlitefile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/reportdatabase.h ${CMAKE_CURRENT_LIST_DIR}/reportdatabase.cpp
     ${CMAKE_CURRENT_LIST_DIR}/datafilelines.h ${CMAKE_CURRENT_LIST_DIR}/datafilelines.cpp
     ${CMAKE_CURRENT_LIST_DIR}/programlist.h ${CMAKE_CURRENT_LIST_DIR}/programlist.cpp

@@ -1,7 +1,7 @@
 #include "statistics/gaussclasstable.h"
 
 #include "base/stationfolder.h"
-#include "reports/sqlitefile.h"
+#include "base/sqlitefile.h"
 #include "statistics/statisticslogging.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "reports/sqlitefile.h"
+#include "base/sqlitefile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,9 +6,9 @@
 #include <QSqlQuery>
 #include <QString>
 
-// The station's small SQLite files (report store, Gauss class table) opened through Qt SQL
-// under a connection name of their own. A file that another program holds fails at once:
-// a wait would stop the window.
+// The station's SQLite files (report store, Gauss class table, results store) opened
+// through Qt SQL under a connection name of their own. A file that another program holds
+// fails at once: a wait would stop the window.
 
 // Makes the file's folder and opens the connection. Returns an empty text, or the reason it
 // failed (the connection is then removed again).
