@@ -43,6 +43,7 @@ inline constexpr qint64 TextFile = 16 * MiB;      // the text file editor's note
 inline constexpr qint64 SweepFile = 16 * MiB;     // 10 lines of at most 1000 points
 inline constexpr qint64 SimFixture = 1 * MiB;
 inline constexpr qint64 DataFile = 256 * MiB;     // some hundred runs of 5000 pieces
+inline constexpr qint64 StationId = 64 * KiB;     // the results store's station id
 } // namespace FileLimit
 
 // Reads a whole file of at most `maxBytes`; an empty text on success, otherwise why not:

@@ -43,6 +43,7 @@ int runPasses(const THeadlessOptions &options, StationCore &core, QTextStream &o
         !problem.isEmpty())
         return HeadlessError(problem);
 
+    core.openResultsStore();
     TRunController controller(core, driver);
     TDataStore &store = controller.dataStore();
     store.setUnattended(true);

@@ -7,6 +7,7 @@
 #include "instrument/driver7180.h"
 #include "language/translations.h"
 #include "link/controllerlink.h"
+#include "run/resultsrecording.h"
 #include "run/runlogging.h"
 #include "station/stationcore.h"
 #include "testprogram/stepeditor.h"
@@ -45,6 +46,7 @@ TRunController::TRunController(StationCore &core, Driver7180 &driver, QObject *p
     , m_editor(core.editor)
     , m_driver(driver)
     , m_store(core.program, core.state, m_run, m_grid)
+    , m_results(core.results)
     , m_startCaption(MessageText(tlMain, 38))
 {
     connect(&m_editor, &TStepEditor::newProgramMade, this, &TRunController::newProgram);
@@ -231,6 +233,7 @@ void TRunController::runOnePass()
     m_run.PieceRecordIndex = 1;
     m_run.PassResults.clear();
     m_passStart = TickCount();
+    m_passStartTime = QDateTime::currentDateTime();
     // A link that cannot measure ends the pass as a failing scanner box does, told once.
     m_linkFailureTold = false;
     ControllerLink &link = m_driver.link();
@@ -246,6 +249,28 @@ void TRunController::runOnePass()
     if (m_state.runStopRequested)
         return;
     finishPiece();
+}
+
+void TRunController::recordResults()
+{
+    if (!m_results.isOpen())
+        return;
+    const QString problem = m_results.storePiece(
+        RunForResults(m_program, m_store),
+        PieceForResults(m_run.finishedPiece(), m_run.PassResults, m_passStartTime,
+                        TickCount() - m_passStart));
+    if (problem.isEmpty())
+        return;
+    // The data file holds the piece; the store is a record beside it. Said once, so a
+    // store that keeps failing does not stop the line.
+    qCWarning(lcRun) << problem;
+    if (!m_resultsFailureTold) {
+        m_resultsFailureTold = true;
+        Operator::instance().showStandardMessage(
+            problem + QStringLiteral(" The data file keeps every piece; the results store "
+                                     "takes pieces again once it can."),
+            mkWarning);
+    }
 }
 
 void TRunController::finishPiece()
@@ -269,8 +294,11 @@ void TRunController::finishPiece()
     m_run.PieceRecordIndex = 1;
     m_program.CurrentStep = m_program.StepCount;
     m_program.CurrentMode = TrimField(m_program.GetField(2, m_program.StepCount));
+    const qint64 storedBefore = m_store.storedPieces();
     if (m_store.isOn())
         m_store.AppendPiece();
+    if (m_store.storedPieces() > storedBefore)
+        recordResults();
     m_driver.BiasOff();
     emit pieceFinished(m_run.PieceRecord.value(0), passed, TickCount() - m_passStart);
     if (m_store.isOn() && m_store.isFull()) {

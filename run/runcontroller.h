@@ -1,11 +1,13 @@
 #pragma once
 
 #include "instrument/scanner.h"
+#include "results/resultsstore.h"
 #include "run/datastore.h"
 #include "run/resultdisplay.h"
 #include "run/resultgrid.h"
 #include "run/runstate.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -99,6 +101,8 @@ private:
     void runAutomodeLoop();
     void runOnePass();
     void finishPiece();
+    // The piece the data file has just taken, into the results store.
+    void recordResults();
     void RunStep();
     void writeNormalRows(int step);
     void writeTransformerRow(int step);
@@ -136,6 +140,9 @@ private:
     bool m_passRunning = false;
     bool m_testRunning = false;
     qint64 m_passStart = 0;
+    QDateTime m_passStartTime;
+    ResultsStore &m_results; // the station's: every piece the data file takes goes in too
+    bool m_resultsFailureTold = false;
     // The step the "Step:" label names since the last START; 0: the current step.
     int m_labelStep = 0;
     // The link's failure has been told in the pass in progress.

@@ -13,6 +13,8 @@ struct TPassResult
     QString description;
     QString display; // value, blank, unit
     bool fail = false;
+    QString low; // the step's limits, in the unit of the stored value
+    QString high;
 };
 
 // The counters and the piece record of the production run. The main window shows the

@@ -55,19 +55,13 @@ void TRunController::writeNormalRows(int step)
     const bool major = TrimField(field(7)) != Off;
     const bool minor = TrimField(field(11)) != Off;
     if (major)
-        WriteResultRow(TResultGrid::MajorRow,
-                       field(8) + Blank + field(10),
-                       field(9) + Blank + field(10),
-                       field(10),
+        WriteResultRow(TResultGrid::MajorRow, field(8), field(9), field(10),
                        field(21));
     // Both rows carry the step's number.
     if (major && minor)
         --m_program.CurrentStep;
     if (minor)
-        WriteResultRow(TResultGrid::MinorRow,
-                       field(12) + Blank + field(14),
-                       field(13) + Blank + field(14),
-                       field(14),
+        WriteResultRow(TResultGrid::MinorRow, field(12), field(13), field(14),
                        field(21));
     if (!major && !minor) {
         showStepLabel(m_program.CurrentStep);
@@ -79,11 +73,7 @@ void TRunController::writeTransformerRow(int step)
 {
     const auto field = [&](int f) { return m_program.GetField(f, step); };
     m_driver.StepResult.MinorFail = false;
-    WriteResultRow(TResultGrid::MajorRow,
-                   field(9) + Blank + field(11),
-                   field(10) + Blank + field(11),
-                   field(11),
-                   field(16));
+    WriteResultRow(TResultGrid::MajorRow, field(9), field(10), field(11), field(16));
 }
 
 void TRunController::WriteResultRow(int kind,
@@ -102,14 +92,14 @@ void TRunController::WriteResultRow(int kind,
                     kind,
                     {QStringLiteral("  ") + QString::number(step),
                      description,
-                     low,
+                     low + Blank + limitUnit,
                      display,
-                     high,
+                     high + Blank + limitUnit,
                      fail ? QStringLiteral("FAIL") : QStringLiteral("PASS")},
                     fail);
     if (fail)
         ++m_run.PieceFailCount;
-    m_run.PassResults.append({step, kind, description, display, fail});
+    m_run.PassResults.append({step, kind, description, display, fail, low, high});
     // The grid paints the new row at once.
     WaitMs(1);
     m_store.StorePieceResult(result, major ? rkMajor : rkMinor, limitUnit);

@@ -21,6 +21,7 @@ ORDER = [
     "config",
     "testprogram",
     "instrument",
+    "results",
     "station",
     "run",
     "reports",

@@ -25,6 +25,7 @@ void StationCore::initialise(std::function<void()> startPass)
                     SystemSettings().CharacterSet);
     editor.setChoiceLists(lists);
     createSettingsFolders();
+    openResultsStore();
     fixture = std::make_unique<FixtureControl>(SystemSettings(), ControllerLink::instance(), state);
     fixture->install(driver, std::move(startPass));
     driver.InitInstrument();
@@ -41,6 +42,13 @@ void StationCore::createSettingsFolders()
         {s.ZIZFiles, s.DataFiles, s.AdapterFiles, s.GraphicFile, s.GraphicBitmap});
     if (!problem.isEmpty())
         ShowMessageDialog(problem, mkWarning, mbOk);
+}
+
+void StationCore::openResultsStore()
+{
+    if (const QString problem = results.open(); !problem.isEmpty())
+        Operator::instance().showStandardMessage(
+            problem + QStringLiteral(" Pieces are stored in the data files only."), mkWarning);
 }
 
 bool StationCore::analyserSimulated()

@@ -3,6 +3,7 @@
 #include "base/mainstate.h"
 #include "instrument/driver7180.h"
 #include "instrument/fixturecontrol.h"
+#include "results/resultsstore.h"
 #include "testprogram/stepeditor.h"
 #include "testprogram/testfilecommands.h"
 #include "testprogram/testprogram.h"
@@ -39,6 +40,11 @@ public:
     TStepEditor editor{program, state};
     TTestFileCommands fileCommands{editor, state};
     Driver7180 driver;
+    // Opens the station's results store; a store that cannot be opened is named to the
+    // operator and the station runs without it (the data files keep every piece).
+    void openResultsStore();
+
     // The scanner and start input chosen by "Control="; set by `initialise`.
     std::unique_ptr<FixtureControl> fixture;
+    ResultsStore results;
 };

@@ -9,6 +9,8 @@
 #include "tests/instrument/drivertestsupport.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QList>
 #include <QStringList>
 
@@ -62,7 +64,7 @@ public:
     {
         SystemSettings() = TSystemSettings();
         SystemSettings().setDefaultFolders();
-        m_ready = t.isReady() && t.link.OpenGpibUsbController();
+        m_ready = t.isReady() && t.link.OpenGpibUsbController() && core.results.open().isEmpty();
         controller.dataStore().setDialogs(&dialogs);
         core.state.startTriggerState = stIdle;
         op().clear();
@@ -96,6 +98,18 @@ public:
     }
 
     QString dataPath(const QString &name) const { return t.station.path(name); }
+
+    // "id;verdict" of every piece in the station's results store, in the order stored.
+    QStringList storedPieces() const
+    {
+        QSqlQuery query(QSqlDatabase::database(core.results.connectionName()));
+        QStringList pieces;
+        if (!query.exec(QStringLiteral("SELECT piece_id, verdict FROM piece ORDER BY rowid")))
+            return {QStringLiteral("query failed")};
+        while (query.next())
+            pieces << query.value(0).toString() + QLatin1Char(';') + query.value(1).toString();
+        return pieces;
+    }
 
     // The lines of a data file, without their CR LF.
     static QStringList fileLines(const QString &path)

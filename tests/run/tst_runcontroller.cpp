@@ -273,6 +273,7 @@ void TestRunController::escapeLeavesCountersAndDataFileUnchanged()
     QCOMPARE(h().run().quantity(), 1);
     QCOMPARE(h().run().failures(), 0);
     QCOMPARE(RunHarness::fileLines(path), before);
+    QCOMPARE(h().storedPieces(), QStringList{"Q1;PASS"});
     QCOMPARE(h().run().GridRow, 1);
     QCOMPARE(h().controller.startCaption(), MessageText(tlMain, 0));
     // The stopped piece leaves the bias as its step set it: nothing follows the step's
@@ -784,6 +785,12 @@ void TestRunController::everySimulatorFaultDuringAutomode()
 
     const QStringList lines = RunHarness::fileLines(path).mid(headerLines);
     QCOMPARE(lines, pieces);
+    // The results store holds the pieces the data file holds, no other.
+    QStringList stored;
+    for (const QString &line : lines)
+        stored << line.section(QLatin1Char(';'), 0, 0) + QLatin1Char(';')
+                      + line.section(QLatin1Char(';'), -2, -2);
+    QCOMPARE(h().storedPieces(), stored);
     QCOMPARE(h().run().quantity(), int(pieces.size()));
     QVERIFY(!h().core.state.automodeRunning);
     const QStringList texts = h().op().texts();

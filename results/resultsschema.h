@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The tables of the results store, the same on the station (SQLite) and in the line's
+// central database (PostgreSQL), in SQL both understand:
+//
+//   station      station_id, host
+//   run          station_id, run_id, program, program_hash, data_file, started, ended,
+//                component, order_text, build, size (the operator's header texts)
+//   piece        station_id, run_id, piece_id, verdict, started, cycle_ms
+//   measurement  station_id, run_id, piece_id, step, result ("major"/"minor"), value, unit,
+//                low_limit, high_limit, pass
+//
+// Keys are natural: station id + run id + piece id names a piece wherever it is, so
+// storing it twice changes nothing. Times are local ISO texts ("2026-12-13T09:30:00.125").
+// The schema's version is kept in `schema_version`; the program creates the tables when
+// they are missing and brings an older version up to its own.
+constexpr int ResultsSchemaVersion = 1;
+
+// Creates or upgrades the tables on `db`; an empty text, or what failed. A store written by
+// a newer program is refused, not changed.
+QString PrepareResultsSchema(QSqlDatabase &db);

@@ -1,0 +1,232 @@
+#include "results/resultsstore.h"
+
+#include "base/sqlitefile.h"
+#include "base/stationfile.h"
+#include "base/stationfolder.h"
+#include "results/resultsschema.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSysInfo>
+#include <QUuid>
+
+namespace {
+
+QVariant number(const std::optional<double> &value)
+{
+    return value ? QVariant(*value) : QVariant(QMetaType::fromType<double>());
+}
+
+// A text column takes no NULL: an empty text is stored as one.
+QVariant text(const QString &value)
+{
+    return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
+}
+
+QString fileHash(const QString &path)
+{
+    QByteArray content;
+    if (!ReadStationFile(path, content, FileLimit::TestProgram).isEmpty())
+        return {};
+    return QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+}
+
+// Rolls back unless committed: a failed statement leaves nothing half stored.
+class Transaction
+{
+public:
+    explicit Transaction(QSqlDatabase &db)
+        : m_db(db)
+        , m_open(db.transaction())
+    {}
+    ~Transaction()
+    {
+        if (m_open)
+            m_db.rollback();
+    }
+    bool isOpen() const { return m_open; }
+    bool commit()
+    {
+        m_open = !m_db.commit();
+        return !m_open;
+    }
+
+private:
+    QSqlDatabase &m_db;
+    bool m_open;
+};
+
+} // namespace
+
+ResultsStore::~ResultsStore()
+{
+    close();
+}
+
+QString ResultsStore::stationDatabasePath()
+{
+    return StationFolder::filePath(QStringLiteral("Database/results.sqlite"));
+}
+
+QString ResultsStore::stationIdPath()
+{
+    return StationFolder::filePath(QStringLiteral("Database/station.id"));
+}
+
+QString ResultsStore::timeText(const QDateTime &time)
+{
+    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+QString ResultsStore::open(const QString &path, const QString &idPath)
+{
+    close();
+    const QString named = QDir::toNativeSeparators(path);
+    if (const QString problem = readOrMakeStationId(idPath); !problem.isEmpty())
+        return problem;
+    const QString connection = UniqueSqliteConnection(QStringLiteral("results"));
+    if (const QString problem = OpenSqliteFile(path, connection); !problem.isEmpty())
+        return QStringLiteral("The results store %1 cannot be opened: %2").arg(named, problem);
+    QSqlDatabase db = QSqlDatabase::database(connection);
+    QString problem = PrepareResultsSchema(db);
+    if (problem.isEmpty()) {
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("INSERT INTO station (station_id, host) VALUES (?, ?) "
+                                     "ON CONFLICT (station_id) DO UPDATE SET host = excluded.host"));
+        query.addBindValue(m_stationId);
+        query.addBindValue(QSysInfo::machineHostName());
+        if (!query.exec())
+            problem = query.lastError().text();
+    }
+    if (!problem.isEmpty()) {
+        CloseSqliteFile(connection);
+        return QStringLiteral("The results store %1 cannot be used: %2").arg(named, problem);
+    }
+    m_connection = connection;
+    m_path = path;
+    return {};
+}
+
+QString ResultsStore::readOrMakeStationId(const QString &idPath)
+{
+    const QString named = QDir::toNativeSeparators(idPath);
+    if (QFileInfo::exists(idPath)) {
+        QByteArray content;
+        if (const QString problem = ReadStationFile(idPath, content, FileLimit::StationId);
+            !problem.isEmpty())
+            return problem;
+        const QString id = QString::fromLatin1(content).trimmed();
+        if (QUuid::fromString(id).isNull())
+            return QStringLiteral("The station id file %1 holds no station id; remove it and "
+                                  "the station takes a new one.")
+                .arg(named);
+        m_stationId = id;
+        return {};
+    }
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QDir().mkpath(QFileInfo(idPath).absolutePath());
+    if (const QString problem = WriteStationFile(idPath, id.toLatin1() + "\n"); !problem.isEmpty())
+        return problem;
+    m_stationId = id;
+    return {};
+}
+
+void ResultsStore::close()
+{
+    if (m_connection.isEmpty())
+        return;
+    CloseSqliteFile(m_connection);
+    m_connection.clear();
+    m_runKey.clear();
+    m_runId.clear();
+}
+
+QString ResultsStore::startRun(const ResultsRun &run, const QString &time)
+{
+    const QString key = QStringList{run.program, run.programFile, run.dataFile, run.component,
+                                    run.order, run.buildDescription, run.size}
+                            .join(QChar(0));
+    if (key == m_runKey)
+        return {};
+    QSqlQuery query(QSqlDatabase::database(m_connection));
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    query.prepare(QStringLiteral(
+        "INSERT INTO run (station_id, run_id, program, program_hash, data_file, started, ended, "
+        "component, order_text, build, size) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const QVariant &value :
+         {text(m_stationId), text(id), text(run.program), text(fileHash(run.programFile)),
+          text(run.dataFile), text(time), text(time), text(run.component), text(run.order),
+          text(run.buildDescription), text(run.size)})
+        query.addBindValue(value);
+    if (!query.exec())
+        return query.lastError().text();
+    m_runKey = key;
+    m_runId = id;
+    return {};
+}
+
+QString ResultsStore::storePiece(const ResultsRun &run, const ResultsPiece &piece)
+{
+    if (!isOpen())
+        return QStringLiteral("The results store is not open.");
+    QElapsedTimer timer;
+    timer.start();
+    QSqlDatabase db = QSqlDatabase::database(m_connection);
+    const QString started = timeText(piece.started);
+    const QString ended = timeText(piece.started.addMSecs(piece.cycleMs));
+    const QString previousRun = m_runKey;
+    const auto failed = [&](const QString &reason) {
+        // A run made in a transaction that failed is made again with the next piece.
+        if (m_runKey != previousRun)
+            m_runKey.clear();
+        return QStringLiteral("Piece %1 could not be written to the results store %2: %3")
+            .arg(piece.pieceId, QDir::toNativeSeparators(m_path), reason);
+    };
+    Transaction transaction(db);
+    if (!transaction.isOpen())
+        return failed(db.lastError().text());
+    if (const QString problem = startRun(run, started); !problem.isEmpty())
+        return failed(problem);
+
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("UPDATE run SET ended = ? WHERE station_id = ? AND run_id = ?"));
+    query.addBindValue(ended);
+    query.addBindValue(m_stationId);
+    query.addBindValue(m_runId);
+    if (!query.exec())
+        return failed(query.lastError().text());
+
+    query.prepare(QStringLiteral("INSERT INTO piece (station_id, run_id, piece_id, verdict, "
+                                 "started, cycle_ms) VALUES (?, ?, ?, ?, ?, ?)"));
+    for (const QVariant &value :
+         {text(m_stationId), text(m_runId), text(piece.pieceId),
+          QVariant(piece.passed ? QStringLiteral("PASS") : QStringLiteral("FAIL")),
+          QVariant(started), QVariant(piece.cycleMs)})
+        query.addBindValue(value);
+    if (!query.exec())
+        return failed(query.lastError().text());
+
+    query.prepare(QStringLiteral(
+        "INSERT INTO measurement (station_id, run_id, piece_id, step, result, value, unit, "
+        "low_limit, high_limit, pass) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const ResultsMeasurement &m : piece.measurements) {
+        for (const QVariant &value :
+             {text(m_stationId), text(m_runId), text(piece.pieceId),
+              QVariant(m.step), QVariant(m.major ? QStringLiteral("major") : QStringLiteral("minor")),
+              number(m.value), text(m.unit), number(m.low), number(m.high),
+              QVariant(m.pass ? 1 : 0)})
+            query.addBindValue(value);
+        if (!query.exec())
+            return failed(query.lastError().text());
+    }
+    query.finish();
+    if (!transaction.commit())
+        return failed(db.lastError().text());
+    m_lastStoreMs = double(timer.nsecsElapsed()) / 1e6;
+    return {};
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The run a piece belongs to, as the station knows it when the piece is stored.
+struct ResultsRun
+{
+    QString program;     // the test program's file name
+    QString programFile; // its path, whose content is hashed
+    QString dataFile;
+    QString component;
+    QString order;
+    QString buildDescription;
+    QString size;
+};
+
+// One result of a piece: the value in the unit of the step's limits, as the data file
+// stores it (none when the analyser gave no number).
+struct ResultsMeasurement
+{
+    int step = 0;
+    bool major = true;
+    std::optional<double> value;
+    QString unit;
+    std::optional<double> low;
+    std::optional<double> high;
+    bool pass = false;
+};
+
+struct ResultsPiece
+{
+    QString pieceId; // as in the data file, e.g. "Q17"
+    bool passed = false;
+    QDateTime started;
+    qint64 cycleMs = 0;
+    QList<ResultsMeasurement> measurements;
+};
+
+// The results store on the station: `Database/results.sqlite` of the station folder, beside
+// the data files. Every counted piece goes in with its results in one transaction; a run
+// row names the program, its file's hash, the data file and the header texts. The station
+// has a stable id of its own, kept in `Database/station.id`.
+class ResultsStore
+{
+public:
+    ResultsStore() = default;
+    ~ResultsStore();
+    ResultsStore(const ResultsStore &) = delete;
+    ResultsStore &operator=(const ResultsStore &) = delete;
+
+    static QString stationDatabasePath();
+    static QString stationIdPath();
+
+    // Opens the store at `path`, creating or upgrading its tables, with the station id kept
+    // in `idPath`. An empty text, or what is wrong, naming the file.
+    QString open(const QString &path = stationDatabasePath(), const QString &idPath = stationIdPath());
+    void close();
+    bool isOpen() const { return !m_connection.isEmpty(); }
+    QString path() const { return m_path; }
+    QString connectionName() const { return m_connection; }
+    QString stationId() const { return m_stationId; }
+
+    // Stores a counted piece of `run` in one transaction; an empty text, or what failed.
+    QString storePiece(const ResultsRun &run, const ResultsPiece &piece);
+    // How long the last storePiece took, in milliseconds.
+    double lastStoreMs() const { return m_lastStoreMs; }
+
+    // The local time text the store keeps.
+    static QString timeText(const QDateTime &time);
+
+private:
+    QString readOrMakeStationId(const QString &idPath);
+    QString startRun(const ResultsRun &run, const QString &time);
+
+    QString m_connection;
+    QString m_path;
+    QString m_stationId;
+    // The run being stored: a new one when the program, data file or header texts change.
+    QString m_runKey;
+    QString m_runId;
+    double m_lastStoreMs = 0;
+};

@@ -1,0 +1,53 @@
+#include "run/resultsrecording.h"
+
+#include "run/datastore.h"
+#include "testprogram/testprogram.h"
+
+namespace {
+// A number as the data file or the test file writes it ("1,25" with a decimal comma);
+// nothing for a text that is none (over range, an empty limit).
+std::optional<double> numberOf(QString text)
+{
+    bool ok = false;
+    const double value = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+} // namespace
+
+ResultsPiece PieceForResults(const QStringList &record,
+                             const QList<TPassResult> &results,
+                             const QDateTime &started,
+                             qint64 cycleMs)
+{
+    ResultsPiece piece;
+    piece.pieceId = record.value(0);
+    piece.passed = record.constLast() == QLatin1String("PASS");
+    piece.started = started;
+    piece.cycleMs = cycleMs;
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        const TPassResult &row = results.at(i);
+        ResultsMeasurement m;
+        m.step = row.step;
+        m.major = row.kind == 1;
+        m.value = numberOf(record.value(1 + 2 * i));
+        m.unit = record.value(2 + 2 * i);
+        m.low = numberOf(row.low);
+        m.high = numberOf(row.high);
+        m.pass = !row.fail;
+        piece.measurements.append(m);
+    }
+    return piece;
+}
+
+ResultsRun RunForResults(const TTestProgram &program, const TDataStore &store)
+{
+    ResultsRun run;
+    run.program = program.TestFileName;
+    run.programFile = program.TestFilePath;
+    run.dataFile = store.path();
+    run.component = store.info().component;
+    run.order = store.info().order;
+    run.buildDescription = store.info().buildDescription;
+    run.size = store.info().size;
+    return run;
+}

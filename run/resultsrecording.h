@@ -1,0 +1,20 @@
+#pragma once
+
+#include "results/resultsstore.h"
+#include "run/runstate.h"
+
+#include <QStringList>
+
+class TDataStore;
+class TTestProgram;
+
+// What the results store keeps of a piece the data file has just taken: `record` is the
+// data-file record (id, value and unit of every result, verdict) and `results` the pass's
+// rows in the same order.
+ResultsPiece PieceForResults(const QStringList &record,
+                             const QList<TPassResult> &results,
+                             const QDateTime &started,
+                             qint64 cycleMs);
+
+// The run as the data store and the test program name it.
+ResultsRun RunForResults(const TTestProgram &program, const TDataStore &store);
