@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <atomic>
+
 QString OpenSqliteFile(const QString &path, const QString &connection)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
@@ -53,6 +55,6 @@ QString ExecSqlite(const QString &connection, const QStringList &statements)
 
 QString UniqueSqliteConnection(const QString &prefix)
 {
-    static int counter = 0;
+    static std::atomic<int> counter = 0;
     return prefix + QString::number(++counter);
 }

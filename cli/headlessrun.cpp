@@ -103,6 +103,14 @@ int runPasses(const THeadlessOptions &options, StationCore &core, QTextStream &o
     summary.cpuSeconds = processCpuSeconds() - cpuStart;
     progress.clear();
     out << summary.text() << '\n';
+    // What the line's central database has not taken yet waits in the station's store for
+    // the next start.
+    if (core.replication.isActive()) {
+        core.replication.sendNowAndWait();
+        if (core.replication.backlog() > 0)
+            out << "results to send to the central database: " << core.replication.backlog()
+                << " (" << core.replication.problem() << ")\n";
+    }
     out.flush();
     if (incomplete)
         return HeadlessError(QStringLiteral("A pass could not be finished; the run ends."));

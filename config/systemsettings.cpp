@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr int MaxRecords = 26;
+constexpr int MaxRecords = 27;
 constexpr int MaxFields = 20;
 const QString shippedSettings = QStringLiteral(":/station/ravik.dsf");
 
-const std::array<const char *, 26> keys = {
+const std::array<const char *, 27> keys = {
     "automodetime=",     "automodetimeUnit=",
     "storeflag=",        "AutoOpenDatafileFlag=",
     "InputNumberFlag=",  "chrDecimalSymbol=",
@@ -29,6 +29,7 @@ const std::array<const char *, 26> keys = {
     "Lan-IPAdresse=",    "LAN-Port=",
     "Interface=",        "Control=",
     "ControllerSerial=", "LinkTiming=",
+    "CentralDatabase=",
 };
 
 // "Control=": the scanner control kind is kept as a small signed number; a larger value
@@ -130,6 +131,8 @@ ParseSettings(const QString &text, const QString &file, TSystemSettings &setting
         r.fail(26, QStringLiteral("\"Standard\" or \"Fast\""));
         return r.error();
     }
+    // Its value holds "=" itself: the rest of the record is the value.
+    s.CentralDatabase = records.value(26).mid(1).join(QLatin1Char('=')).trimmed();
     return std::nullopt;
 }
 
@@ -184,6 +187,7 @@ QByteArray SettingsFileText(const TSystemSettings &s)
         QString::number(s.controlValue()),
         s.ControllerSerial,
         LinkTimingName(s.linkTiming),
+        s.CentralDatabase,
     };
     return SettingsRecordsText(keys, values);
 }

@@ -27,6 +27,9 @@
 //  25 ControllerSerial=     FTDI serial number of the GPIB-USB controller; empty: the
 //                           first controller found.
 //  26 LinkTiming=           "Standard" (the default) or "Fast" (see LinkTiming).
+//  27 CentralDatabase=      the line's central results database in libpq's keyword form,
+//                           "host=... port=... dbname=... user=..." (never a password);
+//                           empty: the results stay on the station.
 // Records 25 and later come after every older record, so files without them read as
 // before, with their defaults.
 //
@@ -66,6 +69,7 @@ struct TSystemSettings
     DataFileFormat DataFormat = CsvFormat;
     QString ControllerSerial;
     LinkTiming linkTiming = LinkTiming::Standard;
+    QString CentralDatabase;
 
     // The stored "Control=" value: the kind, plus 10 for ".dat" files.
     int controlValue() const { return ControlKind + (DataFormat == DatFormat ? 10 : 0); }

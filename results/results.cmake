@@ -2,3 +2,11 @@ target_sources(ravik_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/resultsschema.h ${CMAKE_CURRENT_LIST_DIR}/resultsschema.cpp
     ${CMAKE_CURRENT_LIST_DIR}/resultsstore.h ${CMAKE_CURRENT_LIST_DIR}/resultsstore.cpp
 )
+target_sources(ravik_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/centraldatabase.h ${CMAKE_CURRENT_LIST_DIR}/centraldatabase.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/centralreplicator.h ${CMAKE_CURRENT_LIST_DIR}/centralreplicator.cpp
+)
+target_sources(ravik_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/resultslogging.h ${CMAKE_CURRENT_LIST_DIR}/resultslogging.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/resultsreplication.h ${CMAKE_CURRENT_LIST_DIR}/resultsreplication.cpp
+)

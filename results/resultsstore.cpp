@@ -93,7 +93,11 @@ QString ResultsStore::open(const QString &path, const QString &idPath)
     if (const QString problem = OpenSqliteFile(path, connection); !problem.isEmpty())
         return QStringLiteral("The results store %1 cannot be opened: %2").arg(named, problem);
     QSqlDatabase db = QSqlDatabase::database(connection);
-    QString problem = PrepareResultsSchema(db);
+    // The replication reads and marks the same file from its thread: a moment's wait for
+    // it, never a failed piece.
+    QString problem = ExecSqlite(connection, {QStringLiteral("PRAGMA busy_timeout = 2000")});
+    if (problem.isEmpty())
+        problem = PrepareResultsSchema(db);
     if (problem.isEmpty()) {
         QSqlQuery query(db);
         query.prepare(QStringLiteral("INSERT INTO station (station_id, host) VALUES (?, ?) "

@@ -4,6 +4,7 @@
 #include "base/stationfolder.h"
 #include "config/systemsettings.h"
 #include "link/controllerlink.h"
+#include "results/centraldatabase.h"
 #include "testprogram/choicelists.h"
 
 #include <QDir>
@@ -46,9 +47,20 @@ void StationCore::createSettingsFolders()
 
 void StationCore::openResultsStore()
 {
-    if (const QString problem = results.open(); !problem.isEmpty())
+    if (const QString problem = results.open(); !problem.isEmpty()) {
         Operator::instance().showStandardMessage(
             problem + QStringLiteral(" Pieces are stored in the data files only."), mkWarning);
+        return;
+    }
+    const QString central = SystemSettings().CentralDatabase;
+    if (central.isEmpty())
+        return;
+    if (const QString problem = CentralOptionsProblem(central); !problem.isEmpty()) {
+        Operator::instance().showStandardMessage(
+            problem + QStringLiteral(" The results stay on the station."), mkWarning);
+        return;
+    }
+    replication.start(results.path(), central);
 }
 
 bool StationCore::analyserSimulated()

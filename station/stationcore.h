@@ -3,6 +3,7 @@
 #include "base/mainstate.h"
 #include "instrument/driver7180.h"
 #include "instrument/fixturecontrol.h"
+#include "results/resultsreplication.h"
 #include "results/resultsstore.h"
 #include "testprogram/stepeditor.h"
 #include "testprogram/testfilecommands.h"
@@ -41,10 +42,12 @@ public:
     TTestFileCommands fileCommands{editor, state};
     Driver7180 driver;
     // Opens the station's results store; a store that cannot be opened is named to the
-    // operator and the station runs without it (the data files keep every piece).
+    // operator and the station runs without it (the data files keep every piece). With a
+    // central database in the settings, its pieces are sent there from now on.
     void openResultsStore();
 
     // The scanner and start input chosen by "Control="; set by `initialise`.
     std::unique_ptr<FixtureControl> fixture;
     ResultsStore results;
+    ResultsReplication replication;
 };

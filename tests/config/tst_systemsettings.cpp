@@ -44,6 +44,7 @@ QList<QPair<QString, QString>> sampleRecords()
         {"Control=", "15"},
         {"ControllerSerial=", "PX4U2A1"},
         {"LinkTiming=", "Fast"},
+        {"CentralDatabase=", "host=db.line port=5433 dbname=results user=station7"},
     };
 }
 
@@ -85,6 +86,7 @@ void verifySample(const TSystemSettings &s)
     QCOMPARE(s.DataFormat, TSystemSettings::DatFormat);
     QCOMPARE(s.ControllerSerial, QStringLiteral("PX4U2A1"));
     QCOMPARE(s.linkTiming, LinkTiming::Fast);
+    QCOMPARE(s.CentralDatabase, QStringLiteral("host=db.line port=5433 dbname=results user=station7"));
 }
 
 } // namespace
@@ -276,6 +278,7 @@ private slots:
         QTest::addColumn<int>("records");
         QTest::newRow("without controller serial and link timing") << 24;
         QTest::newRow("without link timing") << 25;
+        QTest::newRow("without central database") << 26;
     }
 
     void olderFilesReadWithTheNewerRecordsDefaults()
@@ -286,7 +289,8 @@ private slots:
         s.linkTiming = LinkTiming::Fast;
         QVERIFY(!ParseSettings(fileText(sampleRecords().mid(0, records)), "sample", s));
         QCOMPARE(s.ControllerSerial, records > 24 ? QStringLiteral("PX4U2A1") : QString());
-        QCOMPARE(s.linkTiming, LinkTiming::Standard);
+        QCOMPARE(s.linkTiming, records > 25 ? LinkTiming::Fast : LinkTiming::Standard);
+        QCOMPARE(s.CentralDatabase, QString());
         QCOMPARE(s.ControlKind, 5);
     }
 

@@ -62,15 +62,14 @@ PgTestCluster::~PgTestCluster()
     stop();
 }
 
-bool PgTestCluster::start(QString *error)
+// The cluster itself, once: initdb, a free port and the configuration.
+bool PgTestCluster::create(QString *error)
 {
     const auto fail = [error](const QString &text) {
         if (error)
             *error = text;
         return false;
     };
-    if (m_running)
-        return true;
     if (!m_dir.isValid())
         return fail(QStringLiteral("cannot create a temporary folder: ") + m_dir.errorString());
     QString text;
@@ -118,6 +117,22 @@ bool PgTestCluster::start(QString *error)
         return fail(QStringLiteral("cannot configure the cluster: ") + conf.errorString());
     conf.close();
 
+    m_created = true;
+    return true;
+}
+
+bool PgTestCluster::start(QString *error)
+{
+    const auto fail = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (m_running)
+        return true;
+    if (!m_created && !create(error))
+        return false;
+    QString text;
     const QString log = path(QStringLiteral("server.log"));
     if (!run(m_pgCtl,
              {QStringLiteral("-D"),

@@ -19,6 +19,8 @@ public:
     // Creates and starts the cluster; on failure `error` says which step failed and what the
     // tool printed.
     bool start(QString *error);
+    // Stops the server; start() starts it again on the same cluster and port.
+    void stop();
     bool isRunning() const { return m_running; }
 
     QString host() const { return QStringLiteral("127.0.0.1"); }
@@ -35,7 +37,7 @@ private:
     bool findTools(QString *error);
     bool
     run(const QString &program, const QStringList &arguments, int timeoutMs, QString *output) const;
-    void stop();
+    bool create(QString *error);
     QString path(const QString &relative) const;
 
     QTemporaryDir m_dir;
@@ -44,4 +46,5 @@ private:
     int m_port = 0;
     QStringList m_dropPrivileges; // setpriv's arguments to become `nobody`; empty when not root
     bool m_running = false;
+    bool m_created = false;
 };

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The line's central database: a PostgreSQL server named in libpq's keyword form,
+// "host=db.line port=5432 dbname=results user=station". The password never stands in the
+// station's settings: libpq takes it from the user's password file (~/.pgpass, PGPASSFILE)
+// or PGPASSWORD, as PostgreSQL users expect.
+
+// What is wrong with `options`; empty when they can be used.
+QString CentralOptionsProblem(const QString &options);
+
+// Opens a connection named `connection` (QPSQL) and creates or upgrades the tables; an
+// empty text, or what failed (the connection is then removed).
+QString OpenCentralDatabase(const QString &options, const QString &connection);
+void CloseCentralDatabase(const QString &connection);

@@ -1,0 +1,254 @@
+#include "results/centralreplicator.h"
+
+#include "base/sqlitefile.h"
+#include "results/centraldatabase.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariantList>
+
+namespace {
+
+const QString pieceColumns
+    = QStringLiteral("station_id, run_id, piece_id, verdict, started, cycle_ms");
+const QString measurementColumns = QStringLiteral(
+    "station_id, run_id, piece_id, step, result, value, unit, low_limit, high_limit, pass");
+const QString runColumns = QStringLiteral("station_id, run_id, program, program_hash, "
+                                          "data_file, started, ended, component, order_text, "
+                                          "build, size");
+// Rows per INSERT: well under PostgreSQL's 65535 parameters of one statement.
+constexpr int rowsPerStatement = 1000;
+
+// The rows of `select` (bound with `values`) on the local store.
+QString readRows(QSqlDatabase db, const QString &select, const QVariantList &values,
+                 QList<QVariantList> *rows)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(select))
+        return query.lastError().text();
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        return query.lastError().text();
+    const int columns = query.record().count();
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << query.value(c);
+        rows->append(row);
+    }
+    return {};
+}
+
+// Inserts `rows` into `table` in statements of many rows each; `onConflict` ends each.
+QString insertRows(QSqlDatabase db, const QString &table, const QString &columns,
+                   const QList<QVariantList> &rows, const QString &onConflict, int skipFirst = 0)
+{
+    QSqlQuery query(db);
+    for (qsizetype start = 0; start < rows.size(); start += rowsPerStatement) {
+        const qsizetype count = qMin<qsizetype>(rowsPerStatement, rows.size() - start);
+        const int width = int(rows.first().size()) - skipFirst;
+        const QString one = QLatin1Char('(') + QStringList(width, QStringLiteral("?")).join(',')
+                            + QLatin1Char(')');
+        const QString statement = QStringLiteral("INSERT INTO %1 (%2) VALUES %3 %4")
+                                      .arg(table, columns, QStringList(count, one).join(','),
+                                           onConflict);
+        if (!query.prepare(statement))
+            return query.lastError().text();
+        for (qsizetype r = start; r < start + count; ++r) {
+            const QVariantList &row = rows.at(r);
+            for (qsizetype c = skipFirst; c < row.size(); ++c)
+                query.addBindValue(row.at(c));
+        }
+        if (!query.exec())
+            return query.lastError().text();
+    }
+    return {};
+}
+
+} // namespace
+
+CentralReplicator::CentralReplicator(const QString &localPath, const QString &centralOptions)
+    : m_localPath(localPath)
+    , m_options(centralOptions)
+{
+}
+
+CentralReplicator::~CentralReplicator()
+{
+    if (!m_central.isEmpty())
+        CloseCentralDatabase(m_central);
+    if (!m_local.isEmpty())
+        CloseSqliteFile(m_local);
+}
+
+QString CentralReplicator::openLocal()
+{
+    if (!m_local.isEmpty())
+        return {};
+    const QString connection = UniqueSqliteConnection(QStringLiteral("replication-local"));
+    if (const QString problem = OpenSqliteFile(m_localPath, connection); !problem.isEmpty())
+        return QStringLiteral("The results store %1 cannot be opened: %2").arg(m_localPath, problem);
+    // Bookkeeping of this station only: how far each central database has its pieces.
+    if (const QString problem = ExecSqlite(
+            connection,
+            {QStringLiteral("PRAGMA busy_timeout = 2000"),
+             QStringLiteral("CREATE TABLE IF NOT EXISTS replication_mark (target TEXT PRIMARY "
+                            "KEY, last_piece BIGINT NOT NULL)")});
+        !problem.isEmpty()) {
+        CloseSqliteFile(connection);
+        return problem;
+    }
+    m_local = connection;
+    return {};
+}
+
+QString CentralReplicator::openCentral()
+{
+    if (!m_central.isEmpty()) {
+        if (QSqlDatabase::database(m_central, false).isOpen())
+            return {};
+        CloseCentralDatabase(m_central);
+        m_central.clear();
+    }
+    const QString connection = UniqueSqliteConnection(QStringLiteral("replication-central"));
+    if (const QString problem = OpenCentralDatabase(m_options, connection); !problem.isEmpty())
+        return problem;
+    m_central = connection;
+    return {};
+}
+
+qint64 CentralReplicator::mark()
+{
+    QSqlQuery query(QSqlDatabase::database(m_local));
+    query.prepare(QStringLiteral("SELECT last_piece FROM replication_mark WHERE target = ?"));
+    query.addBindValue(m_options);
+    if (!query.exec())
+        return -1;
+    return query.next() ? query.value(0).toLongLong() : 0;
+}
+
+qint64 CentralReplicator::backlog()
+{
+    if (!openLocal().isEmpty())
+        return -1;
+    const qint64 last = mark();
+    if (last < 0)
+        return -1;
+    QSqlQuery query(QSqlDatabase::database(m_local));
+    query.prepare(QStringLiteral("SELECT COUNT(*) FROM piece WHERE rowid > ?"));
+    query.addBindValue(last);
+    if (!query.exec() || !query.next())
+        return -1;
+    return query.value(0).toLongLong();
+}
+
+CentralReplicator::Outcome CentralReplicator::push()
+{
+    Outcome outcome;
+    outcome.problem = openLocal();
+    if (outcome.problem.isEmpty())
+        outcome.problem = openCentral();
+    while (outcome.problem.isEmpty()) {
+        qint64 sent = 0;
+        if (const QString problem = sendBatch(&sent); !problem.isEmpty())
+            outcome.problem = QStringLiteral("Sending results to the central database (%1) "
+                                             "failed: %2")
+                                  .arg(m_options, problem.trimmed());
+        outcome.sent += sent;
+        if (sent == 0)
+            break;
+    }
+    if (!outcome.problem.isEmpty() && !m_central.isEmpty()) {
+        // A broken connection is opened anew on the next push.
+        CloseCentralDatabase(m_central);
+        m_central.clear();
+    }
+    outcome.backlog = backlog();
+    return outcome;
+}
+
+QString CentralReplicator::sendBatch(qint64 *sent)
+{
+    *sent = 0;
+    QSqlDatabase local = QSqlDatabase::database(m_local);
+    QSqlDatabase central = QSqlDatabase::database(m_central);
+    const qint64 from = mark();
+    if (from < 0)
+        return QStringLiteral("the mark of the pieces sent cannot be read");
+
+    QList<QVariantList> pieces;
+    if (const QString problem
+        = readRows(local,
+                   QStringLiteral("SELECT rowid, %1 FROM piece WHERE rowid > ? ORDER BY rowid "
+                                  "LIMIT %2")
+                       .arg(pieceColumns)
+                       .arg(BatchPieces),
+                   {from}, &pieces);
+        !problem.isEmpty())
+        return problem;
+    if (pieces.isEmpty())
+        return {};
+    const qint64 to = pieces.constLast().first().toLongLong();
+    // The runs and the station of the batch, and every measurement of its pieces.
+    QList<QVariantList> runs, stations, measurements;
+    const QString inBatch = QStringLiteral(
+        "(station_id, run_id) IN (SELECT station_id, run_id FROM piece WHERE rowid > ? AND "
+        "rowid <= ?)");
+    QString problem = readRows(local, QStringLiteral("SELECT %1 FROM run WHERE %2").arg(runColumns, inBatch),
+                               {from, to}, &runs);
+    if (problem.isEmpty())
+        problem = readRows(local,
+                           QStringLiteral("SELECT station_id, host FROM station WHERE station_id IN "
+                                          "(SELECT station_id FROM piece WHERE rowid > ? AND "
+                                          "rowid <= ?)"),
+                           {from, to}, &stations);
+    if (problem.isEmpty())
+        problem = readRows(
+            local,
+            QStringLiteral("SELECT %1 FROM measurement m WHERE EXISTS (SELECT 1 FROM piece p "
+                           "WHERE p.rowid > ? AND p.rowid <= ? AND p.station_id = m.station_id "
+                           "AND p.run_id = m.run_id AND p.piece_id = m.piece_id)")
+                .arg(measurementColumns),
+            {from, to}, &measurements);
+    if (!problem.isEmpty())
+        return problem;
+
+    if (!central.transaction())
+        return central.lastError().text();
+    problem = insertRows(central, QStringLiteral("station"), QStringLiteral("station_id, host"),
+                         stations,
+                         QStringLiteral("ON CONFLICT (station_id) DO UPDATE SET host = excluded.host"));
+    if (problem.isEmpty())
+        problem = insertRows(central, QStringLiteral("run"), runColumns, runs,
+                             QStringLiteral("ON CONFLICT (station_id, run_id) DO UPDATE SET "
+                                            "ended = excluded.ended"));
+    if (problem.isEmpty())
+        problem = insertRows(central, QStringLiteral("piece"), pieceColumns, pieces,
+                             QStringLiteral("ON CONFLICT DO NOTHING"), 1);
+    if (problem.isEmpty())
+        problem = insertRows(central, QStringLiteral("measurement"), measurementColumns,
+                             measurements, QStringLiteral("ON CONFLICT DO NOTHING"));
+    if (problem.isEmpty() && !central.commit())
+        problem = central.lastError().text();
+    if (!problem.isEmpty()) {
+        central.rollback();
+        return problem;
+    }
+    // Only now is the batch the central database's; a mark that fails to move sends the
+    // batch again, which adds nothing.
+    QSqlQuery query(local);
+    query.prepare(QStringLiteral("INSERT INTO replication_mark (target, last_piece) VALUES (?, ?) "
+                                 "ON CONFLICT (target) DO UPDATE SET last_piece = excluded.last_piece"));
+    query.addBindValue(m_options);
+    query.addBindValue(to);
+    if (!query.exec())
+        return query.lastError().text();
+    *sent = pieces.size();
+    return {};
+}

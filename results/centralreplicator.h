@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+// Sends the pieces of the station's results store that the line's central database lacks,
+// in batches, oldest first. Every row goes in with "ON CONFLICT DO NOTHING" under its
+// natural key, and the local mark of what was sent moves only after the central commit:
+// a batch sent twice (the mark could not be written, the connection broke after the
+// commit) changes nothing. Blocking: it runs on the replication thread, never on the
+// window's.
+class CentralReplicator
+{
+public:
+    static constexpr int BatchPieces = 500;
+
+    CentralReplicator(const QString &localPath, const QString &centralOptions);
+    ~CentralReplicator();
+    CentralReplicator(const CentralReplicator &) = delete;
+    CentralReplicator &operator=(const CentralReplicator &) = delete;
+
+    struct Outcome
+    {
+        qint64 sent = 0;     // pieces sent now
+        qint64 backlog = -1; // pieces still to send; -1 when the local store cannot be read
+        QString problem;     // why sending stopped early; empty when all was sent
+    };
+    // Sends batches until nothing is left or something fails.
+    Outcome push();
+    // Pieces not yet sent; -1 when the local store cannot be read.
+    qint64 backlog();
+
+private:
+    QString openLocal();
+    QString openCentral();
+    QString sendBatch(qint64 *sent);
+    qint64 mark();
+
+    QString m_localPath;
+    QString m_options;
+    QString m_local;   // connection names, made in the thread that uses them
+    QString m_central;
+};

@@ -1,0 +1,3 @@
+#include "results/resultslogging.h"
+
+Q_LOGGING_CATEGORY(lcResults, "ravik.results")

@@ -1,0 +1,179 @@
+#include "results/centraldatabase.h"
+#include "results/centralreplicator.h"
+#include "results/resultsstore.h"
+#include "tests/support/pgtestcluster.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Replication of station stores to a central PostgreSQL database of the test's own
+// (a throw-away cluster on 127.0.0.1).
+class TestCentralReplication : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void optionsWithoutSecrets_data();
+    void optionsWithoutSecrets();
+    void twoStationsAddUpAndNothingIsSentTwice();
+    void aServerThatIsAwayOnlyDelays();
+
+private:
+    // A database of its own for each test; its options.
+    QString freshDatabase(const char *name);
+    // How many rows `table` of the central database has.
+    qint64 centralCount(const QString &options, const QString &table);
+
+    PgTestCluster m_cluster;
+};
+
+namespace {
+
+// A station store of its own in `dir`.
+bool openStation(ResultsStore &store, const QTemporaryDir &dir)
+{
+    return store.open(dir.filePath(QStringLiteral("results.sqlite")),
+                      dir.filePath(QStringLiteral("station.id")))
+        .isEmpty();
+}
+
+// `count` pieces of two results each; every third one fails its second result.
+bool storePieces(ResultsStore &store, int first, int count)
+{
+    ResultsRun run;
+    run.program = QStringLiteral("Coil.ziz");
+    run.dataFile = QStringLiteral("/srv/data/lot.csv");
+    for (int n = first; n < first + count; ++n) {
+        ResultsPiece piece;
+        piece.pieceId = QStringLiteral("Q%1").arg(n);
+        piece.passed = n % 3 != 0;
+        piece.started = QDateTime(QDate(2026, 12, 13), QTime(8, 0)).addSecs(n);
+        piece.cycleMs = 1700;
+        piece.measurements = {{1, true, 1.0 + n / 1000.0, QStringLiteral("mH"), 0.9, 1.1, true},
+                              {1, false, 3.14, QString(), 2, 5, piece.passed}};
+        if (!store.storePiece(run, piece).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TestCentralReplication::initTestCase()
+{
+    QString error;
+    QVERIFY2(m_cluster.start(&error), qPrintable(error));
+}
+
+QString TestCentralReplication::freshDatabase(const char *name)
+{
+    QString error;
+    if (!m_cluster.createDatabase(QString::fromLatin1(name), &error))
+        qWarning("%s", qPrintable(error));
+    return m_cluster.connectionOptions(QString::fromLatin1(name));
+}
+
+qint64 TestCentralReplication::centralCount(const QString &options, const QString &table)
+{
+    const QString connection = QStringLiteral("count");
+    qint64 count = -1;
+    if (OpenCentralDatabase(options, connection).isEmpty()) {
+        QSqlQuery query(QSqlDatabase::database(connection));
+        if (query.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) && query.next())
+            count = query.value(0).toLongLong();
+    }
+    CloseCentralDatabase(connection);
+    return count;
+}
+
+void TestCentralReplication::optionsWithoutSecrets_data()
+{
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("usable") << "host=db.line port=5432 dbname=results user=station" << "";
+    QTest::newRow("quoted value") << "host=db.line application_name='station 7'" << "";
+    QTest::newRow("password") << "host=db.line password=secret" << "password";
+    QTest::newRow("semicolon") << "host=db.line;port=5432" << "cannot keep";
+    QTest::newRow("no pair") << "host=db.line oops" << "no key=value pair";
+}
+
+void TestCentralReplication::optionsWithoutSecrets()
+{
+    QFETCH(QString, options);
+    QFETCH(QString, problem);
+    const QString found = CentralOptionsProblem(options);
+    if (problem.isEmpty())
+        QCOMPARE(found, QString());
+    else
+        QVERIFY2(found.contains(problem), qPrintable(found));
+}
+
+void TestCentralReplication::twoStationsAddUpAndNothingIsSentTwice()
+{
+    const QString central = freshDatabase("two_stations");
+    QTemporaryDir dirA, dirB;
+    ResultsStore a, b;
+    QVERIFY(openStation(a, dirA) && openStation(b, dirB));
+    QVERIFY(a.stationId() != b.stationId());
+    QVERIFY(storePieces(a, 1, 700)); // more than one batch
+    QVERIFY(storePieces(b, 1, 40));
+
+    CentralReplicator fromA(a.path(), central), fromB(b.path(), central);
+    QCOMPARE(fromA.backlog(), 700);
+    CentralReplicator::Outcome outcome = fromA.push();
+    QCOMPARE(outcome.problem, QString());
+    QCOMPARE(outcome.sent, 700);
+    QCOMPARE(outcome.backlog, 0);
+    QCOMPARE(fromB.push().sent, 40);
+    QCOMPARE(centralCount(central, QStringLiteral("station")), 2);
+    QCOMPARE(centralCount(central, QStringLiteral("run")), 2);
+    QCOMPARE(centralCount(central, QStringLiteral("piece")), 740);
+    QCOMPARE(centralCount(central, QStringLiteral("measurement")), 1480);
+
+    // Sent again from the start, as after a mark that was lost: nothing is added.
+    QSqlQuery query(QSqlDatabase::database(a.connectionName()));
+    QVERIFY(query.exec(QStringLiteral("DELETE FROM replication_mark")));
+    QCOMPARE(fromA.backlog(), 700);
+    QCOMPARE(fromA.push().sent, 700);
+    QCOMPARE(centralCount(central, QStringLiteral("piece")), 740);
+    QCOMPARE(centralCount(central, QStringLiteral("measurement")), 1480);
+
+    // New pieces of a station go after the old ones.
+    QVERIFY(storePieces(a, 701, 5));
+    QCOMPARE(fromA.backlog(), 5);
+    QCOMPARE(fromA.push().sent, 5);
+    QCOMPARE(centralCount(central, QStringLiteral("piece")), 745);
+}
+
+void TestCentralReplication::aServerThatIsAwayOnlyDelays()
+{
+    const QString central = freshDatabase("away");
+    QTemporaryDir dir;
+    ResultsStore store;
+    QVERIFY(openStation(store, dir));
+    CentralReplicator replicator(store.path(), central);
+    QVERIFY(storePieces(store, 1, 2));
+    QCOMPARE(replicator.push().sent, 2);
+
+    m_cluster.stop();
+    QVERIFY(storePieces(store, 3, 3));
+    const CentralReplicator::Outcome away = replicator.push();
+    QVERIFY(!away.problem.isEmpty());
+    QVERIFY2(away.problem.contains(QLatin1String("central database")), qPrintable(away.problem));
+    QCOMPARE(away.sent, 0);
+    QCOMPARE(away.backlog, 3);
+
+    QString error;
+    QVERIFY2(m_cluster.start(&error), qPrintable(error));
+    const CentralReplicator::Outcome back = replicator.push();
+    QCOMPARE(back.problem, QString());
+    QCOMPARE(back.sent, 3);
+    QCOMPARE(back.backlog, 0);
+    QCOMPARE(centralCount(central, QStringLiteral("piece")), 5);
+    QCOMPARE(centralCount(central, QStringLiteral("measurement")), 10);
+}
+
+QTEST_GUILESS_MAIN(TestCentralReplication)
+#include "tst_centralreplication.moc"
