@@ -2,6 +2,7 @@
 #include "base/operator.h"
 #include "base/stationfolder.h"
 #include "cli/headlessrun.h"
+#include "cli/resultscommands.h"
 #include "cli/headlesssweep.h"
 #include "cli/reportcommands.h"
 #include "cli/sweepshow.h"
@@ -31,6 +32,12 @@ int runHeadless(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     return RunHeadless(app.arguments().mid(2));
+}
+
+int runResults(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    return RunResultsCommand(app.arguments().mid(2));
 }
 
 // The lists are painted without a window, so they need no display; their help is text.
@@ -98,7 +105,11 @@ std::optional<WindowOptions> readWindowOptions(int argc, char *argv[], int *stat
                        "  ravik-view print spec PROGRAM.ziz --pdf OUT.pdf\n"
                        "  ravik-view print results DATAFILE --pdf OUT.pdf [--range N]\n"
                        "  ravik-view gauss DATAFILE --step N [--minor] [--low A --high B] "
-                       "--pdf OUT.pdf"));
+                       "--pdf OUT.pdf\n"
+                       "  ravik-view results yield [--since DATE] [--program NAME] "
+                       "[--by station|program|day|step] [--central] [--station DIR]\n"
+                       "  ravik-view results export --csv FILE [--since DATE] "
+                       "[--program NAME] [--central] [--station DIR]"));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption station(QStringLiteral("station"),
@@ -176,6 +187,8 @@ int main(int argc, char *argv[])
         return runSimServer(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "run") == 0)
         return runHeadless(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "results") == 0)
+        return runResults(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "print") == 0)
         return runReportCommand(argc, argv,
                                 [](const QStringList &a) { return RunPrintCommand(a); });

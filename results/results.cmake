@@ -10,3 +10,6 @@ target_sources(ravik_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/resultslogging.h ${CMAKE_CURRENT_LIST_DIR}/resultslogging.cpp
     ${CMAKE_CURRENT_LIST_DIR}/resultsreplication.h ${CMAKE_CURRENT_LIST_DIR}/resultsreplication.cpp
 )
+target_sources(ravik_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/resultsquery.h ${CMAKE_CURRENT_LIST_DIR}/resultsquery.cpp
+)

@@ -11,7 +11,8 @@ import re
 import subprocess
 import sys
 
-COMMANDS = [[], ["run"], ["sweep"], ["sweep-show"], ["sim-server"], ["print"], ["gauss"]]
+COMMANDS = [[], ["run"], ["sweep"], ["sweep-show"], ["sim-server"], ["print"], ["gauss"],
+            ["results"]]
 
 
 def help_options(binary):

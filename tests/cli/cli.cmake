@@ -6,3 +6,5 @@ add_dependencies(tst_killedrun ravik-view)
 ravik_add_test(tst_commandline ${CMAKE_CURRENT_LIST_DIR}/tst_commandline.cpp LIBS Qt6::Core)
 target_compile_definitions(tst_commandline PRIVATE RAVIK_VIEW_BINARY="$<TARGET_FILE:ravik-view>")
 add_dependencies(tst_commandline ravik-view)
+ravik_add_test(tst_resultscommands ${CMAKE_CURRENT_LIST_DIR}/tst_resultscommands.cpp
+               LIBS ravik_core)

@@ -1,0 +1,193 @@
+#include "results/resultsquery.h"
+
+#include <QIODevice>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariantList>
+
+namespace {
+
+// The filter as conditions on the piece table `p` (joined with its run `r`).
+QString pieceConditions(const ResultsFilter &filter, QVariantList *values)
+{
+    QStringList conditions{QStringLiteral("1 = 1")};
+    if (!filter.since.isEmpty()) {
+        conditions << QStringLiteral("p.started >= ?");
+        *values << filter.since;
+    }
+    if (!filter.program.isEmpty()) {
+        conditions << QStringLiteral("r.program = ?");
+        *values << filter.program;
+    }
+    return conditions.join(QStringLiteral(" AND "));
+}
+
+bool run(QSqlQuery &query, const QString &statement, const QVariantList &values, QString *problem)
+{
+    query.setForwardOnly(true);
+    if (!query.prepare(statement)) {
+        *problem = query.lastError().text();
+        return false;
+    }
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        *problem = query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+// A CSV field: quoted when it holds a comma, a quote or a line break.
+QString csvField(const QString &text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"'))
+        && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return text;
+    return QLatin1Char('"') + QString(text).replace(QStringLiteral("\""), QStringLiteral("\"\""))
+           + QLatin1Char('"');
+}
+
+} // namespace
+
+std::optional<YieldGroup> YieldGroupNamed(const QString &name)
+{
+    if (name == QLatin1String("station"))
+        return YieldGroup::Station;
+    if (name == QLatin1String("program"))
+        return YieldGroup::Program;
+    if (name == QLatin1String("day"))
+        return YieldGroup::Day;
+    if (name == QLatin1String("step"))
+        return YieldGroup::Step;
+    return std::nullopt;
+}
+
+QString QueryYield(QSqlDatabase db, YieldGroup by, const ResultsFilter &filter, QList<YieldRow> *rows)
+{
+    rows->clear();
+    QVariantList values;
+    const QString where = pieceConditions(filter, &values);
+    QString statement;
+    switch (by) {
+    case YieldGroup::Station:
+        statement = QStringLiteral(
+            "SELECT s.host || ' ' || p.station_id, COUNT(*), "
+            "SUM(CASE WHEN p.verdict = 'PASS' THEN 0 ELSE 1 END) FROM piece p "
+            "JOIN run r ON r.station_id = p.station_id AND r.run_id = p.run_id "
+            "JOIN station s ON s.station_id = p.station_id WHERE %1 "
+            "GROUP BY s.host, p.station_id ORDER BY 1");
+        break;
+    case YieldGroup::Program:
+        statement = QStringLiteral(
+            "SELECT r.program, COUNT(*), SUM(CASE WHEN p.verdict = 'PASS' THEN 0 ELSE 1 END) "
+            "FROM piece p JOIN run r ON r.station_id = p.station_id AND r.run_id = p.run_id "
+            "WHERE %1 GROUP BY r.program ORDER BY 1");
+        break;
+    case YieldGroup::Day:
+        statement = QStringLiteral(
+            "SELECT SUBSTR(p.started, 1, 10), COUNT(*), "
+            "SUM(CASE WHEN p.verdict = 'PASS' THEN 0 ELSE 1 END) FROM piece p "
+            "JOIN run r ON r.station_id = p.station_id AND r.run_id = p.run_id "
+            "WHERE %1 GROUP BY SUBSTR(p.started, 1, 10) ORDER BY 1");
+        break;
+    case YieldGroup::Step:
+        // A piece fails a step when any result of the step failed.
+        statement = QStringLiteral(
+            "SELECT r.program || ' step ' || CAST(m.step AS TEXT), COUNT(*), "
+            "SUM(1 - m.passed) FROM (SELECT station_id, run_id, piece_id, step, "
+            "MIN(pass) AS passed FROM measurement GROUP BY station_id, run_id, piece_id, step) m "
+            "JOIN run r ON r.station_id = m.station_id AND r.run_id = m.run_id %2 "
+            "WHERE %1 GROUP BY r.program, m.step ORDER BY 3 DESC, r.program, m.step")
+                        .arg(QStringLiteral("%1"),
+                             // The pieces' start times are only needed for --since.
+                             filter.since.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral("JOIN piece p ON p.station_id = m.station_id "
+                                                  "AND p.run_id = m.run_id AND p.piece_id = "
+                                                  "m.piece_id"));
+        break;
+    }
+    QSqlQuery query(db);
+    QString problem;
+    if (!run(query, statement.arg(where), values, &problem))
+        return problem;
+    while (query.next())
+        rows->append({query.value(0).toString(), query.value(1).toLongLong(),
+                      query.value(2).toLongLong()});
+    return {};
+}
+
+QString YieldTableText(YieldGroup by, const QList<YieldRow> &rows)
+{
+    int width = 5;
+    for (const YieldRow &row : rows)
+        width = qMax(width, int(row.group.size()));
+    const auto line = [width](const QString &group, const QString &pieces,
+                              const QString &failures, const QString &yield) {
+        return group.leftJustified(width) + QLatin1Char(' ') + pieces.rightJustified(10)
+               + QLatin1Char(' ') + failures.rightJustified(10) + QLatin1Char(' ')
+               + yield.rightJustified(18) + QLatin1Char('\n');
+    };
+    const auto yieldText = [](const YieldRow &row) {
+        return QString::number(row.firstPassYield(), 'f', 2) + QStringLiteral(" %");
+    };
+    QString text = line(by == YieldGroup::Step ? QStringLiteral("step") : QStringLiteral("group"),
+                        QStringLiteral("pieces"), QStringLiteral("failures"),
+                        by == YieldGroup::Step ? QStringLiteral("step yield")
+                                               : QStringLiteral("first-pass yield"));
+    YieldRow total{QStringLiteral("total")};
+    for (const YieldRow &row : rows) {
+        text += line(row.group, QString::number(row.pieces), QString::number(row.failures),
+                     yieldText(row));
+        total.pieces += row.pieces;
+        total.failures += row.failures;
+    }
+    // A piece is counted at every step it went through: steps have no total.
+    if (by != YieldGroup::Step)
+        text += line(total.group, QString::number(total.pieces), QString::number(total.failures),
+                     yieldText(total));
+    return text;
+}
+
+qint64 ExportMeasurements(QSqlDatabase db, const ResultsFilter &filter, QIODevice *out, QString *problem)
+{
+    QVariantList values;
+    const QString statement = QStringLiteral(
+        "SELECT s.host, p.station_id, r.program, r.data_file, p.run_id, p.piece_id, p.verdict, "
+        "p.started, p.cycle_ms, m.step, m.result, m.value, m.unit, m.low_limit, m.high_limit, "
+        "m.pass FROM measurement m JOIN piece p ON p.station_id = m.station_id AND "
+        "p.run_id = m.run_id AND p.piece_id = m.piece_id JOIN run r ON r.station_id = "
+        "p.station_id AND r.run_id = p.run_id JOIN station s ON s.station_id = p.station_id "
+        "WHERE %1 ORDER BY p.started, p.station_id, p.piece_id, m.step, m.result")
+                                  .arg(pieceConditions(filter, &values));
+    QSqlQuery query(db);
+    if (!run(query, statement, values, problem))
+        return -1;
+    const QByteArray header = "host,station_id,program,data_file,run_id,piece_id,verdict,started,"
+                              "cycle_ms,step,result,value,unit,low_limit,high_limit,pass\n";
+    if (out->write(header) != header.size()) {
+        *problem = out->errorString();
+        return -1;
+    }
+    qint64 count = 0;
+    const int columns = 16;
+    while (query.next()) {
+        QStringList fields;
+        for (int c = 0; c < columns; ++c) {
+            const QVariant value = query.value(c);
+            fields << (value.isNull() ? QString()
+                       : value.typeId() == QMetaType::Double
+                           ? QString::number(value.toDouble(), 'g', 15)
+                           : csvField(value.toString()));
+        }
+        const QByteArray line = fields.join(QLatin1Char(',')).toUtf8() + '\n';
+        if (out->write(line) != line.size()) {
+            *problem = out->errorString();
+            return -1;
+        }
+        ++count;
+    }
+    return count;
+}

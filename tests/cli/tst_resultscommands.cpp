@@ -1,0 +1,243 @@
+#include "cli/headlessrun.h"
+#include "cli/resultscommands.h"
+#include "link/linklog.h"
+#include "tests/link/linktestsupport.h"
+#include "tests/support/pgtestcluster.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QTextStream>
+
+#include <functional>
+#include <optional>
+
+// The results store as production runs fill it, and the results command on it and on a
+// central PostgreSQL database of the test's own, all in virtual time on the simulator.
+class TestResultsCommands : public QObject
+{
+    Q_OBJECT
+private slots:
+    void demoRunsFillTheStoreAsTheDataFile_data();
+    void demoRunsFillTheStoreAsTheDataFile();
+    void centralYieldIsTheSumOfTheStations();
+    void aServerStoppedDuringARunLosesAndDuplicatesNothing();
+
+private:
+    bool startCluster();
+
+    std::optional<PgTestCluster> m_cluster;
+};
+
+namespace {
+
+// The report of a run, with something done as its lines arrive.
+class WatchedReport final : public QIODevice
+{
+public:
+    explicit WatchedReport(std::function<void(const QByteArray &text)> watch)
+        : m_watch(std::move(watch))
+    {
+        open(QIODevice::WriteOnly);
+    }
+    QByteArray text;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        text.append(data, size);
+        m_watch(text);
+        return size;
+    }
+
+private:
+    std::function<void(const QByteArray &text)> m_watch;
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A station folder on the shipped fixture, its settings naming `central` (may be empty).
+bool prepareStation(LinkTestStation &t, const QString &central)
+{
+    LinkLog::instance().close();
+    const QString settingsPath = t.station.path(QStringLiteral("ravik.dsf"));
+    QByteArray settings = readAll(settingsPath);
+    if (!settings.contains("CentralDatabase=;"))
+        return false;
+    settings.replace("CentralDatabase=;", "CentralDatabase=" + central.toUtf8() + ";");
+    return writeAll(settingsPath, settings)
+           && writeAll(t.station.path(QStringLiteral("Database/simulator.json")),
+                       readAll(QStringLiteral(":/station/Database/simulator.json")));
+}
+
+int runPasses(LinkTestStation &t, const QString &program, int passes, QIODevice *report = nullptr)
+{
+    QStringList args{program, "--passes", QString::number(passes), "--data",
+                     t.station.path(QStringLiteral("lot.csv")), "--virtual-time", "--station",
+                     t.station.path()};
+    QString text;
+    QTextStream out(&text);
+    if (report) {
+        QTextStream watched(report);
+        return RunHeadless(args, watched);
+    }
+    return RunHeadless(args, out);
+}
+
+QString command(const QStringList &args)
+{
+    QString text;
+    QTextStream out(&text);
+    const int status = RunResultsCommand(args, out);
+    return status == 0 ? text : QStringLiteral("status %1").arg(status);
+}
+
+// The pieces of a data file: id, then value and unit of each result, then the verdict.
+QList<QStringList> dataFilePieces(const QString &path)
+{
+    QList<QStringList> pieces;
+    for (const QByteArray &line : readAll(path).split('\n')) {
+        if (line.startsWith('Q'))
+            pieces << QString::fromLatin1(line.trimmed()).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    }
+    return pieces;
+}
+
+double numberOf(QString text)
+{
+    return text.replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+}
+
+} // namespace
+
+bool TestResultsCommands::startCluster()
+{
+    if (m_cluster)
+        return m_cluster->isRunning();
+    m_cluster.emplace();
+    QString error;
+    if (!m_cluster->start(&error))
+        qWarning("%s", qPrintable(error));
+    return m_cluster->isRunning();
+}
+
+void TestResultsCommands::demoRunsFillTheStoreAsTheDataFile_data()
+{
+    QTest::addColumn<QString>("program");
+    for (const char *program : {"Inductor.ziz", "InductorLR.ziz", "Transformer.ziz", "RatioDiff.ziz"})
+        QTest::newRow(program) << QString::fromLatin1(program);
+}
+
+void TestResultsCommands::demoRunsFillTheStoreAsTheDataFile()
+{
+    QFETCH(QString, program);
+    LinkTestStation t;
+    QVERIFY(t.isReady() && prepareStation(t, {}));
+    QVERIFY(runPasses(t, program, 3) <= 1);
+
+    const QString csv = t.station.path(QStringLiteral("export.csv"));
+    QVERIFY(command({"export", "--csv", csv, "--station", t.station.path()}).contains(csv));
+    QList<QStringList> rows;
+    for (const QByteArray &line : readAll(csv).split('\n').mid(1)) {
+        if (!line.isEmpty())
+            rows << QString::fromUtf8(line).split(QLatin1Char(','));
+    }
+    // Field by field: every piece of the data file with each of its results, no other.
+    const QList<QStringList> pieces = dataFilePieces(t.station.path(QStringLiteral("lot.csv")));
+    QCOMPARE(pieces.size(), 3);
+    qsizetype row = 0;
+    for (const QStringList &piece : pieces) {
+        const int results = int(piece.size() - 2) / 2;
+        for (int r = 0; r < results; ++r, ++row) {
+            QVERIFY(row < rows.size());
+            const QStringList &stored = rows.at(row);
+            QCOMPARE(stored.at(2), program);
+            QCOMPARE(stored.at(3), t.station.path(QStringLiteral("lot.csv")));
+            QCOMPARE(stored.at(5), piece.first());
+            QCOMPARE(stored.at(6), piece.constLast());
+            QCOMPARE(numberOf(stored.at(11)), numberOf(piece.at(1 + 2 * r)));
+            QCOMPARE(stored.at(12), piece.at(2 + 2 * r));
+        }
+    }
+    QCOMPARE(row, rows.size());
+}
+
+void TestResultsCommands::centralYieldIsTheSumOfTheStations()
+{
+    QVERIFY(startCluster());
+    QString error;
+    QVERIFY2(m_cluster->createDatabase(QStringLiteral("line"), &error), qPrintable(error));
+    const QString central = m_cluster->connectionOptions(QStringLiteral("line"));
+    QString localYields;
+    for (const int passes : {3, 2}) {
+        LinkTestStation t;
+        QVERIFY(t.isReady() && prepareStation(t, central));
+        QCOMPARE(runPasses(t, QStringLiteral("Inductor.ziz"), passes), 0);
+        localYields += command({"yield", "--station", t.station.path()});
+    }
+    QVERIFY2(localYields.contains(QLatin1String("Inductor.ziz          3          0")),
+             qPrintable(localYields));
+    QVERIFY(localYields.contains(QLatin1String("Inductor.ziz          2          0")));
+
+    LinkTestStation t;
+    QVERIFY(t.isReady() && prepareStation(t, central));
+    const QString byStation = command({"yield", "--central", "--by", "station", "--station",
+                                       t.station.path()});
+    QVERIFY2(byStation.contains(QRegularExpression(QStringLiteral("\ntotal +5 +0 +100.00 %"))),
+             qPrintable(byStation));
+    QCOMPARE(byStation.count(QLatin1Char('\n')), 4); // header, two stations, total
+    const QString bySteps = command({"yield", "--central", "--by", "step", "--program",
+                                     "Inductor.ziz", "--since", "2020-01-01", "--station",
+                                     t.station.path()});
+    QVERIFY2(bySteps.contains(QLatin1String("Inductor.ziz step 4          5          0")),
+             qPrintable(bySteps));
+    QCOMPARE(command({"yield", "--central", "--since", "2999-01-01", "--station", t.station.path()})
+                 .count(QLatin1Char('\n')),
+             2);
+}
+
+void TestResultsCommands::aServerStoppedDuringARunLosesAndDuplicatesNothing()
+{
+    QVERIFY(startCluster());
+    QString error;
+    QVERIFY2(m_cluster->createDatabase(QStringLiteral("interrupted"), &error), qPrintable(error));
+    const QString central = m_cluster->connectionOptions(QStringLiteral("interrupted"));
+    LinkTestStation t;
+    QVERIFY(t.isReady() && prepareStation(t, central));
+    // Away after the second piece, back after the fourth.
+    WatchedReport report([this](const QByteArray &text) {
+        QString ignored;
+        if (text.endsWith("\n") && text.count('\n') == 2)
+            m_cluster->stop();
+        else if (text.endsWith("\n") && text.count('\n') == 4)
+            m_cluster->start(&ignored);
+    });
+    QCOMPARE(runPasses(t, QStringLiteral("Inductor.ziz"), 6, &report), 0);
+    QVERIFY(m_cluster->isRunning());
+
+    const QString local = command({"yield", "--station", t.station.path()});
+    const QString centralYield = command({"yield", "--central", "--station", t.station.path()});
+    QVERIFY2(local.contains(QLatin1String("Inductor.ziz          6          0")), qPrintable(local));
+    QCOMPARE(centralYield, local);
+    const QString localCsv = t.station.path(QStringLiteral("local.csv"));
+    const QString centralCsv = t.station.path(QStringLiteral("central.csv"));
+    QVERIFY(command({"export", "--csv", localCsv, "--station", t.station.path()}).contains("24 measurements"));
+    QVERIFY(command({"export", "--csv", centralCsv, "--central", "--station", t.station.path()})
+                .contains("24 measurements"));
+    QCOMPARE(readAll(centralCsv), readAll(localCsv));
+}
+
+QTEST_GUILESS_MAIN(TestResultsCommands)
+#include "tst_resultscommands.moc"
