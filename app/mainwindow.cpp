@@ -49,6 +49,8 @@ MainWindow::MainWindow(StationCore &core, QWidget *parent)
     resize(1024, 528);
     buildLayout();
     buildTrayIcon();
+    connect(&core.replication, &ResultsReplication::backlogChanged, this,
+            &MainWindow::showResultsBacklog);
     for (const QString &name : neverEnabled)
         if (QWidget *w = findChild<QWidget *>(name))
             w->setEnabled(false);

@@ -54,6 +54,8 @@ public:
     void restoreWindow();
     void showApplication();
     // Marks header, window title and status bar for as long as the analyser is simulated.
+    // The status bar names the pieces the central database has not taken yet.
+    void showResultsBacklog(qint64 backlog);
     void showSimulatedAnalyser(bool simulated);
 
 signals:
@@ -110,6 +112,7 @@ private:
     LcrPage *m_lcrPage = nullptr;
     TransformerPage *m_transformerPage = nullptr;
     QLabel *m_statusDate = nullptr;
+    QLabel *m_backlogPane = nullptr;
     QLabel *m_simulatedMark = nullptr;
     QLabel *m_simulatedPane = nullptr;
     QString m_titleMark; // follows the title text in the window title

@@ -134,6 +134,15 @@ QWidget *MainWindow::buildHeader()
     return m_header;
 }
 
+void MainWindow::showResultsBacklog(qint64 backlog)
+{
+    // Only while pieces wait for the central database.
+    m_backlogPane->setText(backlog > 0
+                               ? QStringLiteral("Results to send to the central database: %1")
+                                     .arg(backlog)
+                               : QString());
+}
+
 void MainWindow::showSimulatedAnalyser(bool simulated)
 {
     m_simulatedMark->setVisible(simulated);
@@ -320,6 +329,8 @@ QWidget *MainWindow::buildStatusBar()
         layout->addWidget(pane, 1);
         if (i == 0)
             m_simulatedPane = pane;
+        if (i == 2)
+            m_backlogPane = pane;
     }
     m_statusDate = valueLabel(bar, QStringLiteral("statusdate"));
     m_statusDate->setFixedWidth(StatusDateWidth);

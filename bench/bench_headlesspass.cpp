@@ -5,7 +5,8 @@
 // a pass cannot be shorter than. Reported per step: the real wall time, that reference and
 // the overhead between them, the time beyond the simulated measurement itself, and the
 // process's CPU share while the pass runs (waits sleep in the event loop, so the share stays
-// small). Argument: 0 standard link timing, 1 fast.
+// small). Arguments: link timing (0 standard, 1 fast), results store (0 off, 1 on: then the
+// store's own time per counted piece is reported too). Every piece goes into a data file.
 
 #include "base/stationfolder.h"
 #include "base/virtualwaitservice.h"
@@ -74,11 +75,15 @@ void setSteps(TTestProgram &program)
 // Link, driver and run controller on the wait service installed when it is made.
 struct PassRig
 {
-    PassRig()
+    explicit PassRig(bool resultsStore)
     {
         setSteps(core.program);
         driver.InitInstrument();
         driver.PrepareInstrument();
+        controller.dataStore().setUnattended(true);
+        controller.dataStore().openDataFile(StationFolder::filePath(QStringLiteral("lot.csv")));
+        if (resultsStore)
+            core.results.open();
     }
     bool ready() const { return link.isOpen(); }
     // One pass; false when it did not pass.
@@ -117,6 +122,7 @@ void headlessPassRealTime(benchmark::State &state)
     SystemSettings().setDefaultFolders();
     SystemSettings().Interface = QStringLiteral("SIMULATOR");
     const bool fast = state.range(0) == 1;
+    const bool storing = state.range(1) == 1;
     SystemSettings().linkTiming = fast ? LinkTiming::Fast : LinkTiming::Standard;
 
     // The reference: the second pass in virtual time (the first sends every setting).
@@ -124,7 +130,7 @@ void headlessPassRealTime(benchmark::State &state)
     {
         VirtualWaitService clock;
         WaitService::install(&clock);
-        PassRig rig;
+        PassRig rig(false);
         if (!rig.ready() || !rig.pass()) {
             state.SkipWithError("the virtual-time pass does not pass");
             WaitService::install(nullptr);
@@ -136,13 +142,14 @@ void headlessPassRealTime(benchmark::State &state)
         WaitService::install(nullptr);
     }
 
-    PassRig rig;
-    if (!rig.ready() || !rig.pass()) {
+    PassRig rig(storing);
+    if (!rig.ready() || !rig.pass() || rig.core.results.isOpen() != storing) {
         state.SkipWithError("the real-time pass does not pass");
         return;
     }
     double wallMs = 0;
     double cpu = 0;
+    double storeMs = 0;
     for (auto _ : state) {
         QElapsedTimer wall;
         const double cpuStart = cpuSeconds();
@@ -153,6 +160,7 @@ void headlessPassRealTime(benchmark::State &state)
         }
         wallMs += double(wall.nsecsElapsed()) / 1e6;
         cpu += cpuSeconds() - cpuStart;
+        storeMs += rig.core.results.lastStoreMs();
     }
     const double passes = double(state.iterations());
     const double perStep = wallMs / passes / StepCount;
@@ -163,16 +171,21 @@ void headlessPassRealTime(benchmark::State &state)
     state.counters["beyond_measurement_ms_per_step"]
         = perStep - SimMeasurementTimeMs(SimSpeed::Med, 1000);
     state.counters["cpu_percent_of_one_core"] = cpu * 1000 / wallMs * 100;
-    state.SetLabel(fast ? "20 steps, simulator, real time, fast link timing"
-                        : "20 steps, simulator, real time, standard link timing");
+    state.counters["pass_ms"] = wallMs / passes;
+    if (storing)
+        state.counters["results_store_ms_per_piece"] = storeMs / passes;
+    state.SetLabel(QStringLiteral("20 steps, simulator, real time, %1 link timing, results store %2")
+                       .arg(fast ? "fast" : "standard", storing ? "on" : "off")
+                       .toStdString());
     FreeTranslationTables();
 }
 
 } // namespace
 
 BENCHMARK(headlessPassRealTime)
-    ->Arg(0)
-    ->Arg(1)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();

@@ -9,3 +9,6 @@ target_link_libraries(bench_soak PRIVATE ravik_core)
 # Start-up to the enabled main window with each link timing; a plain program like the soak.
 add_executable(bench_startup ${CMAKE_CURRENT_LIST_DIR}/bench_startup.cpp)
 target_link_libraries(bench_startup PRIVATE ravik_ui)
+# The results store: replication throughput and the step yield over a million measurements.
+add_executable(bench_results ${CMAKE_CURRENT_LIST_DIR}/bench_results.cpp)
+target_link_libraries(bench_results PRIVATE ravik_testsupport)

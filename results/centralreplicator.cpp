@@ -1,10 +1,13 @@
 #include "results/centralreplicator.h"
 
 #include "base/sqlitefile.h"
+#include "results/centralcopy.h"
 #include "results/centraldatabase.h"
 
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
@@ -19,8 +22,52 @@ const QString measurementColumns = QStringLiteral(
 const QString runColumns = QStringLiteral("station_id, run_id, program, program_hash, "
                                           "data_file, started, ended, component, order_text, "
                                           "build, size");
-// Rows per INSERT: well under PostgreSQL's 65535 parameters of one statement.
+// Rows per INSERT statement.
 constexpr int rowsPerStatement = 1000;
+
+// The measurements of the batch's pieces (rowid after the first ? up to the second), as
+// values or as the lines of a COPY.
+QString measurementsOfBatch(bool copyText)
+{
+    QStringList columns;
+    for (const QString &column : measurementColumns.split(QStringLiteral(", "))) {
+        const QString named = QStringLiteral("m.") + column;
+        if (!copyText)
+            columns << named;
+        else if (column == QLatin1String("step") || column == QLatin1String("pass"))
+            columns << named;
+        else if (column == QLatin1String("value") || column.endsWith(QLatin1String("_limit")))
+            columns << SqliteCopyNumber(named);
+        else
+            columns << SqliteCopyText(named);
+    }
+    const QString selected = copyText ? columns.join(QStringLiteral(" || char(9) || "))
+                                      : columns.join(QStringLiteral(", "));
+    // Driven by the batch's pieces: each one's results by their key.
+    return QStringLiteral("SELECT %1 FROM piece p JOIN measurement m ON m.station_id = "
+                          "p.station_id AND m.run_id = p.run_id AND m.piece_id = p.piece_id "
+                          "WHERE p.rowid > ? AND p.rowid <= ?")
+        .arg(selected);
+}
+
+// The single text column of `select`, one line per row.
+QString readCopyText(QSqlDatabase db, const QString &select, const QVariantList &values,
+                     QByteArray *text)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(select))
+        return query.lastError().text();
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        return query.lastError().text();
+    while (query.next()) {
+        *text += query.value(0).toString().toUtf8();
+        *text += '\n';
+    }
+    return {};
+}
 
 // The rows of `select` (bound with `values`) on the local store.
 QString readRows(QSqlDatabase db, const QString &select, const QVariantList &values,
@@ -46,26 +93,31 @@ QString readRows(QSqlDatabase db, const QString &select, const QVariantList &val
 }
 
 // Inserts `rows` into `table` in statements of many rows each; `onConflict` ends each.
+// The values are written into the statement by the driver's own quoting (bound values cost
+// Qt time that grows with the square of their number).
 QString insertRows(QSqlDatabase db, const QString &table, const QString &columns,
                    const QList<QVariantList> &rows, const QString &onConflict, int skipFirst = 0)
 {
     QSqlQuery query(db);
+    const QSqlDriver *driver = db.driver();
     for (qsizetype start = 0; start < rows.size(); start += rowsPerStatement) {
         const qsizetype count = qMin<qsizetype>(rowsPerStatement, rows.size() - start);
-        const int width = int(rows.first().size()) - skipFirst;
-        const QString one = QLatin1Char('(') + QStringList(width, QStringLiteral("?")).join(',')
-                            + QLatin1Char(')');
-        const QString statement = QStringLiteral("INSERT INTO %1 (%2) VALUES %3 %4")
-                                      .arg(table, columns, QStringList(count, one).join(','),
-                                           onConflict);
-        if (!query.prepare(statement))
-            return query.lastError().text();
+        QString values;
+        values.reserve(count * 100);
         for (qsizetype r = start; r < start + count; ++r) {
             const QVariantList &row = rows.at(r);
-            for (qsizetype c = skipFirst; c < row.size(); ++c)
-                query.addBindValue(row.at(c));
+            values += r == start ? QStringLiteral("(") : QStringLiteral(",(");
+            for (qsizetype c = skipFirst; c < row.size(); ++c) {
+                QSqlField field(QString(), row.at(c).metaType());
+                field.setValue(row.at(c));
+                if (c > skipFirst)
+                    values += QLatin1Char(',');
+                values += driver->formatValue(field);
+            }
+            values += QLatin1Char(')');
         }
-        if (!query.exec())
+        if (!query.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3 %4")
+                            .arg(table, columns, values, onConflict)))
             return query.lastError().text();
     }
     return {};
@@ -208,38 +260,54 @@ QString CentralReplicator::sendBatch(qint64 *sent)
                                           "(SELECT station_id FROM piece WHERE rowid > ? AND "
                                           "rowid <= ?)"),
                            {from, to}, &stations);
+    // The measurements, most of a batch's bytes, as COPY text made by SQLite.
+    QByteArray measurementText;
     if (problem.isEmpty())
-        problem = readRows(
-            local,
-            QStringLiteral("SELECT %1 FROM measurement m WHERE EXISTS (SELECT 1 FROM piece p "
-                           "WHERE p.rowid > ? AND p.rowid <= ? AND p.station_id = m.station_id "
-                           "AND p.run_id = m.run_id AND p.piece_id = m.piece_id)")
-                .arg(measurementColumns),
-            {from, to}, &measurements);
+        problem = readCopyText(local, measurementsOfBatch(true), {from, to}, &measurementText);
     if (!problem.isEmpty())
         return problem;
 
-    if (!central.transaction())
-        return central.lastError().text();
-    problem = insertRows(central, QStringLiteral("station"), QStringLiteral("station_id, host"),
-                         stations,
-                         QStringLiteral("ON CONFLICT (station_id) DO UPDATE SET host = excluded.host"));
-    if (problem.isEmpty())
-        problem = insertRows(central, QStringLiteral("run"), runColumns, runs,
-                             QStringLiteral("ON CONFLICT (station_id, run_id) DO UPDATE SET "
-                                            "ended = excluded.ended"));
-    if (problem.isEmpty())
-        problem = insertRows(central, QStringLiteral("piece"), pieceColumns, pieces,
-                             QStringLiteral("ON CONFLICT DO NOTHING"), 1);
-    if (problem.isEmpty())
-        problem = insertRows(central, QStringLiteral("measurement"), measurementColumns,
-                             measurements, QStringLiteral("ON CONFLICT DO NOTHING"));
-    if (problem.isEmpty() && !central.commit())
-        problem = central.lastError().text();
-    if (!problem.isEmpty()) {
-        central.rollback();
+    // The pieces go in by COPY; a batch that is (partly) there already, because it was
+    // sent before its mark could move, goes again row by row, skipping what is there.
+    const auto write = [&](bool copy, bool *duplicate) {
+        *duplicate = false;
+        if (!central.transaction())
+            return central.lastError().text();
+        QString failed = insertRows(
+            central, QStringLiteral("station"), QStringLiteral("station_id, host"), stations,
+            QStringLiteral("ON CONFLICT (station_id) DO UPDATE SET host = excluded.host"));
+        if (failed.isEmpty())
+            failed = insertRows(central, QStringLiteral("run"), runColumns, runs,
+                                QStringLiteral("ON CONFLICT (station_id, run_id) DO UPDATE SET "
+                                               "ended = excluded.ended"));
+        if (copy) {
+            if (failed.isEmpty())
+                failed = CopyRows(central, QStringLiteral("piece"), pieceColumns, pieces, 1, duplicate);
+            if (failed.isEmpty())
+                failed = CopyText(central, QStringLiteral("measurement"), measurementColumns,
+                                  measurementText, duplicate);
+        } else {
+            if (failed.isEmpty())
+                failed = insertRows(central, QStringLiteral("piece"), pieceColumns, pieces,
+                                    QStringLiteral("ON CONFLICT DO NOTHING"), 1);
+            if (failed.isEmpty())
+                failed = readRows(local, measurementsOfBatch(false), {from, to}, &measurements);
+            if (failed.isEmpty())
+                failed = insertRows(central, QStringLiteral("measurement"), measurementColumns,
+                                    measurements, QStringLiteral("ON CONFLICT DO NOTHING"));
+        }
+        if (failed.isEmpty() && !central.commit())
+            failed = central.lastError().text();
+        if (!failed.isEmpty())
+            central.rollback();
+        return failed;
+    };
+    bool duplicate = false;
+    problem = write(true, &duplicate);
+    if (duplicate)
+        problem = write(false, &duplicate);
+    if (!problem.isEmpty())
         return problem;
-    }
     // Only now is the batch the central database's; a mark that fails to move sends the
     // batch again, which adds nothing.
     QSqlQuery query(local);

@@ -11,7 +11,7 @@
 class CentralReplicator
 {
 public:
-    static constexpr int BatchPieces = 500;
+    static constexpr int BatchPieces = 2000;
 
     CentralReplicator(const QString &localPath, const QString &centralOptions);
     ~CentralReplicator();

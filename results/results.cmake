@@ -5,6 +5,7 @@ target_sources(ravik_core PRIVATE
 target_sources(ravik_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/centraldatabase.h ${CMAKE_CURRENT_LIST_DIR}/centraldatabase.cpp
     ${CMAKE_CURRENT_LIST_DIR}/centralreplicator.h ${CMAKE_CURRENT_LIST_DIR}/centralreplicator.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/centralcopy.h ${CMAKE_CURRENT_LIST_DIR}/centralcopy.cpp
 )
 target_sources(ravik_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/resultslogging.h ${CMAKE_CURRENT_LIST_DIR}/resultslogging.cpp

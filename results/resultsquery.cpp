@@ -94,24 +94,38 @@ QString QueryYield(QSqlDatabase db, YieldGroup by, const ResultsFilter &filter, 
         break;
     case YieldGroup::Step:
         // A piece fails a step when any result of the step failed.
+        // Counted per run and step along the steps' index, then per program and step; a
+        // piece counts once at a step, also with two results there. The pieces' start times
+        // are read only for a --since.
+        values.clear();
+        QString sincePart;
+        if (!filter.since.isEmpty()) {
+            sincePart = QStringLiteral("JOIN piece p ON p.station_id = m.station_id AND "
+                                       "p.run_id = m.run_id AND p.piece_id = m.piece_id "
+                                       "WHERE p.started >= ?");
+            values << filter.since;
+        }
+        QString programPart = QStringLiteral("1 = 1");
+        if (!filter.program.isEmpty()) {
+            programPart = QStringLiteral("r.program = ?");
+            values << filter.program;
+        }
         statement = QStringLiteral(
-            "SELECT r.program || ' step ' || CAST(m.step AS TEXT), COUNT(*), "
-            "SUM(1 - m.passed) FROM (SELECT station_id, run_id, piece_id, step, "
-            "MIN(pass) AS passed FROM measurement GROUP BY station_id, run_id, piece_id, step) m "
-            "JOIN run r ON r.station_id = m.station_id AND r.run_id = m.run_id %2 "
-            "WHERE %1 GROUP BY r.program, m.step ORDER BY 3 DESC, r.program, m.step")
-                        .arg(QStringLiteral("%1"),
-                             // The pieces' start times are only needed for --since.
-                             filter.since.isEmpty()
-                                 ? QString()
-                                 : QStringLiteral("JOIN piece p ON p.station_id = m.station_id "
-                                                  "AND p.run_id = m.run_id AND p.piece_id = "
-                                                  "m.piece_id"));
+            "SELECT r.program || ' step ' || CAST(s.step AS TEXT), SUM(s.pieces), "
+            "SUM(s.failures) FROM (SELECT m.station_id, m.run_id, m.step, "
+            "COUNT(DISTINCT m.piece_id) AS pieces, "
+            "COUNT(DISTINCT CASE WHEN m.pass = 0 THEN m.piece_id END) AS failures "
+            "FROM measurement m %2 GROUP BY m.station_id, m.run_id, m.step) s "
+            "JOIN run r ON r.station_id = s.station_id AND r.run_id = s.run_id "
+            "WHERE %1 GROUP BY r.program, s.step ORDER BY 3 DESC, r.program, s.step")
+                        .arg(programPart, sincePart);
         break;
     }
     QSqlQuery query(db);
     QString problem;
-    if (!run(query, statement.arg(where), values, &problem))
+    if (by != YieldGroup::Step)
+        statement = statement.arg(where);
+    if (!run(query, statement, values, &problem))
         return problem;
     while (query.next())
         rows->append({query.value(0).toString(), query.value(1).toLongLong(),

@@ -27,6 +27,15 @@ const QStringList version1 = {
     QStringLiteral("CREATE INDEX IF NOT EXISTS piece_started ON piece (started)"),
 };
 
+// The yield of the steps reads this index alone, never the rows.
+const QStringList version2 = {
+    QStringLiteral("CREATE INDEX IF NOT EXISTS measurement_steps ON measurement "
+                   "(station_id, run_id, step, piece_id, pass)"),
+};
+
+// What brings the tables from version N to N + 1, at index N.
+const QList<QStringList> upgrades = {version1, version2};
+
 QString exec(QSqlDatabase &db, const QString &statement)
 {
     QSqlQuery query(db);
@@ -60,10 +69,16 @@ QString PrepareResultsSchema(QSqlDatabase &db)
             .arg(ResultsSchemaVersion);
     if (version == ResultsSchemaVersion)
         return {};
-    // Each step brings the tables up by one version, in one transaction.
+    // From the version found to this program's, in one transaction.
     if (!db.transaction())
         return db.lastError().text();
-    QStringList steps = version1;
+    QStringList steps;
+    for (int from = version; from < ResultsSchemaVersion; ++from)
+        steps << upgrades.at(from);
+    // The steps' yield reads SQLite's covering index; PostgreSQL counts as fast without it
+    // and takes the line's many stations' pieces faster.
+    if (db.driverName() != QLatin1String("QSQLITE"))
+        steps.removeIf([](const QString &s) { return s.contains(QLatin1String("measurement_steps")); });
     steps << QStringLiteral("DELETE FROM schema_version")
           << QStringLiteral("INSERT INTO schema_version (version) VALUES (%1)")
                  .arg(ResultsSchemaVersion);

@@ -17,7 +17,7 @@
 // storing it twice changes nothing. Times are local ISO texts ("2026-12-13T09:30:00.125").
 // The schema's version is kept in `schema_version`; the program creates the tables when
 // they are missing and brings an older version up to its own.
-constexpr int ResultsSchemaVersion = 1;
+constexpr int ResultsSchemaVersion = 2;
 
 // Creates or upgrades the tables on `db`; an empty text, or what failed. A store written by
 // a newer program is refused, not changed.

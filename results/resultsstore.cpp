@@ -31,6 +31,8 @@ QVariant text(const QString &value)
 QString fileHash(const QString &path)
 {
     QByteArray content;
+    if (path.isEmpty())
+        return {};
     if (!ReadStationFile(path, content, FileLimit::TestProgram).isEmpty())
         return {};
     return QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());

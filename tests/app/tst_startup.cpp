@@ -65,6 +65,16 @@ void TestStartup::startsToEnabledMainWindow()
     QVERIFY(std::is_sorted(steps.begin(), steps.end()));
     QVERIFY(!steps.contains(7));
     QVERIFY(station.op.asked.isEmpty());
+
+    // The station's results store is open; a backlog for the central database shows in the
+    // status bar while there is one.
+    QVERIFY(program.core().results.isOpen());
+    auto *pane = main->findChild<QLabel *>(QStringLiteral("StatusPane3"));
+    QVERIFY(pane && pane->text().isEmpty());
+    emit program.core().replication.backlogChanged(7);
+    QCOMPARE(pane->text(), QStringLiteral("Results to send to the central database: 7"));
+    emit program.core().replication.backlogChanged(0);
+    QVERIFY(pane->text().isEmpty());
 }
 
 void TestStartup::secondInstanceIsRefused()

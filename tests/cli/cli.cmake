@@ -1,6 +1,6 @@
 ravik_add_test(tst_headlessrun ${CMAKE_CURRENT_LIST_DIR}/tst_headlessrun.cpp
                ${CMAKE_SOURCE_DIR}/tests/link/linktestsupport.h LIBS ravik_core)
-ravik_add_test(tst_killedrun ${CMAKE_CURRENT_LIST_DIR}/tst_killedrun.cpp LIBS Qt6::Core)
+ravik_add_test(tst_killedrun ${CMAKE_CURRENT_LIST_DIR}/tst_killedrun.cpp LIBS Qt6::Core Qt6::Sql)
 target_compile_definitions(tst_killedrun PRIVATE RAVIK_VIEW_BINARY="$<TARGET_FILE:ravik-view>")
 add_dependencies(tst_killedrun ravik-view)
 ravik_add_test(tst_commandline ${CMAKE_CURRENT_LIST_DIR}/tst_commandline.cpp LIBS Qt6::Core)

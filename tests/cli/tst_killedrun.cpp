@@ -1,6 +1,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -9,7 +11,9 @@
 // A headless run on the simulated analyser in real time, killed (SIGKILL) at random moments
 // of its start-up and its passes: the data file keeps whole lines only, its piece numbers run
 // on without gaps or repeats from one run to the next, and a run after the last kill
-// continues the file. The moments come from a fixed seed, so a failure can be replayed.
+// continues the file. The results store beside it holds the same pieces, except at most the
+// one being written at each kill. The moments come from a fixed seed, so a failure can be
+// replayed.
 class TestKilledRun : public QObject
 {
     Q_OBJECT
@@ -21,6 +25,8 @@ private:
     // Checks the data file: whole lines, one header, pieces Q1..Qn in order. Returns n, or
     // -1 after a failed check.
     int checkDataFile();
+    // The pieces of the station's results store, in the order stored.
+    QStringList storedPieces(const QString &station);
 
     QTemporaryDir m_dir;
     QString m_data;
@@ -85,6 +91,35 @@ int TestKilledRun::checkDataFile()
     return expected - 1;
 }
 
+QStringList TestKilledRun::storedPieces(const QString &station)
+{
+    QStringList pieces;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("kill"));
+        db.setDatabaseName(station + QStringLiteral("/Database/results.sqlite"));
+        QSqlQuery query(db);
+        if (db.open() && query.exec(QStringLiteral("SELECT piece_id FROM piece ORDER BY rowid"))) {
+            while (query.next())
+                pieces << query.value(0).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("kill"));
+    return pieces;
+}
+
+// The store's pieces are the data file's Q1..Qn in order, with at most `missing` left out.
+static bool storeFollowsDataFile(const QStringList &stored, int pieces, int missing)
+{
+    qsizetype at = 0;
+    for (int n = 1; n <= pieces; ++n) {
+        if (at < stored.size() && stored.at(at) == QStringLiteral("Q%1").arg(n))
+            ++at;
+        else
+            --missing;
+    }
+    return at == stored.size() && missing >= 0;
+}
+
 void TestKilledRun::killedRunsLeaveWholeLinesAndContinue()
 {
     QVERIFY(m_dir.isValid());
@@ -110,6 +145,12 @@ void TestKilledRun::killedRunsLeaveWholeLinesAndContinue()
         QVERIFY2(counted >= pieces,
                  qPrintable(QStringLiteral("kill %1 after %2 ms").arg(kill).arg(ms)));
         pieces = counted;
+        const QStringList stored = storedPieces(station);
+        QVERIFY2(storeFollowsDataFile(stored, pieces, kill),
+                 qPrintable(QStringLiteral("kill %1: data file Q1..Q%2, store %3")
+                                .arg(kill)
+                                .arg(pieces)
+                                .arg(stored.join(QLatin1Char(' ')))));
     }
     QVERIFY2(pieces > 0, "no kill fell into the passes: choose other moments");
 
@@ -120,6 +161,10 @@ void TestKilledRun::killedRunsLeaveWholeLinesAndContinue()
     QCOMPARE(checkDataFile(), pieces + 2);
     const QString report = QString::fromLocal8Bit(last.readAllStandardOutput());
     QVERIFY2(report.contains(QStringLiteral("Q%1 PASS").arg(pieces + 2)), qPrintable(report));
+    const QStringList stored = storedPieces(station);
+    QVERIFY(storeFollowsDataFile(stored, pieces + 2, Kills));
+    QCOMPARE(stored.mid(stored.size() - 2),
+             QStringList({QStringLiteral("Q%1").arg(pieces + 1), QStringLiteral("Q%1").arg(pieces + 2)}));
 }
 
 QTEST_MAIN(TestKilledRun)

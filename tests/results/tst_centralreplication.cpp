@@ -1,5 +1,6 @@
 #include "results/centraldatabase.h"
 #include "results/centralreplicator.h"
+#include "results/resultsquery.h"
 #include "results/resultsstore.h"
 #include "tests/support/pgtestcluster.h"
 
@@ -51,7 +52,7 @@ bool storePieces(ResultsStore &store, int first, int count)
         piece.passed = n % 3 != 0;
         piece.started = QDateTime(QDate(2026, 12, 13), QTime(8, 0)).addSecs(n);
         piece.cycleMs = 1700;
-        piece.measurements = {{1, true, 1.0 + n / 1000.0, QStringLiteral("mH"), 0.9, 1.1, true},
+        piece.measurements = {{1, true, 1.0 + n / 1000.0, QStringLiteral("mH"), 0.9, 1.1, piece.passed},
                               {1, false, 3.14, QString(), 2, 5, piece.passed}};
         if (!store.storePiece(run, piece).isEmpty())
             return false;
@@ -139,6 +140,23 @@ void TestCentralReplication::twoStationsAddUpAndNothingIsSentTwice()
     QCOMPARE(fromA.push().sent, 700);
     QCOMPARE(centralCount(central, QStringLiteral("piece")), 740);
     QCOMPARE(centralCount(central, QStringLiteral("measurement")), 1480);
+
+    // A piece counts once at a step, also when both its results there failed; the central
+    // database answers as the station's store.
+    QList<YieldRow> local, centrally;
+    QCOMPARE(QueryYield(QSqlDatabase::database(a.connectionName()), YieldGroup::Step, {}, &local),
+             QString());
+    QCOMPARE(local.size(), 1);
+    QCOMPARE(local.first().pieces, 700);
+    QCOMPARE(local.first().failures, 233); // every third piece
+    QCOMPARE(OpenCentralDatabase(central, QStringLiteral("yield")), QString());
+    QCOMPARE(QueryYield(QSqlDatabase::database(QStringLiteral("yield")), YieldGroup::Step,
+                        {QStringLiteral("2026-12-13"), QStringLiteral("Coil.ziz")}, &centrally),
+             QString());
+    CloseCentralDatabase(QStringLiteral("yield"));
+    QCOMPARE(centrally.size(), 1);
+    QCOMPARE(centrally.first().pieces, 740);
+    QCOMPARE(centrally.first().failures, 233 + 13);
 
     // New pieces of a station go after the old ones.
     QVERIFY(storePieces(a, 701, 5));
