@@ -99,14 +99,18 @@ void queryVirtualTime(benchmark::State &state)
     state.SetLabel(state.range(0) == Simulator ? "in-process simulator" : "TCP loopback");
 }
 
+// Arguments: transport, link timing (0 standard: the nominal waits are taken off; 1 fast:
+// the link has no waits of its own).
 void queryRealTime(benchmark::State &state)
 {
     RealWaitService clock;
-    Bench bench(Transport(state.range(0)), &clock);
+    const bool fast = state.range(1) == 1;
+    Bench bench(Transport(state.range(0)), &clock, fast ? LinkTiming::Fast : LinkTiming::Standard);
     if (!bench.ready()) {
         state.SkipWithError("the link cannot be opened");
         return;
     }
+    const double nominalMs = fast ? 0 : nominalQueryWaitsMs;
     double worst = 0;
     for (auto _ : state) {
         QElapsedTimer wall;
@@ -115,53 +119,26 @@ void queryRealTime(benchmark::State &state)
             state.SkipWithError("wrong answer");
             return;
         }
-        const double overheadMs = wall.nsecsElapsed() / 1e6 - nominalQueryWaitsMs;
+        const double overheadMs = wall.nsecsElapsed() / 1e6 - nominalMs;
         worst = std::max(worst, overheadMs);
         state.SetIterationTime(std::max(overheadMs, 0.0) / 1e3);
     }
     state.counters["worst_ms"] = worst;
-    state.SetLabel(state.range(0) == Simulator ? "in-process simulator, beyond 196 ms of waits"
-                                               : "TCP loopback, beyond 196 ms of waits");
-}
-
-void queryRealTimeFast(benchmark::State &state)
-{
-    RealWaitService clock;
-    Bench bench(Transport(state.range(0)), &clock, LinkTiming::Fast);
-    if (!bench.ready()) {
-        state.SkipWithError("the link cannot be opened");
-        return;
-    }
-    double worst = 0;
-    for (auto _ : state) {
-        QElapsedTimer wall;
-        wall.start();
-        if (!bench.query()) {
-            state.SkipWithError("wrong answer");
-            return;
-        }
-        const double ms = wall.nsecsElapsed() / 1e6;
-        worst = std::max(worst, ms);
-        state.SetIterationTime(ms / 1e3);
-    }
-    state.counters["worst_ms"] = worst;
-    state.SetLabel(state.range(0) == Simulator ? "in-process simulator, fast timing"
-                                               : "TCP loopback, fast timing");
+    const std::string transport = state.range(0) == Simulator ? "in-process simulator"
+                                                               : "TCP loopback";
+    state.SetLabel(transport + (fast ? ", fast timing, whole query"
+                                     : ", standard timing, beyond 196 ms of waits"));
 }
 } // namespace
 
 BENCHMARK(queryVirtualTime)->Arg(Simulator)->Arg(Tcp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(queryRealTime)
-    ->Arg(Simulator)
-    ->Arg(Tcp)
+    ->Args({Simulator, 0})
+    ->Args({Tcp, 0})
+    ->Args({Simulator, 1})
+    ->Args({Tcp, 1})
     ->UseManualTime()
     ->Iterations(20)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(queryRealTimeFast)
-    ->Arg(Simulator)
-    ->Arg(Tcp)
-    ->UseManualTime()
-    ->Iterations(200)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

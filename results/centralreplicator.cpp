@@ -50,18 +50,24 @@ QString measurementsOfBatch(bool copyText)
         .arg(selected);
 }
 
-// The single text column of `select`, one line per row.
-QString readCopyText(QSqlDatabase db, const QString &select, const QVariantList &values,
-                     QByteArray *text)
+// Runs `select` bound with `values` on the local store; an empty text or what failed.
+QString select(QSqlQuery &query, const QString &statement, const QVariantList &values)
 {
-    QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.prepare(select))
+    if (!query.prepare(statement))
         return query.lastError().text();
     for (const QVariant &value : values)
         query.addBindValue(value);
-    if (!query.exec())
-        return query.lastError().text();
+    return query.exec() ? QString() : query.lastError().text();
+}
+
+// The single text column of `statement`, one line per row.
+QString readCopyText(QSqlDatabase db, const QString &statement, const QVariantList &values,
+                     QByteArray *text)
+{
+    QSqlQuery query(db);
+    if (const QString problem = select(query, statement, values); !problem.isEmpty())
+        return problem;
     while (query.next()) {
         *text += query.value(0).toString().toUtf8();
         *text += '\n';
@@ -69,18 +75,13 @@ QString readCopyText(QSqlDatabase db, const QString &select, const QVariantList 
     return {};
 }
 
-// The rows of `select` (bound with `values`) on the local store.
-QString readRows(QSqlDatabase db, const QString &select, const QVariantList &values,
+// The rows of `statement` (bound with `values`) on the local store.
+QString readRows(QSqlDatabase db, const QString &statement, const QVariantList &values,
                  QList<QVariantList> *rows)
 {
     QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(select))
-        return query.lastError().text();
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        return query.lastError().text();
+    if (const QString problem = select(query, statement, values); !problem.isEmpty())
+        return problem;
     const int columns = query.record().count();
     while (query.next()) {
         QVariantList row;

@@ -2,6 +2,7 @@
 #include "cli/headlessreport.h"
 #include "cli/headlessrun.h"
 #include "tests/link/linktestsupport.h"
+#include "tests/support/watchedreport.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,29 +37,6 @@ QByteArray dataFile(int count, const QByteArray &last = {})
     return bytes + last;
 }
 
-// The report of a run, with something done to the station as the lines arrive.
-class WatchedReport final : public QIODevice
-{
-public:
-    explicit WatchedReport(std::function<void(const QByteArray &text)> watch)
-        : m_watch(std::move(watch))
-    {
-        open(QIODevice::WriteOnly);
-    }
-    QByteArray text;
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 size) override
-    {
-        text.append(data, size);
-        m_watch(text);
-        return size;
-    }
-
-private:
-    std::function<void(const QByteArray &text)> m_watch;
-};
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {

@@ -2,6 +2,7 @@
 #include "cli/resultscommands.h"
 #include "link/linklog.h"
 #include "tests/link/linktestsupport.h"
+#include "tests/support/watchedreport.h"
 #include "tests/support/pgtestcluster.h"
 
 #include <QDir>
@@ -31,29 +32,6 @@ private:
 
 namespace {
 
-// The report of a run, with something done as its lines arrive.
-class WatchedReport final : public QIODevice
-{
-public:
-    explicit WatchedReport(std::function<void(const QByteArray &text)> watch)
-        : m_watch(std::move(watch))
-    {
-        open(QIODevice::WriteOnly);
-    }
-    QByteArray text;
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 size) override
-    {
-        text.append(data, size);
-        m_watch(text);
-        return size;
-    }
-
-private:
-    std::function<void(const QByteArray &text)> m_watch;
-};
 
 QByteArray readAll(const QString &path)
 {
