@@ -217,8 +217,8 @@ QWidget *SetupDialog::buildSystemPage()
                             false,
                             "ComboLinkTiming",
                             page);
-    m_linkTiming->setToolTip(QStringLiteral("Standard: the pauses the station was specified "
-                                            "with. Fast: replies are read as soon as the "
+    m_linkTiming->setToolTip(QStringLiteral("Standard: the station's original pauses. "
+                                            "Fast: replies are read as soon as the "
                                             "analyser has them."));
     left->addRow(label(QStringLiteral("Link timing :"), "LabelLinkTiming", page), m_linkTiming);
     m_passwordProtect

@@ -5,7 +5,7 @@
 #include <optional>
 
 // How the link paces its exchanges with the controller.
-//   Standard: the fixed pauses the station was specified with (50 ms before every line,
+//   Standard: the station's original fixed pauses (50 ms before every line,
 //             a serial poll and a read per reply, 5 s after the controller's reset).
 //   Fast:     no pause of the link's own: a reply is read once the analyser's status
 //             byte says it has one, the controller's restart is awaited by asking it
