@@ -1,10 +1,17 @@
 #include "results/centralcopy.h"
 
+#include <QLocale>
 #include <QSqlDriver>
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
+
+// Lines are sent once this much has gathered.
+constexpr qsizetype chunkBytes = 256 * 1024;
 
 PGconn *nativeConnection(const QSqlDatabase &db)
 {
@@ -16,27 +23,20 @@ PGconn *nativeConnection(const QSqlDatabase &db)
     return *static_cast<PGconn *const *>(handle.constData());
 }
 
-// A value in COPY's text format.
-void appendField(QByteArray &line, const QVariant &value)
+QString errorOf(PGconn *connection)
 {
-    if (value.isNull()) {
-        line += "\\N";
+    return QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+}
+
+void appendText(QByteArray &line, const QByteArray &text)
+{
+    // Station-made texts seldom hold a character COPY would take for a separator.
+    const auto plain = [](char c) { return c != '\\' && c != '\t' && c != '\n' && c != '\r'; };
+    if (std::all_of(text.cbegin(), text.cend(), plain)) {
+        line += text;
         return;
     }
-    switch (value.typeId()) {
-    case QMetaType::Double:
-        line += QByteArray::number(value.toDouble(), 'g', 17);
-        return;
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        line += QByteArray::number(value.toLongLong());
-        return;
-    default:
-        break;
-    }
-    for (const char c : value.toString().toUtf8()) {
+    for (const char c : text) {
         switch (c) {
         case '\\':
             line += "\\\\";
@@ -56,79 +56,96 @@ void appendField(QByteArray &line, const QVariant &value)
     }
 }
 
-QString errorOf(PGconn *connection)
-{
-    return QString::fromUtf8(PQerrorMessage(connection)).trimmed();
-}
-
 } // namespace
 
-QString SqliteCopyText(const QString &column)
+void AppendCopyField(QByteArray &line, const QVariant &value)
 {
-    return QStringLiteral("REPLACE(REPLACE(REPLACE(REPLACE(%1, '\\', '\\\\'), char(9), '\\t'), "
-                          "char(10), '\\n'), char(13), '\\r')")
-        .arg(column);
-}
-
-QString SqliteCopyNumber(const QString &column)
-{
-    // 17 significant digits carry a double exactly; "!" lets SQLite print more than 16.
-    return QStringLiteral("CASE WHEN %1 IS NULL THEN '\\N' ELSE printf('%!.17g', %1) END").arg(column);
-}
-
-QString CopyRows(QSqlDatabase db,
-                 const QString &table,
-                 const QString &columns,
-                 const QList<QVariantList> &rows,
-                 int skipFirst,
-                 bool *duplicate)
-{
-    QByteArray text;
-    for (const QVariantList &row : rows) {
-        for (qsizetype c = skipFirst; c < row.size(); ++c) {
-            if (c > skipFirst)
-                text += '\t';
-            appendField(text, row.at(c));
-        }
-        text += '\n';
+    if (value.isNull()) {
+        line += "\\N";
+        return;
     }
-    return CopyText(db, table, columns, text, duplicate);
+    switch (value.typeId()) {
+    case QMetaType::Double: {
+        const double number = value.toDouble();
+        if (std::isnan(number))
+            line += "NaN";
+        else if (std::isinf(number))
+            line += number > 0 ? "Infinity" : "-Infinity";
+        else // the shortest text that reads back as the same double
+            line += QByteArray::number(number, 'g', QLocale::FloatingPointShortest);
+        return;
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        line += QByteArray::number(value.toLongLong());
+        return;
+    default:
+        appendText(line, value.toString().toUtf8());
+    }
 }
 
-QString CopyText(QSqlDatabase db,
-                 const QString &table,
-                 const QString &columns,
-                 const QByteArray &text,
-                 bool *duplicate)
+CopyStream::CopyStream(QSqlDatabase db, const QString &table, const QString &columns)
+    : m_connection(nativeConnection(db))
+{
+    if (!m_connection) {
+        m_problem = QStringLiteral("the connection is not one to PostgreSQL");
+        return;
+    }
+    PGresult *result = PQexec(
+        m_connection,
+        QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns).toUtf8().constData());
+    m_open = PQresultStatus(result) == PGRES_COPY_IN;
+    PQclear(result);
+    if (!m_open)
+        m_problem = errorOf(m_connection);
+    m_lines.reserve(chunkBytes + 4096);
+}
+
+CopyStream::~CopyStream()
+{
+    // Left unfinished (a failed read): the server drops the rows, the connection stays usable.
+    if (m_open) {
+        PQputCopyEnd(m_connection, "the rows could not all be read");
+        while (PGresult *result = PQgetResult(m_connection))
+            PQclear(result);
+    }
+}
+
+void CopyStream::lineDone()
+{
+    if (m_lines.size() >= chunkBytes)
+        sendLines();
+}
+
+void CopyStream::sendLines()
+{
+    if (m_open && m_problem.isEmpty() && !m_lines.isEmpty()
+        && PQputCopyData(m_connection, m_lines.constData(), int(m_lines.size())) != 1)
+        m_problem = errorOf(m_connection);
+    m_lines.clear();
+}
+
+QString CopyStream::finish(bool *duplicate)
 {
     *duplicate = false;
-    if (text.isEmpty())
-        return {};
-    PGconn *connection = nativeConnection(db);
-    if (!connection)
-        return QStringLiteral("the connection is not one to PostgreSQL");
-    PGresult *result = PQexec(
-        connection,
-        QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns).toUtf8().constData());
-    const bool copying = PQresultStatus(result) == PGRES_COPY_IN;
-    PQclear(result);
-    if (!copying)
-        return errorOf(connection);
-    bool sent = true;
-    constexpr qsizetype chunk = 1 << 20;
-    for (qsizetype at = 0; sent && at < text.size(); at += chunk)
-        sent = PQputCopyData(connection, text.constData() + at, int(qMin(chunk, text.size() - at))) == 1;
-    const bool ended = PQputCopyEnd(connection, sent ? nullptr : "the rows could not be sent") == 1;
-    QString problem;
-    while ((result = PQgetResult(connection))) {
-        if (PQresultStatus(result) != PGRES_COMMAND_OK && problem.isEmpty()) {
-            problem = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+    if (!m_open)
+        return m_problem;
+    sendLines();
+    m_open = false;
+    const bool sent = m_problem.isEmpty();
+    if (PQputCopyEnd(m_connection, sent ? nullptr : "the rows could not be sent") != 1
+        && m_problem.isEmpty())
+        m_problem = errorOf(m_connection);
+    QString refused;
+    while (PGresult *result = PQgetResult(m_connection)) {
+        if (PQresultStatus(result) != PGRES_COMMAND_OK && refused.isEmpty()) {
+            refused = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
             const char *state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
             *duplicate = state && qstrcmp(state, "23505") == 0; // unique_violation
         }
         PQclear(result);
     }
-    if (problem.isEmpty() && (!sent || !ended))
-        problem = errorOf(connection);
-    return problem;
+    return m_problem.isEmpty() ? refused : m_problem;
 }

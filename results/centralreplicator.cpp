@@ -10,6 +10,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QHash>
 #include <QStringList>
 #include <QVariantList>
 
@@ -25,29 +26,21 @@ const QString runColumns = QStringLiteral("station_id, run_id, program, program_
 // Rows per INSERT statement.
 constexpr int rowsPerStatement = 1000;
 
-// The measurements of the batch's pieces (rowid after the first ? up to the second), as
-// values or as the lines of a COPY.
-QString measurementsOfBatch(bool copyText)
+// "a.x, a.y" of "x, y".
+QString ofAlias(const QString &columns, const QString &alias)
 {
-    QStringList columns;
-    for (const QString &column : measurementColumns.split(QStringLiteral(", "))) {
-        const QString named = QStringLiteral("m.") + column;
-        if (!copyText)
-            columns << named;
-        else if (column == QLatin1String("step") || column == QLatin1String("pass"))
-            columns << named;
-        else if (column == QLatin1String("value") || column.endsWith(QLatin1String("_limit")))
-            columns << SqliteCopyNumber(named);
-        else
-            columns << SqliteCopyText(named);
-    }
-    const QString selected = copyText ? columns.join(QStringLiteral(" || char(9) || "))
-                                      : columns.join(QStringLiteral(", "));
-    // Driven by the batch's pieces: each one's results by their key.
+    const QString prefix = alias + QLatin1Char('.');
+    return prefix + QString(columns).replace(QStringLiteral(", "), QStringLiteral(", ") + prefix);
+}
+
+// The batch's pieces (rowid after the first ? up to the second) with each one's results,
+// found by their key; `columns` of measurement m.
+QString measurementsOfBatch(const QString &columns)
+{
     return QStringLiteral("SELECT %1 FROM piece p JOIN measurement m ON m.station_id = "
                           "p.station_id AND m.run_id = p.run_id AND m.piece_id = p.piece_id "
-                          "WHERE p.rowid > ? AND p.rowid <= ?")
-        .arg(selected);
+                          "WHERE p.rowid > ? AND p.rowid <= ? ORDER BY p.rowid")
+        .arg(columns);
 }
 
 // Runs `select` bound with `values` on the local store; an empty text or what failed.
@@ -59,20 +52,6 @@ QString select(QSqlQuery &query, const QString &statement, const QVariantList &v
     for (const QVariant &value : values)
         query.addBindValue(value);
     return query.exec() ? QString() : query.lastError().text();
-}
-
-// The single text column of `statement`, one line per row.
-QString readCopyText(QSqlDatabase db, const QString &statement, const QVariantList &values,
-                     QByteArray *text)
-{
-    QSqlQuery query(db);
-    if (const QString problem = select(query, statement, values); !problem.isEmpty())
-        return problem;
-    while (query.next()) {
-        *text += query.value(0).toString().toUtf8();
-        *text += '\n';
-    }
-    return {};
 }
 
 // The rows of `statement` (bound with `values`) on the local store.
@@ -91,6 +70,70 @@ QString readRows(QSqlDatabase db, const QString &statement, const QVariantList &
         rows->append(row);
     }
     return {};
+}
+
+// The pieces of the batch (rowid first, not sent) through COPY.
+QString copyPieces(QSqlDatabase central, const QList<QVariantList> &pieces, bool *duplicate)
+{
+    CopyStream copy(central, QStringLiteral("piece"), pieceColumns);
+    for (const QVariantList &row : pieces) {
+        for (qsizetype c = 1; c < row.size(); ++c) {
+            if (c > 1)
+                copy.lines() += '\t';
+            AppendCopyField(copy.lines(), row.at(c));
+        }
+        copy.lines() += '\n';
+        copy.lineDone();
+    }
+    return copy.finish(duplicate);
+}
+
+// Every measurement of the batch's pieces (rowid after `from`) through COPY, read from the
+// local store while the server stores what it has. The key fields of a piece's lines are
+// made once per piece.
+QString copyMeasurements(QSqlDatabase local, QSqlDatabase central, qint64 from,
+                         const QList<QVariantList> &pieces, bool *duplicate)
+{
+    *duplicate = false;
+    QHash<qint64, QByteArray> keys;
+    keys.reserve(pieces.size());
+    for (const QVariantList &row : pieces) {
+        QByteArray key;
+        for (int c = 1; c <= 3; ++c) { // station_id, run_id, piece_id
+            AppendCopyField(key, row.at(c));
+            key += '\t';
+        }
+        keys.insert(row.at(0).toLongLong(), key);
+    }
+    QSqlQuery query(local);
+    const QString problem = select(query,
+                                   measurementsOfBatch(QStringLiteral(
+                                       "p.rowid, m.step, m.result, m.value, m.unit, "
+                                       "m.low_limit, m.high_limit, m.pass")),
+                                   {from, pieces.constLast().at(0)});
+    if (!problem.isEmpty())
+        return problem;
+    CopyStream copy(central, QStringLiteral("measurement"), measurementColumns);
+    qint64 piece = -1;
+    const QByteArray *key = nullptr;
+    while (query.next()) {
+        if (const qint64 rowid = query.value(0).toLongLong(); rowid != piece || !key) {
+            piece = rowid;
+            key = &keys[rowid];
+        }
+        QByteArray &line = copy.lines();
+        line += *key;
+        for (int c = 1; c < 8; ++c) {
+            if (c > 1)
+                line += '\t';
+            AppendCopyField(line, query.value(c));
+        }
+        line += '\n';
+        copy.lineDone();
+    }
+    if (query.lastError().isValid())
+        return query.lastError().text();
+    return copy.finish(duplicate);
 }
 
 // Inserts `rows` into `table` in statements of many rows each; `onConflict` ends each.
@@ -261,10 +304,6 @@ QString CentralReplicator::sendBatch(qint64 *sent)
                                           "(SELECT station_id FROM piece WHERE rowid > ? AND "
                                           "rowid <= ?)"),
                            {from, to}, &stations);
-    // The measurements, most of a batch's bytes, as COPY text made by SQLite.
-    QByteArray measurementText;
-    if (problem.isEmpty())
-        problem = readCopyText(local, measurementsOfBatch(true), {from, to}, &measurementText);
     if (!problem.isEmpty())
         return problem;
 
@@ -283,16 +322,17 @@ QString CentralReplicator::sendBatch(qint64 *sent)
                                                "ended = excluded.ended"));
         if (copy) {
             if (failed.isEmpty())
-                failed = CopyRows(central, QStringLiteral("piece"), pieceColumns, pieces, 1, duplicate);
+                failed = copyPieces(central, pieces, duplicate);
             if (failed.isEmpty())
-                failed = CopyText(central, QStringLiteral("measurement"), measurementColumns,
-                                  measurementText, duplicate);
+                failed = copyMeasurements(local, central, from, pieces, duplicate);
         } else {
             if (failed.isEmpty())
                 failed = insertRows(central, QStringLiteral("piece"), pieceColumns, pieces,
                                     QStringLiteral("ON CONFLICT DO NOTHING"), 1);
             if (failed.isEmpty())
-                failed = readRows(local, measurementsOfBatch(false), {from, to}, &measurements);
+                failed = readRows(local,
+                                  measurementsOfBatch(ofAlias(measurementColumns, QStringLiteral("m"))),
+                                  {from, to}, &measurements);
             if (failed.isEmpty())
                 failed = insertRows(central, QStringLiteral("measurement"), measurementColumns,
                                     measurements, QStringLiteral("ON CONFLICT DO NOTHING"));

@@ -3,10 +3,10 @@
 #include <QString>
 
 // Sends the pieces of the station's results store that the line's central database lacks,
-// in batches, oldest first. Every row goes in with "ON CONFLICT DO NOTHING" under its
-// natural key, and the local mark of what was sent moves only after the central commit:
-// a batch sent twice (the mark could not be written, the connection broke after the
-// commit) changes nothing. Blocking: it runs on the replication thread, never on the
+// in batches, oldest first. Every row has its natural key; a batch goes in by COPY, and
+// one that is partly there already goes in again row by row with "ON CONFLICT DO NOTHING".
+// The local mark of what was sent moves only after the central commit: a batch sent twice
+// (the mark could not be written, the connection broke after the commit) changes nothing. Blocking: it runs on the replication thread, never on the
 // window's.
 class CentralReplicator
 {

@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
+#include <limits>
+
 // Replication of station stores to a central PostgreSQL database of the test's own
 // (a throw-away cluster on 127.0.0.1).
 class TestCentralReplication : public QObject
@@ -20,6 +23,7 @@ private slots:
     void optionsWithoutSecrets();
     void twoStationsAddUpAndNothingIsSentTwice();
     void aServerThatIsAwayOnlyDelays();
+    void valuesAndTextsArriveExactly();
 
 private:
     // A database of its own for each test; its options.
@@ -191,6 +195,55 @@ void TestCentralReplication::aServerThatIsAwayOnlyDelays()
     QCOMPARE(back.backlog, 0);
     QCOMPARE(centralCount(central, QStringLiteral("piece")), 5);
     QCOMPARE(centralCount(central, QStringLiteral("measurement")), 10);
+}
+
+void TestCentralReplication::valuesAndTextsArriveExactly()
+{
+    const QString central = freshDatabase("exact");
+    QTemporaryDir dir;
+    ResultsStore store;
+    QVERIFY(openStation(store, dir));
+    // Doubles whose text must carry every bit, and texts holding COPY's separators.
+    const QList<double> values = {0.1, 1.0 / 3, 5e-324, 2.2250738585072014e-308,
+                                  std::numeric_limits<double>::max(), -1e-9, 123456789.00000001,
+                                  -std::numeric_limits<double>::infinity()};
+    const QStringList units = {QStringLiteral("m\\H"), QStringLiteral("a\tb"), QStringLiteral("line\nbreak\r"),
+                               QStringLiteral("\\N"), QStringLiteral("µH"), QString(), QStringLiteral("Ω"),
+                               QStringLiteral("dB")};
+    ResultsRun run;
+    run.program = QStringLiteral("Tab\tand\\slash.ziz");
+    ResultsPiece piece;
+    piece.pieceId = QStringLiteral("Q\t1");
+    piece.started = QDateTime(QDate(2026, 12, 13), QTime(8, 0));
+    for (int i = 0; i < values.size(); ++i)
+        piece.measurements.append({i + 1, true, values.at(i), units.at(i), values.at(i), std::nullopt, true});
+    QCOMPARE(store.storePiece(run, piece), QString());
+    CentralReplicator replicator(store.path(), central);
+    QCOMPARE(replicator.push().sent, 1);
+
+    QCOMPARE(OpenCentralDatabase(central, QStringLiteral("exact")), QString());
+    {
+        QSqlQuery query(QSqlDatabase::database(QStringLiteral("exact")));
+        QVERIFY(query.exec(QStringLiteral("SELECT m.piece_id, m.value, m.unit, m.low_limit, "
+                                          "m.high_limit, r.program FROM measurement m JOIN run r "
+                                          "USING (station_id, run_id) ORDER BY m.step")));
+        const auto bits = [](double v) {
+            quint64 b;
+            std::memcpy(&b, &v, sizeof b);
+            return b;
+        };
+        for (int i = 0; i < values.size(); ++i) {
+            QVERIFY(query.next());
+            QCOMPARE(query.value(0).toString(), piece.pieceId);
+            QCOMPARE(bits(query.value(1).toDouble()), bits(values.at(i)));
+            QCOMPARE(query.value(2).toString(), units.at(i));
+            QCOMPARE(bits(query.value(3).toDouble()), bits(values.at(i)));
+            QVERIFY(query.value(4).isNull());
+            QCOMPARE(query.value(5).toString(), run.program);
+        }
+        QVERIFY(!query.next());
+    }
+    CloseCentralDatabase(QStringLiteral("exact"));
 }
 
 QTEST_GUILESS_MAIN(TestCentralReplication)
