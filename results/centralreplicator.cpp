@@ -1,6 +1,7 @@
 #include "results/centralreplicator.h"
 
 #include "base/sqlitefile.h"
+#include "results/boundquery.h"
 #include "results/centralcopy.h"
 #include "results/centraldatabase.h"
 
@@ -43,23 +44,12 @@ QString measurementsOfBatch(const QString &columns)
         .arg(columns);
 }
 
-// Runs `select` bound with `values` on the local store; an empty text or what failed.
-QString select(QSqlQuery &query, const QString &statement, const QVariantList &values)
-{
-    query.setForwardOnly(true);
-    if (!query.prepare(statement))
-        return query.lastError().text();
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    return query.exec() ? QString() : query.lastError().text();
-}
-
 // The rows of `statement` (bound with `values`) on the local store.
 QString readRows(QSqlDatabase db, const QString &statement, const QVariantList &values,
                  QList<QVariantList> *rows)
 {
     QSqlQuery query(db);
-    if (const QString problem = select(query, statement, values); !problem.isEmpty())
+    if (const QString problem = ExecBound(query, statement, values); !problem.isEmpty())
         return problem;
     const int columns = query.record().count();
     while (query.next()) {
@@ -106,7 +96,7 @@ QString copyMeasurements(QSqlDatabase local, QSqlDatabase central, qint64 from,
         keys.insert(row.at(0).toLongLong(), key);
     }
     QSqlQuery query(local);
-    const QString problem = select(query,
+    const QString problem = ExecBound(query,
                                    measurementsOfBatch(QStringLiteral(
                                        "p.rowid, m.step, m.result, m.value, m.unit, "
                                        "m.low_limit, m.high_limit, m.pass")),

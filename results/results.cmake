@@ -1,4 +1,5 @@
 target_sources(ravik_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/boundquery.h ${CMAKE_CURRENT_LIST_DIR}/boundquery.cpp
     ${CMAKE_CURRENT_LIST_DIR}/resultsschema.h ${CMAKE_CURRENT_LIST_DIR}/resultsschema.cpp
     ${CMAKE_CURRENT_LIST_DIR}/resultsstore.h ${CMAKE_CURRENT_LIST_DIR}/resultsstore.cpp
 )

@@ -1,5 +1,7 @@
 #include "results/resultsquery.h"
 
+#include "results/boundquery.h"
+
 #include <QIODevice>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,22 +23,6 @@ QString pieceConditions(const ResultsFilter &filter, QVariantList *values)
         *values << filter.program;
     }
     return conditions.join(QStringLiteral(" AND "));
-}
-
-bool run(QSqlQuery &query, const QString &statement, const QVariantList &values, QString *problem)
-{
-    query.setForwardOnly(true);
-    if (!query.prepare(statement)) {
-        *problem = query.lastError().text();
-        return false;
-    }
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec()) {
-        *problem = query.lastError().text();
-        return false;
-    }
-    return true;
 }
 
 // A CSV field: quoted when it holds a comma, a quote or a line break.
@@ -122,10 +108,9 @@ QString QueryYield(QSqlDatabase db, YieldGroup by, const ResultsFilter &filter, 
         break;
     }
     QSqlQuery query(db);
-    QString problem;
     if (by != YieldGroup::Step)
         statement = statement.arg(where);
-    if (!run(query, statement, values, &problem))
+    if (const QString problem = ExecBound(query, statement, values); !problem.isEmpty())
         return problem;
     while (query.next())
         rows->append({query.value(0).toString(), query.value(1).toLongLong(),
@@ -177,7 +162,7 @@ qint64 ExportMeasurements(QSqlDatabase db, const ResultsFilter &filter, QIODevic
         "WHERE %1 ORDER BY p.started, p.station_id, p.piece_id, m.step, m.result")
                                   .arg(pieceConditions(filter, &values));
     QSqlQuery query(db);
-    if (!run(query, statement, values, problem))
+    if (*problem = ExecBound(query, statement, values); !problem->isEmpty())
         return -1;
     const QByteArray header = "host,station_id,program,data_file,run_id,piece_id,verdict,started,"
                               "cycle_ms,step,result,value,unit,low_limit,high_limit,pass\n";

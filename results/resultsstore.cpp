@@ -3,6 +3,7 @@
 #include "base/sqlitefile.h"
 #include "base/stationfile.h"
 #include "base/stationfolder.h"
+#include "results/boundquery.h"
 #include "results/resultsschema.h"
 
 #include <QCryptographicHash>
@@ -161,16 +162,16 @@ QString ResultsStore::startRun(const ResultsRun &run, const QString &time)
         return {};
     QSqlQuery query(QSqlDatabase::database(m_connection));
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    query.prepare(QStringLiteral(
-        "INSERT INTO run (station_id, run_id, program, program_hash, data_file, started, ended, "
-        "component, order_text, build, size) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const QVariant &value :
-         {text(m_stationId), text(id), text(run.program), text(fileHash(run.programFile)),
-          text(run.dataFile), text(time), text(time), text(run.component), text(run.order),
-          text(run.buildDescription), text(run.size)})
-        query.addBindValue(value);
-    if (!query.exec())
-        return query.lastError().text();
+    if (const QString problem = ExecBound(
+            query,
+            QStringLiteral("INSERT INTO run (station_id, run_id, program, program_hash, data_file, "
+                           "started, ended, component, order_text, build, size) VALUES "
+                           "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {text(m_stationId), text(id), text(run.program), text(fileHash(run.programFile)),
+             text(run.dataFile), text(time), text(time), text(run.component), text(run.order),
+             text(run.buildDescription), text(run.size)});
+        !problem.isEmpty())
+        return problem;
     m_runKey = key;
     m_runId = id;
     return {};
@@ -200,22 +201,18 @@ QString ResultsStore::storePiece(const ResultsRun &run, const ResultsPiece &piec
         return failed(problem);
 
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("UPDATE run SET ended = ? WHERE station_id = ? AND run_id = ?"));
-    query.addBindValue(ended);
-    query.addBindValue(m_stationId);
-    query.addBindValue(m_runId);
-    if (!query.exec())
-        return failed(query.lastError().text());
-
-    query.prepare(QStringLiteral("INSERT INTO piece (station_id, run_id, piece_id, verdict, "
-                                 "started, cycle_ms) VALUES (?, ?, ?, ?, ?, ?)"));
-    for (const QVariant &value :
-         {text(m_stationId), text(m_runId), text(piece.pieceId),
-          QVariant(piece.passed ? QStringLiteral("PASS") : QStringLiteral("FAIL")),
-          QVariant(started), QVariant(piece.cycleMs)})
-        query.addBindValue(value);
-    if (!query.exec())
-        return failed(query.lastError().text());
+    QString problem = ExecBound(
+        query, QStringLiteral("UPDATE run SET ended = ? WHERE station_id = ? AND run_id = ?"),
+        {ended, m_stationId, m_runId});
+    if (problem.isEmpty())
+        problem = ExecBound(query,
+                            QStringLiteral("INSERT INTO piece (station_id, run_id, piece_id, "
+                                           "verdict, started, cycle_ms) VALUES (?, ?, ?, ?, ?, ?)"),
+                            {text(m_stationId), text(m_runId), text(piece.pieceId),
+                             QVariant(piece.passed ? QStringLiteral("PASS") : QStringLiteral("FAIL")),
+                             QVariant(started), QVariant(piece.cycleMs)});
+    if (!problem.isEmpty())
+        return failed(problem);
 
     query.prepare(QStringLiteral(
         "INSERT INTO measurement (station_id, run_id, piece_id, step, result, value, unit, "
