@@ -251,14 +251,13 @@ void TRunController::runOnePass()
     finishPiece();
 }
 
-void TRunController::recordResults()
+void TRunController::recordResults(qint64 cycleMs)
 {
     if (!m_results.isOpen())
         return;
     const QString problem = m_results.storePiece(
         RunForResults(m_program, m_store),
-        PieceForResults(m_run.finishedPiece(), m_run.PassResults, m_passStartTime,
-                        TickCount() - m_passStart));
+        PieceForResults(m_run.finishedPiece(), m_run.PassResults, m_passStartTime, cycleMs));
     if (problem.isEmpty())
         return;
     // The data file holds the piece; the store is a record beside it. Said once, so a
@@ -294,13 +293,15 @@ void TRunController::finishPiece()
     m_run.PieceRecordIndex = 1;
     m_program.CurrentStep = m_program.StepCount;
     m_program.CurrentMode = TrimField(m_program.GetField(2, m_program.StepCount));
+    // One cycle time for the report and the results store: the piece's, up to its record.
+    const qint64 cycleMs = TickCount() - m_passStart;
     const qint64 storedBefore = m_store.storedPieces();
     if (m_store.isOn())
         m_store.AppendPiece();
     if (m_store.storedPieces() > storedBefore)
-        recordResults();
+        recordResults(cycleMs);
     m_driver.BiasOff();
-    emit pieceFinished(m_run.PieceRecord.value(0), passed, TickCount() - m_passStart);
+    emit pieceFinished(m_run.PieceRecord.value(0), passed, cycleMs);
     if (m_store.isOn() && m_store.isFull()) {
         Operator::instance().showStandardMessage(
             QStringLiteral("Data Store Buffer overflow, please change the data file"), mkWarning);

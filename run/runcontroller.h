@@ -102,7 +102,7 @@ private:
     void runOnePass();
     void finishPiece();
     // The piece the data file has just taken, into the results store.
-    void recordResults();
+    void recordResults(qint64 cycleMs);
     void RunStep();
     void writeNormalRows(int step);
     void writeTransformerRow(int step);
@@ -134,6 +134,7 @@ private:
     TResultGrid m_grid;
     TResultDisplay m_display;
     TDataStore m_store;
+    ResultsStore &m_results; // the station's: every piece the data file takes goes in too
     QString m_startCaption;
     QString m_startHint;
     bool m_automode = false;
@@ -141,7 +142,6 @@ private:
     bool m_testRunning = false;
     qint64 m_passStart = 0;
     QDateTime m_passStartTime;
-    ResultsStore &m_results; // the station's: every piece the data file takes goes in too
     bool m_resultsFailureTold = false;
     // The step the "Step:" label names since the last START; 0: the current step.
     int m_labelStep = 0;

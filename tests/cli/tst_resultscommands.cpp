@@ -5,8 +5,11 @@
 #include "tests/support/watchedreport.h"
 #include "tests/support/pgtestcluster.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextStream>
 
@@ -123,7 +126,17 @@ void TestResultsCommands::demoRunsFillTheStoreAsTheDataFile()
     QFETCH(QString, program);
     LinkTestStation t;
     QVERIFY(t.isReady() && prepareStation(t, {}));
-    QVERIFY(runPasses(t, program, 3) <= 1);
+    QBuffer report;
+    QVERIFY(report.open(QIODevice::ReadWrite));
+    QVERIFY(runPasses(t, program, 3, &report) <= 1);
+    // Each piece's cycle time as the run reported it.
+    QHash<QString, QString> cycles;
+    static const QRegularExpression reported(QStringLiteral("^(Q\\d+) .* cycle (\\d+) ms$"));
+    for (const QByteArray &line : report.data().split('\n')) {
+        if (const QRegularExpressionMatch match = reported.match(QString::fromUtf8(line)); match.hasMatch())
+            cycles.insert(match.captured(1), match.captured(2));
+    }
+    QCOMPARE(cycles.size(), 3);
 
     const QString csv = t.station.path(QStringLiteral("export.csv"));
     QVERIFY(command({"export", "--csv", csv, "--station", t.station.path()}).contains(csv));
@@ -145,6 +158,7 @@ void TestResultsCommands::demoRunsFillTheStoreAsTheDataFile()
             QCOMPARE(stored.at(3), t.station.path(QStringLiteral("lot.csv")));
             QCOMPARE(stored.at(5), piece.first());
             QCOMPARE(stored.at(6), piece.constLast());
+            QCOMPARE(stored.at(8), cycles.value(piece.first()));
             QCOMPARE(numberOf(stored.at(11)), numberOf(piece.at(1 + 2 * r)));
             QCOMPARE(stored.at(12), piece.at(2 + 2 * r));
         }
