@@ -30,14 +30,22 @@ bool parseOptions(const QString &options, QList<QPair<QString, QString>> *pairs,
             *problem = QStringLiteral("\"%1\" is no key=value pair").arg(options.mid(at).trimmed());
             return false;
         }
+        static const QRegularExpression escaped(QStringLiteral(R"(\\(.))"));
         const QString value = match.captured(3).isNull()
                                   ? match.captured(2)
-                                  : match.captured(3).replace(QStringLiteral("\\'"),
-                                                              QStringLiteral("'"));
+                                  : match.captured(3).replace(escaped, QStringLiteral("\\1"));
         pairs->append({match.captured(1).toLower(), value});
         at = match.capturedEnd(0);
     }
     return true;
+}
+
+// A value as libpq's keyword form reads it whatever it holds (Qt passes the options on as
+// they are, blanks and all).
+QString quoted(QString value)
+{
+    value.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + value + QLatin1Char('\'');
 }
 
 } // namespace
@@ -86,7 +94,7 @@ QString OpenCentralDatabase(const QString &options, const QString &connection)
                 else if (key == QLatin1String("user"))
                     db.setUserName(value);
                 else
-                    rest << key + QLatin1Char('=') + value;
+                    rest << key + QLatin1Char('=') + quoted(value);
                 timeout = timeout || key == QLatin1String("connect_timeout");
             }
             if (!timeout)

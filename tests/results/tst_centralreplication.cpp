@@ -21,6 +21,7 @@ private slots:
     void initTestCase();
     void optionsWithoutSecrets_data();
     void optionsWithoutSecrets();
+    void quotedOptionsReachTheServer();
     void twoStationsAddUpAndNothingIsSentTwice();
     void aServerThatIsAwayOnlyDelays();
     void valuesAndTextsArriveExactly();
@@ -113,6 +114,21 @@ void TestCentralReplication::optionsWithoutSecrets()
         QCOMPARE(found, QString());
     else
         QVERIFY2(found.contains(problem), qPrintable(found));
+}
+
+void TestCentralReplication::quotedOptionsReachTheServer()
+{
+    // A value with blanks, a quote and a backslash, as libpq's keyword form quotes it.
+    const QString options = freshDatabase("quoted")
+                            + QStringLiteral(R"( application_name='Station 7 \'east\' a\\b')");
+    QCOMPARE(CentralOptionsProblem(options), QString());
+    QCOMPARE(OpenCentralDatabase(options, QStringLiteral("quoted")), QString());
+    {
+        QSqlQuery query(QSqlDatabase::database(QStringLiteral("quoted")));
+        QVERIFY(query.exec(QStringLiteral("SHOW application_name")) && query.next());
+        QCOMPARE(query.value(0).toString(), QStringLiteral(R"(Station 7 'east' a\b)"));
+    }
+    CloseCentralDatabase(QStringLiteral("quoted"));
 }
 
 void TestCentralReplication::twoStationsAddUpAndNothingIsSentTwice()
