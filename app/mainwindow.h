@@ -53,9 +53,9 @@ public:
     void maximizeWindow();
     void restoreWindow();
     void showApplication();
-    // Marks header, window title and status bar for as long as the analyser is simulated.
     // The status bar names the pieces the central database has not taken yet.
     void showResultsBacklog(qint64 backlog);
+    // Marks header, window title and status bar for as long as the analyser is simulated.
     void showSimulatedAnalyser(bool simulated);
 
 signals:

@@ -92,7 +92,7 @@ int main(int argc, char **argv)
     Operator::install(&console);
     QTextStream out(stdout);
     bool ok = true;
-    for (const QByteArray timing : {QByteArray("Standard"), QByteArray("Fast")}) {
+    for (const char *timing : {"Standard", "Fast"}) {
         const Figures waits = startOnce(timing, true);
         const Figures real = startOnce(timing, false);
         if (waits.totalMs < 0 || real.totalMs < 0) {

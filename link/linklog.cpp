@@ -3,7 +3,6 @@
 #include "base/waitservice.h"
 #include "link/linklogging.h"
 
-
 LinkLog &LinkLog::instance()
 {
     static LinkLog log;

@@ -212,9 +212,9 @@ QString CentralReplicator::openCentral()
 qint64 CentralReplicator::mark()
 {
     QSqlQuery query(QSqlDatabase::database(m_local));
-    query.prepare(QStringLiteral("SELECT last_piece FROM replication_mark WHERE target = ?"));
-    query.addBindValue(m_options);
-    if (!query.exec())
+    if (!ExecBound(query, QStringLiteral("SELECT last_piece FROM replication_mark WHERE target = ?"),
+                   {m_options})
+             .isEmpty())
         return -1;
     return query.next() ? query.value(0).toLongLong() : 0;
 }
@@ -227,9 +227,9 @@ qint64 CentralReplicator::backlog()
     if (last < 0)
         return -1;
     QSqlQuery query(QSqlDatabase::database(m_local));
-    query.prepare(QStringLiteral("SELECT COUNT(*) FROM piece WHERE rowid > ?"));
-    query.addBindValue(last);
-    if (!query.exec() || !query.next())
+    if (!ExecBound(query, QStringLiteral("SELECT COUNT(*) FROM piece WHERE rowid > ?"), {last})
+             .isEmpty()
+        || !query.next())
         return -1;
     return query.value(0).toLongLong();
 }
@@ -342,12 +342,13 @@ QString CentralReplicator::sendBatch(qint64 *sent)
     // Only now is the batch the central database's; a mark that fails to move sends the
     // batch again, which adds nothing.
     QSqlQuery query(local);
-    query.prepare(QStringLiteral("INSERT INTO replication_mark (target, last_piece) VALUES (?, ?) "
-                                 "ON CONFLICT (target) DO UPDATE SET last_piece = excluded.last_piece"));
-    query.addBindValue(m_options);
-    query.addBindValue(to);
-    if (!query.exec())
-        return query.lastError().text();
+    if (const QString failed = ExecBound(
+            query,
+            QStringLiteral("INSERT INTO replication_mark (target, last_piece) VALUES (?, ?) ON "
+                           "CONFLICT (target) DO UPDATE SET last_piece = excluded.last_piece"),
+            {m_options, to});
+        !failed.isEmpty())
+        return failed;
     *sent = pieces.size();
     return {};
 }

@@ -103,12 +103,10 @@ QString ResultsStore::open(const QString &path, const QString &idPath)
         problem = PrepareResultsSchema(db);
     if (problem.isEmpty()) {
         QSqlQuery query(db);
-        query.prepare(QStringLiteral("INSERT INTO station (station_id, host) VALUES (?, ?) "
-                                     "ON CONFLICT (station_id) DO UPDATE SET host = excluded.host"));
-        query.addBindValue(m_stationId);
-        query.addBindValue(QSysInfo::machineHostName());
-        if (!query.exec())
-            problem = query.lastError().text();
+        problem = ExecBound(query,
+                            QStringLiteral("INSERT INTO station (station_id, host) VALUES (?, ?) ON "
+                                           "CONFLICT (station_id) DO UPDATE SET host = excluded.host"),
+                            {m_stationId, QSysInfo::machineHostName()});
     }
     if (!problem.isEmpty()) {
         CloseSqliteFile(connection);

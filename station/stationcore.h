@@ -29,6 +29,10 @@ public:
     // files are stored and dialogs open where the settings say. Tells the operator which
     // folder cannot be created.
     void createSettingsFolders();
+    // Opens the station's results store; a store that cannot be opened is named to the
+    // operator and the station runs without it (the data files keep every piece). With a
+    // central database in the settings, its pieces are sent there from now on.
+    void openResultsStore();
     // True when the analyser link runs on the built-in simulator: no part is measured.
     static bool analyserSimulated();
     // What the operator must hear when `restored` (from StationFolder::populate) holds the
@@ -41,11 +45,6 @@ public:
     TStepEditor editor{program, state};
     TTestFileCommands fileCommands{editor, state};
     Driver7180 driver;
-    // Opens the station's results store; a store that cannot be opened is named to the
-    // operator and the station runs without it (the data files keep every piece). With a
-    // central database in the settings, its pieces are sent there from now on.
-    void openResultsStore();
-
     // The scanner and start input chosen by "Control="; set by `initialise`.
     std::unique_ptr<FixtureControl> fixture;
     ResultsStore results;
