@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -53,15 +54,15 @@ QString fileName(const QString &path)
 
 QString StoreValueInLimitUnit(double value)
 {
-    const double x = std::abs(value);
-    int decimals = 3;
-    if (x < 1e-8)
-        decimals = 12;
-    else if (x < 1e-5)
-        decimals = 9;
-    else if (x < 0.01)
-        decimals = 6;
-    const QString text = FixedText(x, decimals);
+    if (value == 0 || !std::isfinite(value))
+        return FixedText(value, 0);
+    // The analyser answers with six significant digits; a conversion into the limit unit
+    // keeps them all, written without an exponent because readers of data files expect none.
+    constexpr int SignificantDigits = 6;
+    const QString rounded = QString::number(std::abs(value), 'e', SignificantDigits - 1);
+    const int exponent = rounded.mid(rounded.indexOf(QLatin1Char('e')) + 1).toInt();
+    const int decimals = std::max(0, SignificantDigits - 1 - exponent);
+    const QString text = FixedText(rounded.toDouble(), decimals);
     return value < 0 ? QLatin1Char('-') + text : text;
 }
 

@@ -25,8 +25,8 @@ struct TDataFileInfo
     QString size;
 };
 
-// A value already in the unit of the step's limits as the data file writes it: 12, 9, 6 or
-// 3 decimals by its size.
+// A value already in the unit of the step's limits as the data file writes it: the
+// analyser's six significant digits in plain decimal notation ("0.999922", "0.0123456").
 QString StoreValueInLimitUnit(double value);
 
 // "1.25" becomes "1,25": the last decimal point becomes a comma.

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTextStream>
 
@@ -79,6 +81,7 @@ private slots:
     void errorsGiveStatusTwo_data();
     void errorsGiveStatusTwo();
     void storedValuesAreTheMeasuredValuesInTheLimitUnit();
+    void storedValuesKeepTheAnalysersDigits();
     void aDataStoreThatStopsEndsTheRunWithStatusTwo();
     void aCutLastLineIsReportedAndCutBack();
     void theDataStoreLimitEndsTheRunWithStatusTwo_data();
@@ -249,7 +252,7 @@ void TestHeadlessRun::passesPrintOneLinePerPieceAndASummary()
     QVERIFY(lines.at(3).contains(QLatin1String("CPU time")));
     const QStringList stored = fileLines(data);
     QCOMPARE(stored.size(), 5 + 2 + 1 + 3);
-    QCOMPARE(stored.constLast(), QStringLiteral("Q3;1.00000;mH;1.00000;mH;3.142;Q;PASS;"));
+    QCOMPARE(stored.constLast(), QStringLiteral("Q3;1.00000;mH;1.00000;mH;3.14160;Q;PASS;"));
 }
 
 void TestHeadlessRun::aFailedPieceGivesStatusOne()
@@ -351,6 +354,42 @@ void TestHeadlessRun::storedValuesAreTheMeasuredValuesInTheLimitUnit()
     QCOMPARE(fileLines(data).constLast(), QStringLiteral("Q1;1.23450;mH;99999999;mH;FAIL;"));
 }
 
+void TestHeadlessRun::storedValuesKeepTheAnalysersDigits()
+{
+    // A 0.999922 mH coil that just passes a 0.99995 mH limit and a 12.3456 uH coil, both
+    // against limits in mH: the data file and the results store keep all six digits.
+    m_t.reset();
+    m_t.emplace(QByteArray(R"({ "noise": { "scale": 0 }, "terminals": [1, 2, 3, 4],
+        "components": [
+            { "type": "inductor", "channels": [1, 2], "inductance": 0.000999922 },
+            { "type": "inductor", "channels": [3, 4], "inductance": 0.0000123456 } ] })"));
+    QVERIFY(m_t->isReady());
+    LinkLog::instance().close();
+    QVERIFY(writeFile(m_t->station.path(QStringLiteral("Ziz/Coil.ziz")),
+                      "Last saved Jan 15, 2024;10:30:00 AM;Coil.ziz;;;\r\n"
+                      "S1;Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;0.999;0.99995;mH;OFF;0;0;Ohm;"
+                      "Series;Medium;1;0;2;0;Coil 1 mH;;0 Sec.;;\r\n"
+                      "S2;Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;0.012;0.013;mH;OFF;0;0;Ohm;"
+                      "Series;Medium;3;0;4;0;Coil 12 uH;;0 Sec.;;\r\n"));
+    const QString data = m_t->station.path(QStringLiteral("lot.csv"));
+
+    QCOMPARE(run({"Coil.ziz", "--data", data}), 0);
+
+    QCOMPARE(fileLines(data).constLast(), QStringLiteral("Q1;0.999922;mH;0.0123456;mH;PASS;"));
+    QList<double> stored;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                    QStringLiteral("digits"));
+        db.setDatabaseName(m_t->station.path(QStringLiteral("Database/results.sqlite")));
+        QVERIFY(db.open());
+        QSqlQuery query(QStringLiteral("SELECT value FROM measurement ORDER BY step"), db);
+        while (query.next())
+            stored << query.value(0).toDouble();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("digits"));
+    QCOMPARE(stored, (QList<double>{0.999922, 0.0123456}));
+}
+
 void TestHeadlessRun::aDataStoreThatStopsEndsTheRunWithStatusTwo()
 {
     const QString data = m_t->station.path(QStringLiteral("lot.csv"));
@@ -386,7 +425,7 @@ void TestHeadlessRun::aCutLastLineIsReportedAndCutBack()
 
     QCOMPARE(fileLines(data).mid(8),
              QStringList({"Q1;1.00000;mH;1.00000;mH;3.142;Q;PASS;",
-                          "Q2;1.00000;mH;1.00000;mH;3.142;Q;PASS;"}));
+                          "Q2;1.00000;mH;1.00000;mH;3.14160;Q;PASS;"}));
     const QStringList told = m_t->station.op.texts();
     QCOMPARE(told.size(), 1);
     QVERIFY2(told.constFirst().contains(data) && told.constFirst().contains(QLatin1String("Q2")),

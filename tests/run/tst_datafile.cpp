@@ -101,38 +101,46 @@ void TestDataFile::valueInLimitUnit_data()
         QTest::newRow(name) << code << reply << limitUnit << keyboard << symbol << stored;
     };
     row("same unit: the analyser's digits", "L", "1.25E-3", "mH", "1.25");
-    row("letter u as micro", "L", "820E-6", "mH", "0.820", "CN");
-    row("micro sign", "L", "820E-6", "mH", "0.820");
+    row("letter u as micro", "L", "820E-6", "mH", "0.820000", "CN");
+    row("micro sign", "L", "820E-6", "mH", "0.820000");
     row("micro limit unit, same unit", "L", "820E-6", "uH", "820", "CN");
-    row("nano against base: 12 decimals", "L", "4E-9", "H", "0.000000004000");
-    row("9 decimals", "C", "5E-6", "F", "0.000005000");
-    row("6 decimals", "C", "7E-12", "nF", "0.007000");
-    row("kilo", "R", "4.7E+3", "Ohm", "4700.000");
-    row("mega to kilo", "R", "1.5E+6", "KOhm", "1500.000");
-    row("giga has no unit of its own", "R", "2E+9", "MOhm", "2000.000");
-    row("femto", "C", "30E-15", "pF", "0.030");
-    row("negative keeps its sign", "L", "-2.5E-3", "H", "-0.002500");
-    row("no limit unit", "L", "3E-3", "", "0.003000");
-    row("unit without prefix", "R", "2.5", "mOhm", "2500.000");
+    row("nano against base", "L", "4E-9", "H", "0.00000000400000");
+    row("micro against base", "C", "5E-6", "F", "0.00000500000");
+    row("pico against nano", "C", "7E-12", "nF", "0.00700000");
+    row("kilo", "R", "4.7E+3", "Ohm", "4700.00");
+    row("mega to kilo", "R", "1.5E+6", "KOhm", "1500.00");
+    row("giga has no unit of its own", "R", "2E+9", "MOhm", "2000.00");
+    row("femto", "C", "30E-15", "pF", "0.0300000");
+    row("negative keeps its sign", "L", "-2.5E-3", "H", "-0.00250000");
+    row("no limit unit", "L", "3E-3", "", "0.00300000");
+    row("unit without prefix", "R", "2.5", "mOhm", "2500.00");
     // Two-digit exponents name the same unit as one-digit ones.
     row("two-digit exponent, same unit", "L", "1.2345E-03", "mH", "1.2345");
-    row("two-digit exponent, other unit", "C", "4.7E-06", "nF", "4700.000");
+    row("two-digit exponent, other unit", "C", "4.7E-06", "nF", "4700.00");
     row("two-digit exponent, micro", "C", "4.7E-06", "uF", "4.7", "CN");
-    row("two-digit minor resistance", "minor R", "350.000E-03", "Ohm", "0.350");
+    row("two-digit minor resistance", "minor R", "350.000E-03", "Ohm", "0.350000");
     row("dissipation", "minor D", "0.00123", "mD", "1.230");
-    row("quality has no unit", "minor Q", "3.1416", "Q", "3.142");
-    row("no unit, none in the limits", "minor Q", "0.0999", "", "0.100");
-    row("transformer ratio", "transformer", "0.100000", "N", "0.100");
+    row("quality has no unit", "minor Q", "3.1416", "Q", "3.14160");
+    row("no unit, none in the limits", "minor Q", "0.0999", "", "0.0999000");
+    row("transformer ratio", "transformer", "0.100000", "N", "0.100000");
     // No measured value: the over-range marker, never a scaled number.
     row("over range", "L", "999.9E+15", "mH", "99999999");
     row("unreadable", "L", "999E+15", "mH", "99999999");
     row("over range, no limit unit", "L", "999.9E+15", "", "99999999");
+    // Every one of the analyser's six digits survives the conversion, also at a unit step.
+    row("just under a unit step", "L", "999.922E-6", "mH", "0.999922");
+    row("rounds up to the unit step", "L", "999.9996E-6", "mH", "1.00000");
+    row("just over a unit step", "L", "1.00001E-3", "H", "0.00100001");
+    row("micro against milli", "L", "12.3456E-6", "mH", "0.0123456");
+    row("nano against micro", "L", "47.1234E-9", "uH", "0.0471234", "CN");
+    row("negative micro against milli", "L", "-12.3456E-6", "mH", "-0.0123456");
+    row("large value keeps its whole part", "R", "123.456E+6", "Ohm", "123456000");
     row("over range, minor", "minor R", "999.9E+15", "mOhm", "99999999");
     row("unreadable dissipation", "minor D", "999E+15", "mD", "99999999");
     row("transformer over range", "transformer", "999.9E+15", "N", "99999999");
     // The decimal symbol "," of the data store.
     row("decimal comma", "L", "1.25E-3", "mH", "1,25", "UK", ",");
-    row("converted, comma", "L", "820E-6", "mH", "0,820", "CN", ",");
+    row("converted, comma", "L", "820E-6", "mH", "0,820000", "CN", ",");
     row("over range, comma", "L", "999.9E+15", "mH", "99999999", "UK", ",");
 }
 

@@ -274,7 +274,7 @@ void TestDataStore::valuesAreStoredInTheLimitUnitWithDecimalComma()
     const QStringList lines = RunHarness::fileLines(path);
     QCOMPARE(lines.at(5).section(QLatin1Char(';'), 7, 8), QStringLiteral("0,0009;0,0011"));
     const QStringList piece = lines.constLast().split(QLatin1Char(';'));
-    QCOMPARE(piece.mid(0, 3), QStringList({"Q1", "0,001000", "H"}));
+    QCOMPARE(piece.mid(0, 3), QStringList({"Q1", "0,00100000", "H"}));
     QCOMPARE(piece.at(4), QStringLiteral("mH"));
     QCOMPARE(piece.at(6), QStringLiteral("Ohm"));
     QVERIFY2(piece.at(5).contains(QLatin1Char(',')) && !piece.at(5).contains(QLatin1Char('.')),

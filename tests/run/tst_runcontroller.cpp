@@ -222,7 +222,7 @@ void TestRunController::normalStepWithBothResultsWritesTwoRowsWithOneStepNumber(
     QCOMPARE(grid.cell(2, 4), QStringLiteral("4 Q"));
     QCOMPARE(grid.cell(2, 5), QStringLiteral("PASS"));
     QCOMPARE(h().run().finishedPiece(),
-             QStringList({"Q1", "1.00000", "mH", "3.142", "Q", "1.00000", "mH", "PASS"}));
+             QStringList({"Q1", "1.00000", "mH", "3.14160", "Q", "1.00000", "mH", "PASS"}));
     // The step label follows the rows: 1, 1, 2.
     QCOMPARE(stepLabel.size(), 3);
     QCOMPARE(stepLabel.at(1).at(0).toInt(), 1);
