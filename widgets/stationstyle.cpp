@@ -32,7 +32,10 @@ QString styleSheet()
                "QToolButton#btclose:hover { color: white; }"
                "QToolButton#btclose:pressed { background-color: red; color: white; }"
                "QLineEdit, QComboBox, QAbstractItemView { border: 1px solid %2;"
-               " background-color: white; }")
+               " background-color: white; }"
+               // A white list would otherwise take the platform's highlight for its current
+               // entry and draw white text on it.
+               "QAbstractItemView { selection-background-color: %3; selection-color: black; }")
         .arg(bodyColor.name(),
              frameColor.name(),
              headerColor.name(),

@@ -9,6 +9,9 @@
 #include "widgets/selectdirectorydialog.h"
 #include "widgets/stationstyle.h"
 
+#include <QComboBox>
+#include <QImage>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -36,6 +39,7 @@ private slots:
     void dialogFrame();
     void inputWindowsCentreOnMainWindow_data();
     void inputWindowsCentreOnMainWindow();
+    void currentEntryOfAnOpenListIsReadable();
 
 private:
     TestStation *m_station = nullptr;
@@ -305,4 +309,40 @@ void TestStationStyle::inputWindowsCentreOnMainWindow()
 }
 
 QTEST_MAIN(TestStationStyle)
+
+void TestStationStyle::currentEntryOfAnOpenListIsReadable()
+{
+    // The open list of a drop-down shows its current entry highlighted and legible: the
+    // highlight is not the list's white and its text is not the highlight's colour.
+    QWidget window;
+    StationStyle::applyWindowLook(&window);
+    auto *layout = new QVBoxLayout(&window);
+    auto *combo = new QComboBox(&window);
+    combo->addItems({QStringLiteral("Hz"), QStringLiteral("KHz"), QStringLiteral("MHz")});
+    combo->setCurrentIndex(1);
+    layout->addWidget(combo);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    combo->showPopup();
+    QAbstractItemView *view = combo->view();
+    QTRY_VERIFY(view->isVisible());
+    const QRect current = view->visualRect(view->model()->index(1, 0));
+    const QImage image = view->viewport()->grab(current).toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    QVERIFY2(!colours.contains(qRgb(255, 255, 255)) || colours.size() > 1,
+             "the current entry is drawn as an empty white row");
+    const QColor background = image.pixelColor(1, image.height() / 2);
+    int legible = 0;
+    for (const QRgb colour : colours) {
+        const QColor c = QColor::fromRgb(colour);
+        if (qAbs(c.lightness() - background.lightness()) > 100)
+            ++legible;
+    }
+    QVERIFY2(legible > 0, "the current entry's text does not stand out from its highlight");
+    combo->hidePopup();
+}
+
 #include "tst_stationstyle.moc"
