@@ -11,7 +11,6 @@ class TResultDisplay final : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int LetteringLeft = 106; // px from the panel's left edge
     static constexpr int LedSize = 10;
     static inline const QColor Black{0, 0, 0};
     static inline const QColor Lime{0, 255, 0};

@@ -108,12 +108,10 @@ void ResultDisplayPanel::refresh()
 
 void ResultDisplayPanel::placeLettering()
 {
+    // Centred in the panel, whatever its width, so the verdict reads as one word.
     const QSize size = m_lettering->sizeHint();
-    // The lettering's own place, unless the word would not fit there: then it moves left
-    // so the whole verdict stays readable.
-    const int left = qMin(TResultDisplay::LetteringLeft, qMax(0, this->width() - size.width()));
-    const int width = qMax(size.width(), this->width() - left);
-    m_lettering->setGeometry(left,
+    const int width = qMax(size.width(), this->width());
+    m_lettering->setGeometry((this->width() - width) / 2,
                              qMax(0, (height() - size.height()) / 2),
                              width,
                              size.height());

@@ -193,6 +193,20 @@ void TestRunController::stepsWithBothResultsOffCountAsPassWithoutRows()
     QCOMPARE(lettering->ledColour(), QColor(0, 255, 0));
     QCOMPARE(lettering->outlineColour(), QColor(0, 255, 0));
     QVERIFY(imageHasColour(lettering->grab().toImage(), QColor(0, 255, 0)));
+    // The word sits in the middle of the panel, to within one LED.
+    const QImage panel = m_panel->grab().toImage();
+    int first = panel.width();
+    int last = -1;
+    for (int y = 0; y < panel.height(); ++y)
+        for (int x = 0; x < panel.width(); ++x)
+            if (panel.pixelColor(x, y) == QColor(0, 255, 0)) {
+                first = qMin(first, x);
+                last = qMax(last, x);
+            }
+    QVERIFY(last > first);
+    QVERIFY2(qAbs(first - (panel.width() - 1 - last)) <= TResultDisplay::LedSize,
+             qPrintable(QStringLiteral("lit from %1 to %2 of %3 px")
+                            .arg(first).arg(last).arg(panel.width())));
     QCOMPARE(h().op().unanswered, 0);
 }
 
