@@ -41,16 +41,19 @@ bool fillStore(ResultsStore &store, int pieces)
     ids.finish();
     db.transaction();
     QSqlQuery piece(db);
-    piece.prepare(QStringLiteral("INSERT INTO piece VALUES (?, ?, ?, ?, ?, 1700)"));
+    piece.prepare(QStringLiteral("INSERT INTO piece (station_id, run_id, record, piece_id, "
+                                 "verdict, started, cycle_ms) VALUES (?, ?, ?, ?, ?, ?, 1700)"));
     QSqlQuery measurement(db);
-    measurement.prepare(QStringLiteral("INSERT INTO measurement VALUES (?, ?, ?, ?, 'major', ?, "
-                                       "'mH', 0.9, 1.1, ?)"));
+    measurement.prepare(QStringLiteral("INSERT INTO measurement (station_id, run_id, record, "
+                                       "step, result, value, unit, low_limit, high_limit, pass) "
+                                       "VALUES (?, ?, ?, ?, 'major', ?, 'mH', 0.9, 1.1, ?)"));
     const QDateTime start = QDateTime::currentDateTime().addDays(-30);
     for (int n = 1; n <= pieces; ++n) {
         const QString id = QStringLiteral("Q%1").arg(n);
         const bool failed = n % 97 == 0;
         piece.addBindValue(station);
         piece.addBindValue(runId);
+        piece.addBindValue(n + 1); // after the first piece's record 1
         piece.addBindValue(id);
         piece.addBindValue(failed ? QStringLiteral("FAIL") : QStringLiteral("PASS"));
         piece.addBindValue(ResultsStore::timeText(start.addSecs(n)));
@@ -59,7 +62,7 @@ bool fillStore(ResultsStore &store, int pieces)
         for (int step = 1; step <= StepsPerPiece; ++step) {
             measurement.addBindValue(station);
             measurement.addBindValue(runId);
-            measurement.addBindValue(id);
+            measurement.addBindValue(n + 1);
             measurement.addBindValue(step);
             measurement.addBindValue(1.0 + step / 1000.0);
             measurement.addBindValue(failed && step == 1 + n % StepsPerPiece ? 0 : 1);

@@ -18,9 +18,9 @@
 namespace {
 
 const QString pieceColumns
-    = QStringLiteral("station_id, run_id, piece_id, verdict, started, cycle_ms");
+    = QStringLiteral("station_id, run_id, record, piece_id, verdict, started, cycle_ms");
 const QString measurementColumns = QStringLiteral(
-    "station_id, run_id, piece_id, step, result, value, unit, low_limit, high_limit, pass");
+    "station_id, run_id, record, step, result, value, unit, low_limit, high_limit, pass");
 const QString runColumns = QStringLiteral("station_id, run_id, program, program_hash, "
                                           "data_file, started, ended, component, order_text, "
                                           "build, size");
@@ -39,7 +39,7 @@ QString ofAlias(const QString &columns, const QString &alias)
 QString measurementsOfBatch(const QString &columns)
 {
     return QStringLiteral("SELECT %1 FROM piece p JOIN measurement m ON m.station_id = "
-                          "p.station_id AND m.run_id = p.run_id AND m.piece_id = p.piece_id "
+                          "p.station_id AND m.run_id = p.run_id AND m.record = p.record "
                           "WHERE p.rowid > ? AND p.rowid <= ? ORDER BY p.rowid")
         .arg(columns);
 }
@@ -89,7 +89,7 @@ QString copyMeasurements(QSqlDatabase local, QSqlDatabase central, qint64 from,
     keys.reserve(pieces.size());
     for (const QVariantList &row : pieces) {
         QByteArray key;
-        for (int c = 1; c <= 3; ++c) { // station_id, run_id, piece_id
+        for (int c = 1; c <= 3; ++c) { // station_id, run_id, record
             AppendCopyField(key, row.at(c));
             key += '\t';
         }

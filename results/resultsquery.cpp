@@ -87,7 +87,7 @@ QString QueryYield(QSqlDatabase db, YieldGroup by, const ResultsFilter &filter, 
         QString sincePart;
         if (!filter.since.isEmpty()) {
             sincePart = QStringLiteral("JOIN piece p ON p.station_id = m.station_id AND "
-                                       "p.run_id = m.run_id AND p.piece_id = m.piece_id "
+                                       "p.run_id = m.run_id AND p.record = m.record "
                                        "WHERE p.started >= ?");
             values << filter.since;
         }
@@ -99,8 +99,8 @@ QString QueryYield(QSqlDatabase db, YieldGroup by, const ResultsFilter &filter, 
         statement = QStringLiteral(
             "SELECT r.program || ' step ' || CAST(s.step AS TEXT), SUM(s.pieces), "
             "SUM(s.failures) FROM (SELECT m.station_id, m.run_id, m.step, "
-            "COUNT(DISTINCT m.piece_id) AS pieces, "
-            "COUNT(DISTINCT CASE WHEN m.pass = 0 THEN m.piece_id END) AS failures "
+            "COUNT(DISTINCT m.record) AS pieces, "
+            "COUNT(DISTINCT CASE WHEN m.pass = 0 THEN m.record END) AS failures "
             "FROM measurement m %2 GROUP BY m.station_id, m.run_id, m.step) s "
             "JOIN run r ON r.station_id = s.station_id AND r.run_id = s.run_id "
             "WHERE %1 GROUP BY r.program, s.step ORDER BY 3 DESC, r.program, s.step")
@@ -154,24 +154,25 @@ qint64 ExportMeasurements(QSqlDatabase db, const ResultsFilter &filter, QIODevic
 {
     QVariantList values;
     const QString statement = QStringLiteral(
-        "SELECT s.host, p.station_id, r.program, r.data_file, p.run_id, p.piece_id, p.verdict, "
-        "p.started, p.cycle_ms, m.step, m.result, m.value, m.unit, m.low_limit, m.high_limit, "
-        "m.pass FROM measurement m JOIN piece p ON p.station_id = m.station_id AND "
-        "p.run_id = m.run_id AND p.piece_id = m.piece_id JOIN run r ON r.station_id = "
+        "SELECT s.host, p.station_id, r.program, r.data_file, p.run_id, p.record, p.piece_id, "
+        "p.verdict, p.started, p.cycle_ms, m.step, m.result, m.value, m.unit, m.low_limit, "
+        "m.high_limit, m.pass FROM measurement m JOIN piece p ON p.station_id = m.station_id "
+        "AND p.run_id = m.run_id AND p.record = m.record JOIN run r ON r.station_id = "
         "p.station_id AND r.run_id = p.run_id JOIN station s ON s.station_id = p.station_id "
-        "WHERE %1 ORDER BY p.started, p.station_id, p.piece_id, m.step, m.result")
+        "WHERE %1 ORDER BY p.started, p.station_id, p.run_id, p.record, m.step, m.result")
                                   .arg(pieceConditions(filter, &values));
     QSqlQuery query(db);
     if (*problem = ExecBound(query, statement, values); !problem->isEmpty())
         return -1;
-    const QByteArray header = "host,station_id,program,data_file,run_id,piece_id,verdict,started,"
-                              "cycle_ms,step,result,value,unit,low_limit,high_limit,pass\n";
+    const QByteArray header = "host,station_id,program,data_file,run_id,record,piece_id,verdict,"
+                              "started,cycle_ms,step,result,value,unit,low_limit,high_limit,"
+                              "pass\n";
     if (out->write(header) != header.size()) {
         *problem = out->errorString();
         return -1;
     }
     qint64 count = 0;
-    const int columns = 16;
+    const int columns = 17;
     while (query.next()) {
         QStringList fields;
         for (int c = 0; c < columns; ++c) {

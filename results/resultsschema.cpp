@@ -33,8 +33,41 @@ const QStringList version2 = {
                    "(station_id, run_id, step, piece_id, pass)"),
 };
 
+// A piece is named by its record number within the run: the id the operator sees can
+// repeat (the input number, a store option that takes a failing piece back out of the
+// count). Pieces stored before get numbers in the order they were tested. SQLite keeps the
+// pieces' row ids, which the replication's mark counts in. "{rowid}" and "{ordered}" are
+// filled in for the database at hand.
+const QStringList version3 = {
+    QStringLiteral("CREATE TABLE piece_v3 (station_id TEXT NOT NULL, run_id TEXT NOT NULL, "
+                   "record INTEGER NOT NULL, piece_id TEXT NOT NULL, verdict TEXT NOT NULL, "
+                   "started TEXT NOT NULL, cycle_ms BIGINT NOT NULL, "
+                   "PRIMARY KEY (station_id, run_id, record))"),
+    QStringLiteral("INSERT INTO piece_v3 ({rowid}station_id, run_id, record, piece_id, verdict, "
+                   "started, cycle_ms) SELECT {rowid}station_id, run_id, ROW_NUMBER() OVER "
+                   "(PARTITION BY station_id, run_id ORDER BY started, piece_id{ordered}), "
+                   "piece_id, verdict, started, cycle_ms FROM piece"),
+    QStringLiteral("CREATE TABLE measurement_v3 (station_id TEXT NOT NULL, "
+                   "run_id TEXT NOT NULL, record INTEGER NOT NULL, step INTEGER NOT NULL, "
+                   "result TEXT NOT NULL, value DOUBLE PRECISION, unit TEXT NOT NULL, "
+                   "low_limit DOUBLE PRECISION, high_limit DOUBLE PRECISION, "
+                   "pass INTEGER NOT NULL, PRIMARY KEY (station_id, run_id, record, step, result))"),
+    QStringLiteral("INSERT INTO measurement_v3 (station_id, run_id, record, step, result, value, "
+                   "unit, low_limit, high_limit, pass) SELECT m.station_id, m.run_id, p.record, "
+                   "m.step, m.result, m.value, m.unit, m.low_limit, m.high_limit, m.pass "
+                   "FROM measurement m JOIN piece_v3 p ON p.station_id = m.station_id AND "
+                   "p.run_id = m.run_id AND p.piece_id = m.piece_id"),
+    QStringLiteral("DROP TABLE measurement"),
+    QStringLiteral("DROP TABLE piece"),
+    QStringLiteral("ALTER TABLE piece_v3 RENAME TO piece"),
+    QStringLiteral("ALTER TABLE measurement_v3 RENAME TO measurement"),
+    QStringLiteral("CREATE INDEX piece_started ON piece (started)"),
+    QStringLiteral("CREATE INDEX measurement_steps ON measurement "
+                   "(station_id, run_id, step, record, pass)"),
+};
+
 // What brings the tables from version N to N + 1, at index N.
-const QList<QStringList> upgrades = {version1, version2};
+const QList<QStringList> upgrades = {version1, version2, version3};
 
 QString exec(QSqlDatabase &db, const QString &statement)
 {
@@ -42,6 +75,25 @@ QString exec(QSqlDatabase &db, const QString &statement)
     if (query.exec(statement))
         return {};
     return QStringLiteral("%1 (%2)").arg(query.lastError().text(), statement.left(60));
+}
+
+// The statements from `version` up to this program's, spelled for `db`.
+QStringList upgradeSteps(const QSqlDatabase &db, int version)
+{
+    const bool sqlite = db.driverName() == QLatin1String("QSQLITE");
+    QStringList steps;
+    for (int from = version; from < ResultsSchemaVersion; ++from)
+        steps << upgrades.at(from);
+    // The steps' yield reads SQLite's covering index; PostgreSQL counts as fast without it
+    // and takes the line's many stations' pieces faster.
+    if (!sqlite)
+        steps.removeIf([](const QString &s) { return s.contains(QLatin1String("measurement_steps")); });
+    for (QString &step : steps) {
+        step.replace(QStringLiteral("{rowid}"), sqlite ? QStringLiteral("rowid, ") : QString());
+        // Both order texts by their bytes, so a station and the line number alike.
+        step.replace(QStringLiteral("{ordered}"), sqlite ? QString() : QStringLiteral(" COLLATE \"C\""));
+    }
+    return steps;
 }
 
 } // namespace
@@ -72,13 +124,7 @@ QString PrepareResultsSchema(QSqlDatabase &db)
     // From the version found to this program's, in one transaction.
     if (!db.transaction())
         return db.lastError().text();
-    QStringList steps;
-    for (int from = version; from < ResultsSchemaVersion; ++from)
-        steps << upgrades.at(from);
-    // The steps' yield reads SQLite's covering index; PostgreSQL counts as fast without it
-    // and takes the line's many stations' pieces faster.
-    if (db.driverName() != QLatin1String("QSQLITE"))
-        steps.removeIf([](const QString &s) { return s.contains(QLatin1String("measurement_steps")); });
+    QStringList steps = upgradeSteps(db, version);
     steps << QStringLiteral("DELETE FROM schema_version")
           << QStringLiteral("INSERT INTO schema_version (version) VALUES (%1)")
                  .arg(ResultsSchemaVersion);

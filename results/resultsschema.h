@@ -9,15 +9,16 @@
 //   station      station_id, host
 //   run          station_id, run_id, program, program_hash, data_file, started, ended,
 //                component, order_text, build, size (the operator's header texts)
-//   piece        station_id, run_id, piece_id, verdict, started, cycle_ms
-//   measurement  station_id, run_id, piece_id, step, result ("major"/"minor"), value, unit,
+//   piece        station_id, run_id, record, piece_id, verdict, started, cycle_ms
+//   measurement  station_id, run_id, record, step, result ("major"/"minor"), value, unit,
 //                low_limit, high_limit, pass
 //
-// Keys are natural: station id + run id + piece id names a piece wherever it is, so
-// storing it twice changes nothing. Times are local ISO texts ("2026-12-13T09:30:00.125").
+// Keys are natural: station id + run id + record (the piece's number within its run; the
+// id the operator sees, "Q17", can repeat) names a piece wherever it is, so storing it
+// twice changes nothing. Times are local ISO texts ("2026-12-13T09:30:00.125").
 // The schema's version is kept in `schema_version`; the program creates the tables when
 // they are missing and brings an older version up to its own.
-constexpr int ResultsSchemaVersion = 2;
+constexpr int ResultsSchemaVersion = 3;
 
 // Creates or upgrades the tables on `db`; an empty text, or what failed. A store written by
 // a newer program is refused, not changed.

@@ -172,6 +172,7 @@ QString ResultsStore::startRun(const ResultsRun &run, const QString &time)
         return problem;
     m_runKey = key;
     m_runId = id;
+    m_lastRecord = 0;
     return {};
 }
 
@@ -198,26 +199,30 @@ QString ResultsStore::storePiece(const ResultsRun &run, const ResultsPiece &piec
     if (const QString problem = startRun(run, started); !problem.isEmpty())
         return failed(problem);
 
+    // Numbered on from the last piece stored in the run; a piece that failed keeps no number.
+    const qint64 record = m_lastRecord + 1;
     QSqlQuery query(db);
     QString problem = ExecBound(
         query, QStringLiteral("UPDATE run SET ended = ? WHERE station_id = ? AND run_id = ?"),
         {ended, m_stationId, m_runId});
     if (problem.isEmpty())
         problem = ExecBound(query,
-                            QStringLiteral("INSERT INTO piece (station_id, run_id, piece_id, "
-                                           "verdict, started, cycle_ms) VALUES (?, ?, ?, ?, ?, ?)"),
-                            {text(m_stationId), text(m_runId), text(piece.pieceId),
+                            QStringLiteral("INSERT INTO piece (station_id, run_id, record, "
+                                           "piece_id, verdict, started, cycle_ms) VALUES "
+                                           "(?, ?, ?, ?, ?, ?, ?)"),
+                            {text(m_stationId), text(m_runId), QVariant(record),
+                             text(piece.pieceId),
                              QVariant(piece.passed ? QStringLiteral("PASS") : QStringLiteral("FAIL")),
                              QVariant(started), QVariant(piece.cycleMs)});
     if (!problem.isEmpty())
         return failed(problem);
 
     query.prepare(QStringLiteral(
-        "INSERT INTO measurement (station_id, run_id, piece_id, step, result, value, unit, "
+        "INSERT INTO measurement (station_id, run_id, record, step, result, value, unit, "
         "low_limit, high_limit, pass) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const ResultsMeasurement &m : piece.measurements) {
         for (const QVariant &value :
-             {text(m_stationId), text(m_runId), text(piece.pieceId),
+             {text(m_stationId), text(m_runId), QVariant(record),
               QVariant(m.step), QVariant(m.major ? QStringLiteral("major") : QStringLiteral("minor")),
               number(m.value), text(m.unit), number(m.low), number(m.high),
               QVariant(m.pass ? 1 : 0)})
@@ -228,6 +233,7 @@ QString ResultsStore::storePiece(const ResultsRun &run, const ResultsPiece &piec
     query.finish();
     if (!transaction.commit())
         return failed(db.lastError().text());
+    m_lastRecord = record;
     m_lastStoreMs = double(timer.nsecsElapsed()) / 1e6;
     return {};
 }

@@ -33,7 +33,7 @@ struct ResultsMeasurement
 
 struct ResultsPiece
 {
-    QString pieceId; // as in the data file, e.g. "Q17"
+    QString pieceId; // as in the data file, e.g. "Q17"; can repeat within a run
     bool passed = false;
     QDateTime started;
     qint64 cycleMs = 0;
@@ -82,5 +82,7 @@ private:
     // The run being stored: a new one when the program, data file or header texts change.
     QString m_runKey;
     QString m_runId;
+    // The record number of the run's last piece stored.
+    qint64 m_lastRecord = 0;
     double m_lastStoreMs = 0;
 };

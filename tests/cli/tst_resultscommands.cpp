@@ -24,6 +24,8 @@ class TestResultsCommands : public QObject
 private slots:
     void demoRunsFillTheStoreAsTheDataFile_data();
     void demoRunsFillTheStoreAsTheDataFile();
+    void everyCountedPieceIsRecorded_data();
+    void everyCountedPieceIsRecorded();
     void centralYieldIsTheSumOfTheStations();
     void aServerStoppedDuringARunLosesAndDuplicatesNothing();
 
@@ -96,6 +98,17 @@ QList<QStringList> dataFilePieces(const QString &path)
     return pieces;
 }
 
+// A two-step program on the test fixture's 1 mH inductor; with a low limit above 1 mH its
+// first step fails.
+QByteArray coilProgram(const QByteArray &low)
+{
+    return "Last saved Jan 15, 2024;10:30:00 AM;Coil.ziz;;;\r\n"
+           "S1;Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;"
+           + low + ";1.1;mH;OFF;0;0;Ohm;Series;Medium;1;0;2;0;Inductance;;0 Sec.;;\r\n"
+             "S2;Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;0.9;1.1;mH;Q;2;5;Q;Series;Medium;"
+             "1;0;2;0;Inductance and Q;;0 Sec.;;\r\n";
+}
+
 double numberOf(QString text)
 {
     return text.replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
@@ -156,14 +169,62 @@ void TestResultsCommands::demoRunsFillTheStoreAsTheDataFile()
             const QStringList &stored = rows.at(row);
             QCOMPARE(stored.at(2), program);
             QCOMPARE(stored.at(3), t.station.path(QStringLiteral("lot.csv")));
-            QCOMPARE(stored.at(5), piece.first());
-            QCOMPARE(stored.at(6), piece.constLast());
-            QCOMPARE(stored.at(8), cycles.value(piece.first()));
-            QCOMPARE(numberOf(stored.at(11)), numberOf(piece.at(1 + 2 * r)));
-            QCOMPARE(stored.at(12), piece.at(2 + 2 * r));
+            QCOMPARE(stored.at(6), piece.first());
+            QCOMPARE(stored.at(7), piece.constLast());
+            QCOMPARE(stored.at(9), cycles.value(piece.first()));
+            QCOMPARE(numberOf(stored.at(12)), numberOf(piece.at(1 + 2 * r)));
+            QCOMPARE(stored.at(13), piece.at(2 + 2 * r));
         }
     }
     QCOMPARE(row, rows.size());
+}
+
+void TestResultsCommands::everyCountedPieceIsRecorded_data()
+{
+    QTest::addColumn<bool>("inputNumber"); // the piece number asked ("InputNumberFlag=1")
+    QTest::addColumn<QString>("storeOption");
+    QTest::addColumn<QByteArray>("low");
+    QTest::addColumn<QStringList>("inDataFile");
+    QTest::addColumn<QString>("yieldTotal");
+    QTest::newRow("piece number asked, left at 0")
+        << true << "0" << QByteArray("0.9") << QStringList{"Q0 PASS", "Q0 PASS", "Q0 PASS"}
+        << "3 +0 +100.00 %";
+    QTest::newRow("every piece, failing") << false << "0" << QByteArray("1.05")
+                                          << QStringList{"Q1 FAIL", "Q2 FAIL", "Q3 FAIL"}
+                                          << "3 +3 +0.00 %";
+}
+
+void TestResultsCommands::everyCountedPieceIsRecorded()
+{
+    QFETCH(bool, inputNumber);
+    QFETCH(QString, storeOption);
+    QFETCH(QByteArray, low);
+    QFETCH(QStringList, inDataFile);
+    QFETCH(QString, yieldTotal);
+    LinkTestStation t;
+    QVERIFY(t.isReady());
+    LinkLog::instance().close();
+    const QString settingsPath = t.station.path(QStringLiteral("ravik.dsf"));
+    QByteArray settings = readAll(settingsPath);
+    QVERIFY(settings.contains("InputNumberFlag=0;"));
+    if (inputNumber)
+        settings.replace("InputNumberFlag=0;", "InputNumberFlag=1;");
+    QVERIFY(writeAll(settingsPath, settings));
+    QVERIFY(writeAll(t.station.path(QStringLiteral("Ziz/Coil.ziz")), coilProgram(low)));
+    const QString data = t.station.path(QStringLiteral("lot.csv"));
+    QString report;
+    QTextStream out(&report);
+    RunHeadless({"Coil.ziz", "--passes", "3", "--data", data, "--store-option", storeOption,
+                 "--virtual-time", "--station", t.station.path()},
+                out);
+
+    QStringList taken;
+    for (const QStringList &piece : dataFilePieces(data))
+        taken << piece.first() + QLatin1Char(' ') + piece.constLast();
+    QCOMPARE(taken, inDataFile);
+    const QString yield = command({"yield", "--station", t.station.path()});
+    QVERIFY2(yield.contains(QRegularExpression(QStringLiteral("\\ntotal +") + yieldTotal)),
+             qPrintable(yield + report));
 }
 
 void TestResultsCommands::centralYieldIsTheSumOfTheStations()

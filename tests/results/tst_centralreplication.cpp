@@ -2,6 +2,7 @@
 #include "results/centralreplicator.h"
 #include "results/resultsquery.h"
 #include "results/resultsstore.h"
+#include "tests/results/olderstore.h"
 #include "tests/support/pgtestcluster.h"
 
 #include <QSqlDatabase>
@@ -25,6 +26,7 @@ private slots:
     void twoStationsAddUpAndNothingIsSentTwice();
     void aServerThatIsAwayOnlyDelays();
     void valuesAndTextsArriveExactly();
+    void anOlderCentralDatabaseIsUpgraded();
 
 private:
     // A database of its own for each test; its options.
@@ -260,6 +262,30 @@ void TestCentralReplication::valuesAndTextsArriveExactly()
         QVERIFY(!query.next());
     }
     CloseCentralDatabase(QStringLiteral("exact"));
+}
+
+void TestCentralReplication::anOlderCentralDatabaseIsUpgraded()
+{
+    const QString central = freshDatabase("older");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("old"));
+        db.setHostName(m_cluster.host());
+        db.setPort(m_cluster.port());
+        db.setUserName(m_cluster.user());
+        db.setDatabaseName(QStringLiteral("older"));
+        QVERIFY(db.open());
+        QVERIFY(WriteVersion2Store(db));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("old"));
+
+    QCOMPARE(OpenCentralDatabase(central, QStringLiteral("older")), QString());
+    QStringList pieces = StoredPieces(QSqlDatabase::database(QStringLiteral("older")));
+    CloseCentralDatabase(QStringLiteral("older"));
+    for (QString &p : pieces)
+        p = p.section(QLatin1Char(' '), 0, 3);
+    // Numbered as the station numbers its own copy of the same pieces.
+    QCOMPARE(pieces, QStringList({"r1 1 Q1 PASS", "r1 2 Q2 FAIL", "r2 1 Q1 FAIL"}));
 }
 
 QTEST_GUILESS_MAIN(TestCentralReplication)

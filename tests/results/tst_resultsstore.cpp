@@ -1,0 +1,122 @@
+#include "results/resultsstore.h"
+#include "tests/results/olderstore.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+// The station's results store: what a piece leaves in it and how older stores are brought
+// up to this program's tables.
+class TestResultsStore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void repeatedIdsAreEachStored();
+    void anOlderStoreIsUpgradedInOneStep();
+
+private:
+    // Opens m_store on the test's folder.
+    QString open();
+    QStringList column(const QString &statement);
+
+    std::optional<QTemporaryDir> m_dir;
+    std::optional<ResultsStore> m_store;
+};
+
+namespace {
+
+ResultsPiece piece(const QString &id, bool passed, const QDateTime &started)
+{
+    ResultsPiece p;
+    p.pieceId = id;
+    p.passed = passed;
+    p.started = started;
+    p.cycleMs = 900;
+    p.measurements = {{1, true, 1.0, QStringLiteral("mH"), 0.9, 1.1, passed},
+                      {2, true, 3.0, QStringLiteral("Q"), 2.0, 5.0, true}};
+    return p;
+}
+
+} // namespace
+
+void TestResultsStore::init()
+{
+    m_dir.emplace();
+    m_store.emplace();
+}
+
+void TestResultsStore::cleanup()
+{
+    m_store.reset();
+    m_dir.reset();
+}
+
+QString TestResultsStore::open()
+{
+    return m_store->open(m_dir->filePath(QStringLiteral("results.sqlite")),
+                         m_dir->filePath(QStringLiteral("station.id")));
+}
+
+QStringList TestResultsStore::column(const QString &statement)
+{
+    QStringList values;
+    QSqlQuery query(QSqlDatabase::database(m_store->connectionName()));
+    if (!query.exec(statement))
+        return {query.lastError().text()};
+    while (query.next())
+        values << query.value(0).toString();
+    return values;
+}
+
+void TestResultsStore::repeatedIdsAreEachStored()
+{
+    // The piece-number input left at 0, or a store option that takes a failing piece back
+    // out of the count: the same id again within one run.
+    QCOMPARE(open(), QString());
+    ResultsRun run;
+    run.program = QStringLiteral("Coil.ziz");
+    const QDateTime start(QDate(2026, 12, 13), QTime(8, 0));
+    for (int n = 0; n < 3; ++n)
+        QCOMPARE(m_store->storePiece(run, piece(QStringLiteral("Q0"), n != 1, start.addSecs(n))),
+                 QString());
+    QCOMPARE(column(QStringLiteral("SELECT record || ' ' || piece_id || ' ' || verdict FROM piece "
+                                   "ORDER BY record")),
+             QStringList({"1 Q0 PASS", "2 Q0 FAIL", "3 Q0 PASS"}));
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM measurement")), QStringList({"6"}));
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(DISTINCT run_id) FROM piece")), QStringList({"1"}));
+}
+
+void TestResultsStore::anOlderStoreIsUpgradedInOneStep()
+{
+    const QString path = m_dir->filePath(QStringLiteral("results.sqlite"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open() && WriteVersion2Store(db));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("old"));
+
+    QCOMPARE(open(), QString());
+    QCOMPARE(column(QStringLiteral("SELECT version FROM schema_version")), QStringList({"3"}));
+    QStringList pieces = StoredPieces(QSqlDatabase::database(m_store->connectionName()));
+    for (QString &p : pieces)
+        p = p.section(QLatin1Char(' '), 0, 3);
+    QCOMPARE(pieces, QStringList({"r1 1 Q1 PASS", "r1 2 Q2 FAIL", "r2 1 Q1 FAIL"}));
+    // The replication counts its mark in the pieces' row ids: they are kept.
+    QCOMPARE(column(QStringLiteral("SELECT rowid || ' ' || piece_id FROM piece WHERE run_id = "
+                                   "'r1' ORDER BY rowid")),
+             QStringList({"1 Q2", "2 Q1"}));
+    QCOMPARE(column(QStringLiteral("SELECT m.run_id || ' ' || p.piece_id || ' ' || m.pass FROM "
+                                   "measurement m JOIN piece p USING (station_id, run_id, record) "
+                                   "ORDER BY m.run_id, m.record")),
+             QStringList({"r1 Q1 1", "r1 Q2 0", "r2 Q1 0"}));
+}
+
+QTEST_GUILESS_MAIN(TestResultsStore)
+#include "tst_resultsstore.moc"
