@@ -18,12 +18,13 @@
 namespace {
 
 const QString pieceColumns
-    = QStringLiteral("station_id, run_id, record, piece_id, verdict, started, cycle_ms");
+    = QStringLiteral("station_id, run_id, record, piece_id, verdict, started, cycle_ms, "
+                     "in_data_file, data_file_piece");
 const QString measurementColumns = QStringLiteral(
     "station_id, run_id, record, step, result, value, unit, low_limit, high_limit, pass");
 const QString runColumns = QStringLiteral("station_id, run_id, program, program_hash, "
-                                          "data_file, started, ended, component, order_text, "
-                                          "build, size");
+                                          "data_file, data_file_start, started, ended, "
+                                          "component, order_text, build, size");
 // Rows per INSERT statement.
 constexpr int rowsPerStatement = 1000;
 

@@ -156,7 +156,7 @@ qint64 ExportMeasurements(QSqlDatabase db, const ResultsFilter &filter, QIODevic
     const QString statement = QStringLiteral(
         "SELECT s.host, p.station_id, r.program, r.data_file, p.run_id, p.record, p.piece_id, "
         "p.verdict, p.started, p.cycle_ms, m.step, m.result, m.value, m.unit, m.low_limit, "
-        "m.high_limit, m.pass FROM measurement m JOIN piece p ON p.station_id = m.station_id "
+        "m.high_limit, m.pass, p.in_data_file FROM measurement m JOIN piece p ON p.station_id = m.station_id "
         "AND p.run_id = m.run_id AND p.record = m.record JOIN run r ON r.station_id = "
         "p.station_id AND r.run_id = p.run_id JOIN station s ON s.station_id = p.station_id "
         "WHERE %1 ORDER BY p.started, p.station_id, p.run_id, p.record, m.step, m.result")
@@ -166,13 +166,13 @@ qint64 ExportMeasurements(QSqlDatabase db, const ResultsFilter &filter, QIODevic
         return -1;
     const QByteArray header = "host,station_id,program,data_file,run_id,record,piece_id,verdict,"
                               "started,cycle_ms,step,result,value,unit,low_limit,high_limit,"
-                              "pass\n";
+                              "pass,in_data_file\n";
     if (out->write(header) != header.size()) {
         *problem = out->errorString();
         return -1;
     }
     qint64 count = 0;
-    const int columns = 17;
+    const int columns = 18;
     while (query.next()) {
         QStringList fields;
         for (int c = 0; c < columns; ++c) {

@@ -64,6 +64,11 @@ const QStringList version3 = {
     QStringLiteral("CREATE INDEX piece_started ON piece (started)"),
     QStringLiteral("CREATE INDEX measurement_steps ON measurement "
                    "(station_id, run_id, step, record, pass)"),
+    // Every counted piece is stored, also one the data file did not take (a store option, a
+    // failed write); those stored before were all taken, at places not recorded.
+    QStringLiteral("ALTER TABLE piece ADD COLUMN in_data_file INTEGER NOT NULL DEFAULT 1"),
+    QStringLiteral("ALTER TABLE piece ADD COLUMN data_file_piece INTEGER"),
+    QStringLiteral("ALTER TABLE run ADD COLUMN data_file_start TEXT NOT NULL DEFAULT ''"),
 };
 
 // What brings the tables from version N to N + 1, at index N.

@@ -8,8 +8,11 @@
 //
 //   station      station_id, host
 //   run          station_id, run_id, program, program_hash, data_file, started, ended,
-//                component, order_text, build, size (the operator's header texts)
-//   piece        station_id, run_id, record, piece_id, verdict, started, cycle_ms
+//                component, order_text, build, size (the operator's header texts),
+//                data_file_start (the data file's first line: a file written anew has another)
+//   piece        station_id, run_id, record, piece_id, verdict, started, cycle_ms,
+//                in_data_file (1 when the data file took the piece), data_file_piece (its
+//                place among the data file's pieces, 1 = first; none when not taken)
 //   measurement  station_id, run_id, record, step, result ("major"/"minor"), value, unit,
 //                low_limit, high_limit, pass
 //

@@ -153,8 +153,8 @@ void ResultsStore::close()
 
 QString ResultsStore::startRun(const ResultsRun &run, const QString &time)
 {
-    const QString key = QStringList{run.program, run.programFile, run.dataFile, run.component,
-                                    run.order, run.buildDescription, run.size}
+    const QString key = QStringList{run.program, run.programFile, run.dataFile, run.dataFileStart,
+                                    run.component, run.order, run.buildDescription, run.size}
                             .join(QChar(0));
     if (key == m_runKey)
         return {};
@@ -163,11 +163,11 @@ QString ResultsStore::startRun(const ResultsRun &run, const QString &time)
     if (const QString problem = ExecBound(
             query,
             QStringLiteral("INSERT INTO run (station_id, run_id, program, program_hash, data_file, "
-                           "started, ended, component, order_text, build, size) VALUES "
-                           "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           "data_file_start, started, ended, component, order_text, build, size) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {text(m_stationId), text(id), text(run.program), text(fileHash(run.programFile)),
-             text(run.dataFile), text(time), text(time), text(run.component), text(run.order),
-             text(run.buildDescription), text(run.size)});
+             text(run.dataFile), text(run.dataFileStart), text(time), text(time),
+             text(run.component), text(run.order), text(run.buildDescription), text(run.size)});
         !problem.isEmpty())
         return problem;
     m_runKey = key;
@@ -208,12 +208,15 @@ QString ResultsStore::storePiece(const ResultsRun &run, const ResultsPiece &piec
     if (problem.isEmpty())
         problem = ExecBound(query,
                             QStringLiteral("INSERT INTO piece (station_id, run_id, record, "
-                                           "piece_id, verdict, started, cycle_ms) VALUES "
-                                           "(?, ?, ?, ?, ?, ?, ?)"),
+                                           "piece_id, verdict, started, cycle_ms, in_data_file, "
+                                           "data_file_piece) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                             {text(m_stationId), text(m_runId), QVariant(record),
                              text(piece.pieceId),
                              QVariant(piece.passed ? QStringLiteral("PASS") : QStringLiteral("FAIL")),
-                             QVariant(started), QVariant(piece.cycleMs)});
+                             QVariant(started), QVariant(piece.cycleMs),
+                             QVariant(piece.dataFilePiece ? 1 : 0),
+                             piece.dataFilePiece ? QVariant(*piece.dataFilePiece)
+                                                 : QVariant(QMetaType::fromType<qint64>())});
     if (!problem.isEmpty())
         return failed(problem);
 

@@ -11,7 +11,8 @@ struct ResultsRun
 {
     QString program;     // the test program's file name
     QString programFile; // its path, whose content is hashed
-    QString dataFile;
+    QString dataFile;    // empty: no data file was open
+    QString dataFileStart; // the data file's first line
     QString component;
     QString order;
     QString buildDescription;
@@ -37,12 +38,16 @@ struct ResultsPiece
     bool passed = false;
     QDateTime started;
     qint64 cycleMs = 0;
+    // Its place among the data file's pieces (1 = first); none when the data file did not
+    // take it.
+    std::optional<qint64> dataFilePiece;
     QList<ResultsMeasurement> measurements;
 };
 
 // The results store on the station: `Database/results.sqlite` of the station folder, beside
-// the data files. Every counted piece goes in with its results in one transaction; a run
-// row names the program, its file's hash, the data file and the header texts. The station
+// the data files. Every counted piece goes in with its results in one transaction, also one
+// the data file did not take; a run row names the program, its file's hash, the data file
+// and the header texts. The station
 // has a stable id of its own, kept in `Database/station.id`.
 class ResultsStore
 {

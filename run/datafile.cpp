@@ -203,6 +203,7 @@ QString ReadDataFileSummary(const QString &path, TDataFileSummary *summary)
         return QStringLiteral("The file %1 is no data file: no empty line ends its header.")
             .arg(name);
 
+    found.startLine = lines.constFirst();
     const QStringList pieces = lines.mid(headerEnd + 1);
     found.pieces = pieces.size();
     for (const QString &piece : pieces) {

@@ -87,6 +87,8 @@ struct TDataFileSummary
     // counts above leave it out; `wholeSize` is the file's size up to its last whole line.
     std::optional<QString> cutLine;
     qint64 wholeSize = 0;
+    // The first line ("START;" with the date and time the file was written anew).
+    QString startLine;
 };
 // Reads an existing data file. Returns an empty text, or a message naming the file and what
 // is wrong with it (missing, unreadable, not a data file, a last piece without a "Q" id).

@@ -39,12 +39,15 @@ ResultsPiece PieceForResults(const QStringList &record,
     return piece;
 }
 
-ResultsRun RunForResults(const TTestProgram &program, const TDataStore &store)
+ResultsRun RunForResults(const TTestProgram &program, const TDataStore &store, bool storing)
 {
     ResultsRun run;
     run.program = program.TestFileName;
     run.programFile = program.TestFilePath;
+    if (!storing)
+        return run;
     run.dataFile = store.path();
+    run.dataFileStart = store.startLine();
     run.component = store.info().component;
     run.order = store.info().order;
     run.buildDescription = store.info().buildDescription;

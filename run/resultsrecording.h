@@ -16,5 +16,6 @@ ResultsPiece PieceForResults(const QStringList &record,
                              const QDateTime &started,
                              qint64 cycleMs);
 
-// The run as the data store and the test program name it.
-ResultsRun RunForResults(const TTestProgram &program, const TDataStore &store);
+// The run as the data store and the test program name it; `storing`: the data store was on
+// for the piece (otherwise the run names no data file).
+ResultsRun RunForResults(const TTestProgram &program, const TDataStore &store, bool storing);

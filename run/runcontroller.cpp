@@ -251,13 +251,15 @@ void TRunController::runOnePass()
     finishPiece();
 }
 
-void TRunController::recordResults(qint64 cycleMs)
+void TRunController::recordResults(qint64 cycleMs, bool storing, bool taken)
 {
     if (!m_results.isOpen())
         return;
-    const QString problem = m_results.storePiece(
-        RunForResults(m_program, m_store),
-        PieceForResults(m_run.finishedPiece(), m_run.PassResults, m_passStartTime, cycleMs));
+    ResultsPiece piece = PieceForResults(m_run.finishedPiece(), m_run.PassResults,
+                                         m_passStartTime, cycleMs);
+    if (taken)
+        piece.dataFilePiece = m_store.filePieces();
+    const QString problem = m_results.storePiece(RunForResults(m_program, m_store, storing), piece);
     if (problem.isEmpty())
         return;
     // The data file holds the piece; the store is a record beside it. Said once, so a
@@ -296,10 +298,12 @@ void TRunController::finishPiece()
     // One cycle time for the report and the results store: the piece's, up to its record.
     const qint64 cycleMs = TickCount() - m_passStart;
     const qint64 storedBefore = m_store.storedPieces();
-    if (m_store.isOn())
+    const bool storing = m_store.isOn();
+    if (storing)
         m_store.AppendPiece();
-    if (m_store.storedPieces() > storedBefore)
-        recordResults(cycleMs);
+    // The store option decides what the data file holds; the results store keeps every
+    // counted piece with its verdict.
+    recordResults(cycleMs, storing, m_store.storedPieces() > storedBefore);
     m_driver.BiasOff();
     emit pieceFinished(m_run.PieceRecord.value(0), passed, cycleMs);
     if (m_store.isOn() && m_store.isFull()) {

@@ -101,8 +101,9 @@ private:
     void runAutomodeLoop();
     void runOnePass();
     void finishPiece();
-    // The piece the data file has just taken, into the results store.
-    void recordResults(qint64 cycleMs);
+    // The piece just counted, into the results store, whether the data file took it or not
+    // (`storing`: the data store was on for it).
+    void recordResults(qint64 cycleMs, bool storing, bool taken);
     void RunStep();
     void writeNormalRows(int step);
     void writeTransformerRow(int step);

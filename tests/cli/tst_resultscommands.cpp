@@ -192,6 +192,11 @@ void TestResultsCommands::everyCountedPieceIsRecorded_data()
     QTest::newRow("every piece, failing") << false << "0" << QByteArray("1.05")
                                           << QStringList{"Q1 FAIL", "Q2 FAIL", "Q3 FAIL"}
                                           << "3 +3 +0.00 %";
+    QTest::newRow("passed pieces only, failing") << false << "1" << QByteArray("1.05")
+                                                 << QStringList{} << "3 +3 +0.00 %";
+    QTest::newRow("passed pieces only, passing")
+        << false << "1" << QByteArray("0.9") << QStringList{"Q1 PASS", "Q2 PASS", "Q3 PASS"}
+        << "3 +0 +100.00 %";
 }
 
 void TestResultsCommands::everyCountedPieceIsRecorded()
@@ -225,6 +230,16 @@ void TestResultsCommands::everyCountedPieceIsRecorded()
     const QString yield = command({"yield", "--station", t.station.path()});
     QVERIFY2(yield.contains(QRegularExpression(QStringLiteral("\\ntotal +") + yieldTotal)),
              qPrintable(yield + report));
+    // Three results a piece; the last column tells whether the data file took the piece.
+    const QString csv = t.station.path(QStringLiteral("export.csv"));
+    QVERIFY(command({"export", "--csv", csv, "--station", t.station.path()}).contains(csv));
+    const QList<QByteArray> rows = readAll(csv).trimmed().split('\n').mid(1);
+    QCOMPARE(rows.size(), 3 * 3);
+    QCOMPARE(rows.count(QByteArray()), 0);
+    qsizetype taken = 0;
+    for (const QByteArray &row : rows)
+        taken += row.endsWith(",1") ? 1 : 0;
+    QCOMPARE(taken, 3 * inDataFile.size());
 }
 
 void TestResultsCommands::centralYieldIsTheSumOfTheStations()
