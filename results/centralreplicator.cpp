@@ -60,6 +60,9 @@ QString readRows(QSqlDatabase db, const QString &statement, const QVariantList &
             row << query.value(c);
         rows->append(row);
     }
+    // Rows cut off midway would move the mark past pieces never sent.
+    if (query.lastError().isValid())
+        return query.lastError().text();
     return {};
 }
 

@@ -115,6 +115,11 @@ QString QueryYield(QSqlDatabase db, YieldGroup by, const ResultsFilter &filter, 
     while (query.next())
         rows->append({query.value(0).toString(), query.value(1).toLongLong(),
                       query.value(2).toLongLong()});
+    // Rows come as the server sends them: a connection lost midway ends the rows early.
+    if (query.lastError().isValid()) {
+        rows->clear();
+        return query.lastError().text();
+    }
     return {};
 }
 
@@ -188,6 +193,11 @@ qint64 ExportMeasurements(QSqlDatabase db, const ResultsFilter &filter, QIODevic
             return -1;
         }
         ++count;
+    }
+    // A connection lost midway ends the rows early: the table would read as complete.
+    if (query.lastError().isValid()) {
+        *problem = QStringLiteral("the rows could not all be read: ") + query.lastError().text();
+        return -1;
     }
     return count;
 }

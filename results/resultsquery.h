@@ -39,5 +39,6 @@ QString QueryYield(QSqlDatabase db, YieldGroup by, const ResultsFilter &filter, 
 QString YieldTableText(YieldGroup by, const QList<YieldRow> &rows);
 
 // One line per measurement, comma-separated with a header line, in the order stored.
-// Returns the number of rows written, or -1 with `problem` set.
+// Returns the number of rows written, or -1 with `problem` set (also when the rows could
+// not all be read: what was written is then no complete table).
 qint64 ExportMeasurements(QSqlDatabase db, const ResultsFilter &filter, QIODevice *out, QString *problem);

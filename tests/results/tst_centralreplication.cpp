@@ -5,12 +5,15 @@
 #include "tests/results/olderstore.h"
 #include "tests/support/pgtestcluster.h"
 
+#include <QScopeGuard>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstring>
+#include <functional>
 #include <limits>
 
 // Replication of station stores to a central PostgreSQL database of the test's own
@@ -27,6 +30,7 @@ private slots:
     void aServerThatIsAwayOnlyDelays();
     void valuesAndTextsArriveExactly();
     void anOlderCentralDatabaseIsUpgraded();
+    void anExportCutOffMidwayFails();
 
 private:
     // A database of its own for each test; its options.
@@ -66,6 +70,34 @@ bool storePieces(ResultsStore &store, int first, int count)
     }
     return true;
 }
+
+// Takes the export's lines and, once `cutAfter` have come, ends the server process that
+// sends them, as a server killed or a network lost midway would.
+class CuttingDevice : public QIODevice
+{
+public:
+    CuttingDevice(qint64 cutAfter, std::function<void()> cut)
+        : m_cutAfter(cutAfter)
+        , m_cut(std::move(cut))
+    {
+        open(QIODevice::WriteOnly);
+    }
+    qint64 lines = 0;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        lines += QByteArrayView(data, size).count('\n');
+        if (m_cut && lines >= m_cutAfter)
+            std::exchange(m_cut, {})();
+        return size;
+    }
+
+private:
+    qint64 m_cutAfter;
+    std::function<void()> m_cut;
+};
 
 } // namespace
 
@@ -286,6 +318,47 @@ void TestCentralReplication::anOlderCentralDatabaseIsUpgraded()
         p = p.section(QLatin1Char(' '), 0, 3);
     // Numbered as the station numbers its own copy of the same pieces.
     QCOMPARE(pieces, QStringList({"r1 1 Q1 PASS", "r1 2 Q2 FAIL", "r2 1 Q1 FAIL"}));
+}
+
+void TestCentralReplication::anExportCutOffMidwayFails()
+{
+    const QString central = freshDatabase("cut");
+    const QString exporting = QStringLiteral("exporting");
+    const QString killer = QStringLiteral("killer");
+    QCOMPARE(OpenCentralDatabase(central, exporting), QString());
+    QCOMPARE(OpenCentralDatabase(central, killer), QString());
+    const auto closing = qScopeGuard([&] {
+        CloseCentralDatabase(exporting);
+        CloseCentralDatabase(killer);
+    });
+    // 20,000 pieces of 10 results: far more than the connection's buffers hold.
+    QSqlQuery fill(QSqlDatabase::database(killer));
+    for (const char *statement :
+         {"INSERT INTO station (station_id, host) VALUES ('s', 'h')",
+          "INSERT INTO run (station_id, run_id, program, program_hash, data_file, started, "
+          "ended, component, order_text, build, size) VALUES ('s', 'r', 'Coil.ziz', '', '', "
+          "'2026-12-13T08:00:00.000+01:00', '2026-12-13T09:00:00.000+01:00', '', '', '', '')",
+          "INSERT INTO piece (station_id, run_id, record, piece_id, verdict, started, cycle_ms) "
+          "SELECT 's', 'r', n, 'Q' || n, 'PASS', '2026-12-13T08:00:00.000+01:00', 900 "
+          "FROM generate_series(1, 20000) n",
+          "INSERT INTO measurement (station_id, run_id, record, step, result, value, unit, pass) "
+          "SELECT 's', 'r', p, s, 'major', 1.0, 'mH', 1 FROM generate_series(1, 20000) p, "
+          "generate_series(1, 10) s"})
+        QVERIFY2(fill.exec(QString::fromLatin1(statement)), qPrintable(fill.lastError().text()));
+    QSqlQuery pid(QSqlDatabase::database(exporting));
+    QVERIFY(pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next());
+    const qint64 backend = pid.value(0).toLongLong();
+    pid.finish();
+
+    CuttingDevice out(1000, [&] {
+        QSqlQuery terminate(QSqlDatabase::database(killer));
+        QVERIFY(terminate.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(backend)));
+    });
+    QString problem;
+    const qint64 rows = ExportMeasurements(QSqlDatabase::database(exporting), {}, &out, &problem);
+    QVERIFY2(out.lines >= 1000 && out.lines < 200000, qPrintable(QString::number(out.lines)));
+    QCOMPARE(rows, -1);
+    QVERIFY2(problem.contains(QLatin1String("could not all be read")), qPrintable(problem));
 }
 
 QTEST_GUILESS_MAIN(TestCentralReplication)
