@@ -89,6 +89,8 @@ struct TDataFileSummary
     qint64 wholeSize = 0;
     // The first line ("START;" with the date and time the file was written anew).
     QString startLine;
+    // The operator's texts of its header.
+    TDataFileInfo info;
 };
 // Reads an existing data file. Returns an empty text, or a message naming the file and what
 // is wrong with it (missing, unreadable, not a data file, a last piece without a "Q" id).

@@ -112,6 +112,8 @@ bool TDataStore::ResumeDataFile(const QString &path)
     setFile(path);
     m_piecesBefore = summary.pieces;
     m_startLine = summary.startLine;
+    // Pieces added go under the texts of the file they continue.
+    m_info = summary.info;
     return true;
 }
 

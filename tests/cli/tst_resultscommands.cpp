@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTextStream>
 
@@ -26,6 +28,7 @@ private slots:
     void demoRunsFillTheStoreAsTheDataFile();
     void everyCountedPieceIsRecorded_data();
     void everyCountedPieceIsRecorded();
+    void aContinuedDataFileGivesItsTexts();
     void centralYieldIsTheSumOfTheStations();
     void aServerStoppedDuringARunLosesAndDuplicatesNothing();
 
@@ -240,6 +243,42 @@ void TestResultsCommands::everyCountedPieceIsRecorded()
     for (const QByteArray &row : rows)
         taken += row.endsWith(",1") ? 1 : 0;
     QCOMPARE(taken, 3 * inDataFile.size());
+}
+
+void TestResultsCommands::aContinuedDataFileGivesItsTexts()
+{
+    LinkTestStation t;
+    QVERIFY(t.isReady());
+    LinkLog::instance().close();
+    QVERIFY(writeAll(t.station.path(QStringLiteral("Ziz/Coil.ziz")), coilProgram("0.9")));
+    const QString data = t.station.path(QStringLiteral("lot.csv"));
+    QVERIFY(writeAll(data, "START;Jan 15, 2024;10:30:00 AM;Coil.ziz;\r\nCOMPONENT;Choke 4;\r\n"
+                           "ORDER;A-17; east;\r\nBUILD DESCRIPTION;wound twice;\r\n"
+                           "SIZE;12 mm;\r\nS1;Normal;\r\nS2;Normal;\r\n\r\n"
+                           "Q1;1.00000;mH;1.00000;mH;3.142;Q;PASS;\r\n"));
+    QString report;
+    QTextStream out(&report);
+    QCOMPARE(RunHeadless({"Coil.ziz", "--data", data, "--virtual-time", "--station",
+                          t.station.path()},
+                         out),
+             0);
+
+    QStringList texts;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("texts"));
+        db.setDatabaseName(t.station.path(QStringLiteral("Database/results.sqlite")));
+        QSqlQuery query(db);
+        QVERIFY(db.open());
+        QVERIFY(query.exec(QStringLiteral("SELECT component, order_text, build, size, data_file_start "
+                                          "FROM run WHERE data_file <> ''")));
+        while (query.next()) {
+            for (int c = 0; c < 5; ++c)
+                texts << query.value(c).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("texts"));
+    QCOMPARE(texts, QStringList({"Choke 4", "A-17; east", "wound twice", "12 mm",
+                                 "START;Jan 15, 2024;10:30:00 AM;Coil.ziz;"}));
 }
 
 void TestResultsCommands::centralYieldIsTheSumOfTheStations()
