@@ -269,7 +269,8 @@ void TestResultsCommands::aContinuedDataFileGivesItsTexts()
         db.setDatabaseName(t.station.path(QStringLiteral("Database/results.sqlite")));
         QSqlQuery query(db);
         QVERIFY(db.open());
-        QVERIFY(query.exec(QStringLiteral("SELECT component, order_text, build, size, data_file_start "
+        QVERIFY(query.exec(QStringLiteral("SELECT DISTINCT component, order_text, build, size, "
+                                          "data_file_start "
                                           "FROM run WHERE data_file <> ''")));
         while (query.next()) {
             for (int c = 0; c < 5; ++c)
