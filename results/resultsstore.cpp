@@ -6,7 +6,6 @@
 #include "results/boundquery.h"
 #include "results/resultsschema.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,16 +26,6 @@ QVariant number(const std::optional<double> &value)
 QVariant text(const QString &value)
 {
     return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
-}
-
-QString fileHash(const QString &path)
-{
-    QByteArray content;
-    if (path.isEmpty())
-        return {};
-    if (!ReadStationFile(path, content, FileLimit::TestProgram).isEmpty())
-        return {};
-    return QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
 }
 
 // Rolls back unless committed: a failed statement leaves nothing half stored.
@@ -153,7 +142,7 @@ void ResultsStore::close()
 
 QString ResultsStore::startRun(const ResultsRun &run, const QString &time)
 {
-    const QString key = QStringList{run.program, run.programFile, run.dataFile, run.dataFileStart,
+    const QString key = QStringList{run.program, run.programHash, run.dataFile, run.dataFileStart,
                                     run.component, run.order, run.buildDescription, run.size}
                             .join(QChar(0));
     if (key == m_runKey)
@@ -165,7 +154,7 @@ QString ResultsStore::startRun(const ResultsRun &run, const QString &time)
             QStringLiteral("INSERT INTO run (station_id, run_id, program, program_hash, data_file, "
                            "data_file_start, started, ended, component, order_text, build, size) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {text(m_stationId), text(id), text(run.program), text(fileHash(run.programFile)),
+            {text(m_stationId), text(id), text(run.program), text(run.programHash),
              text(run.dataFile), text(run.dataFileStart), text(time), text(time),
              text(run.component), text(run.order), text(run.buildDescription), text(run.size)});
         !problem.isEmpty())

@@ -10,7 +10,7 @@
 struct ResultsRun
 {
     QString program;     // the test program's file name
-    QString programFile; // its path, whose content is hashed
+    QString programHash; // of the program as measured, edits not saved included
     QString dataFile;    // empty: no data file was open
     QString dataFileStart; // the data file's first line
     QString component;
@@ -46,8 +46,8 @@ struct ResultsPiece
 
 // The results store on the station: `Database/results.sqlite` of the station folder, beside
 // the data files. Every counted piece goes in with its results in one transaction, also one
-// the data file did not take; a run row names the program, its file's hash, the data file
-// and the header texts. The station
+// the data file did not take; a run row names the program, the hash of the program as
+// measured, the data file and the header texts. The station
 // has a stable id of its own, kept in `Database/station.id`.
 class ResultsStore
 {

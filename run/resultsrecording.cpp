@@ -1,7 +1,10 @@
 #include "run/resultsrecording.h"
 
 #include "run/datastore.h"
+#include "testprogram/testfile.h"
 #include "testprogram/testprogram.h"
+
+#include <QCryptographicHash>
 
 namespace {
 // A number as the data file or the test file writes it ("1,25" with a decimal comma);
@@ -39,11 +42,20 @@ ResultsPiece PieceForResults(const QStringList &record,
     return piece;
 }
 
+QString ProgramHash(const TTestProgram &program)
+{
+    // The test file's text without its date: the same program gives the same hash whenever
+    // it was saved, and an edit gives another before it is saved.
+    QString unused;
+    const QByteArray text = TestFileText(program, QString(), QString(), &unused);
+    return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex());
+}
+
 ResultsRun RunForResults(const TTestProgram &program, const TDataStore &store, bool storing)
 {
     ResultsRun run;
     run.program = program.TestFileName;
-    run.programFile = program.TestFilePath;
+    run.programHash = ProgramHash(program);
     if (!storing)
         return run;
     run.dataFile = store.path();

@@ -16,6 +16,9 @@ ResultsPiece PieceForResults(const QStringList &record,
                              const QDateTime &started,
                              qint64 cycleMs);
 
+// The SHA-256 of `program` as it is measured (hex), saved or not.
+QString ProgramHash(const TTestProgram &program);
+
 // The run as the data store and the test program name it; `storing`: the data store was on
 // for the piece (otherwise the run names no data file).
 ResultsRun RunForResults(const TTestProgram &program, const TDataStore &store, bool storing);

@@ -1,6 +1,10 @@
 #include "results/resultsstore.h"
+#include "run/resultsrecording.h"
+#include "testprogram/testfile.h"
+#include "testprogram/testprogram.h"
 #include "tests/results/olderstore.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -18,6 +22,7 @@ private slots:
     void cleanup();
     void repeatedIdsAreEachStored();
     void anOlderStoreIsUpgradedInOneStep();
+    void theProgramIsHashedAsMeasured();
 
 private:
     // Opens m_store on the test's folder.
@@ -116,6 +121,47 @@ void TestResultsStore::anOlderStoreIsUpgradedInOneStep()
                                    "measurement m JOIN piece p USING (station_id, run_id, record) "
                                    "ORDER BY m.run_id, m.record")),
              QStringList({"r1 Q1 1", "r1 Q2 0", "r2 Q1 0"}));
+}
+
+void TestResultsStore::theProgramIsHashedAsMeasured()
+{
+    const QString path = m_dir->filePath(QStringLiteral("Coil.ziz"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Last saved Jan 15, 2024;10:30:00 AM;Coil.ziz;;;\r\n"
+               "S1;Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;0.9;1.1;mH;OFF;0;0;Ohm;Series;"
+               "Medium;1;0;2;0;Inductance;;0 Sec.;;\r\n");
+    file.close();
+    TTestProgram program;
+    QCOMPARE(LoadTestFile(path, program), QString());
+    program.TestFileName = QStringLiteral("Coil.ziz");
+    const QString loaded = ProgramHash(program);
+    QCOMPARE(loaded.size(), 64);
+
+    // Edited in the step editor, not saved: what is measured now is another program.
+    program.SetField(8, 1, QStringLiteral("0.95"));
+    const QString edited = ProgramHash(program);
+    QVERIFY(edited != loaded);
+    // Saved on another day, it is the same program as measured before the save.
+    QCOMPARE(WriteTestFile(program, path, QStringLiteral("Dec 13, 2026"),
+                           QStringLiteral("09:00:00 AM")),
+             QString());
+    TTestProgram saved;
+    QCOMPARE(LoadTestFile(path, saved), QString());
+    saved.TestFileName = program.TestFileName;
+    QCOMPARE(ProgramHash(saved), edited);
+
+    // Each program measured has a run of its own, named by its hash.
+    QCOMPARE(open(), QString());
+    ResultsRun run;
+    run.program = QStringLiteral("Coil.ziz");
+    const QDateTime start(QDate(2026, 12, 13), QTime(8, 0));
+    for (const QString &hash : {loaded, edited}) {
+        run.programHash = hash;
+        QCOMPARE(m_store->storePiece(run, piece(QStringLiteral("Q1"), true, start)), QString());
+    }
+    QCOMPARE(column(QStringLiteral("SELECT program_hash FROM run ORDER BY started, rowid")),
+             QStringList({loaded, edited}));
 }
 
 QTEST_GUILESS_MAIN(TestResultsStore)
