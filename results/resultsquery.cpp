@@ -35,6 +35,14 @@ QString csvField(const QString &text)
            + QLatin1Char('"');
 }
 
+// The moment a time text names, to order by: texts of other offsets do not sort as text.
+QString instant(const QSqlDatabase &db, const char *column)
+{
+    return QString::fromLatin1(db.driverName() == QLatin1String("QSQLITE") ? "julianday(%1)"
+                                                                          : "CAST(%1 AS timestamptz)")
+        .arg(QString::fromLatin1(column));
+}
+
 } // namespace
 
 std::optional<YieldGroup> YieldGroupNamed(const QString &name)
@@ -164,8 +172,8 @@ qint64 ExportMeasurements(QSqlDatabase db, const ResultsFilter &filter, QIODevic
         "m.high_limit, m.pass, p.in_data_file FROM measurement m JOIN piece p ON p.station_id = m.station_id "
         "AND p.run_id = m.run_id AND p.record = m.record JOIN run r ON r.station_id = "
         "p.station_id AND r.run_id = p.run_id JOIN station s ON s.station_id = p.station_id "
-        "WHERE %1 ORDER BY p.started, p.station_id, p.run_id, p.record, m.step, m.result")
-                                  .arg(pieceConditions(filter, &values));
+        "WHERE %1 ORDER BY %2, p.station_id, p.run_id, p.record, m.step, m.result")
+                                  .arg(pieceConditions(filter, &values), instant(db, "p.started"));
     QSqlQuery query(db);
     if (*problem = ExecBound(query, statement, values); !problem->isEmpty())
         return -1;

@@ -1,6 +1,7 @@
 #include "results/resultsschema.h"
 
 #include <QSqlError>
+#include <QTimeZone>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -71,6 +72,10 @@ const QStringList version3 = {
     QStringLiteral("ALTER TABLE run ADD COLUMN data_file_start TEXT NOT NULL DEFAULT ''"),
 };
 
+// Times stored before version 3 were local texts without an offset: they get the station's
+// offset at that time (see offsetLocalTimes).
+constexpr int offsetsSince = 3;
+
 // What brings the tables from version N to N + 1, at index N.
 const QList<QStringList> upgrades = {version1, version2, version3};
 
@@ -101,7 +106,68 @@ QStringList upgradeSteps(const QSqlDatabase &db, int version)
     return steps;
 }
 
+// The local time texts of `table`.`column` with the offset the station's time zone had then.
+QString offsetLocalTimes(QSqlDatabase &db, const QString &table, const QString &column)
+{
+    if (db.driverName() != QLatin1String("QSQLITE")) {
+        // The line's server reads them in the station's zone (set for this transaction).
+        return exec(db, QStringLiteral("UPDATE %1 SET %2 = to_char(CAST(CAST(%2 AS timestamp) AS "
+                                       "timestamptz), 'YYYY-MM-DD\"T\"HH24:MI:SS.MSTZH:TZM')")
+                            .arg(table, column));
+    }
+    QStringList local;
+    {
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(column, table)))
+            return query.lastError().text();
+        while (query.next())
+            local << query.value(0).toString();
+    }
+    QSqlQuery update(db);
+    update.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(table, column));
+    for (const QString &text : std::as_const(local)) {
+        const QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
+        if (!time.isValid())
+            continue;
+        update.addBindValue(ResultsTimeText(time));
+        update.addBindValue(text);
+        if (!update.exec())
+            return update.lastError().text();
+    }
+    return {};
+}
+
+QString offsetAllLocalTimes(QSqlDatabase &db)
+{
+    if (db.driverName() != QLatin1String("QSQLITE")) {
+        const QByteArray zone = QTimeZone::systemTimeZoneId();
+        if (const QString problem = exec(db, QStringLiteral("SET LOCAL TIME ZONE '%1'")
+                                                 .arg(QString::fromLatin1(zone.isEmpty() ? "UTC" : zone)));
+            !problem.isEmpty())
+            return problem;
+    }
+    for (const auto &[table, column] : {std::pair{"piece", "started"}, std::pair{"run", "started"},
+                                        std::pair{"run", "ended"}}) {
+        if (const QString problem = offsetLocalTimes(db, QString::fromLatin1(table),
+                                                     QString::fromLatin1(column));
+            !problem.isEmpty())
+            return problem;
+    }
+    return {};
+}
+
 } // namespace
+
+QString ResultsTimeText(const QDateTime &time)
+{
+    const QDateTime local = time.toLocalTime();
+    const int offset = local.offsetFromUtc() / 60;
+    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))
+           + (offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+           + QStringLiteral("%1:%2")
+                 .arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
+                 .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
+}
 
 QString PrepareResultsSchema(QSqlDatabase &db)
 {
@@ -135,6 +201,12 @@ QString PrepareResultsSchema(QSqlDatabase &db)
                  .arg(ResultsSchemaVersion);
     for (const QString &statement : std::as_const(steps)) {
         if (const QString problem = exec(db, statement); !problem.isEmpty()) {
+            db.rollback();
+            return problem;
+        }
+    }
+    if (version > 0 && version < offsetsSince) {
+        if (const QString problem = offsetAllLocalTimes(db); !problem.isEmpty()) {
             db.rollback();
             return problem;
         }

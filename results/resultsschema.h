@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -18,10 +19,15 @@
 //
 // Keys are natural: station id + run id + record (the piece's number within its run; the
 // id the operator sees, "Q17", can repeat) names a piece wherever it is, so storing it
-// twice changes nothing. Times are local ISO texts ("2026-12-13T09:30:00.125").
+// twice changes nothing. Times are the station's local time with its offset from UTC then,
+// ISO 8601 ("2026-12-13T09:30:00.125+01:00"): the hour repeated when summer time ends, and
+// stations in other time zones, are told apart.
 // The schema's version is kept in `schema_version`; the program creates the tables when
 // they are missing and brings an older version up to its own.
 constexpr int ResultsSchemaVersion = 3;
+
+// `time` as the tables keep it: local time and its offset from UTC.
+QString ResultsTimeText(const QDateTime &time);
 
 // Creates or upgrades the tables on `db`; an empty text, or what failed. A store written by
 // a newer program is refused, not changed.

@@ -72,7 +72,7 @@ QString ResultsStore::stationIdPath()
 
 QString ResultsStore::timeText(const QDateTime &time)
 {
-    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    return ResultsTimeText(time);
 }
 
 QString ResultsStore::open(const QString &path, const QString &idPath)

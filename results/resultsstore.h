@@ -74,7 +74,7 @@ public:
     // How long the last storePiece took, in milliseconds.
     double lastStoreMs() const { return m_lastStoreMs; }
 
-    // The local time text the store keeps.
+    // The time text the store keeps: local time with its offset from UTC.
     static QString timeText(const QDateTime &time);
 
 private:

@@ -5,9 +5,12 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <ctime>
+
 // The tables as the program of version 2 of the results store wrote them, with two runs of
-// a station: run "r1" pieces Q1 (8:00) and Q2 (8:01), run "r2" piece Q1 (9:00, over range
-// in the old way: 99999999 as its value). Times are local texts without an offset.
+// a station: run "r1" pieces Q1 (8:00) and Q2 (8:01) after summer time ended on 25 October
+// 2026, run "r2" piece Q1 (9:00 on the day before, in summer time; over range in the old
+// way: 99999999 as its value). Times are local texts without an offset.
 inline bool WriteVersion2Store(QSqlDatabase db)
 {
     const QStringList statements = {
@@ -30,12 +33,12 @@ inline bool WriteVersion2Store(QSqlDatabase db)
         "INSERT INTO station VALUES ('s', 'host')",
         "INSERT INTO run VALUES ('s', 'r1', 'Coil.ziz', 'h', 'lot.csv', '2026-10-25T08:00:00.000', "
         "'2026-10-25T08:01:01.000', 'C', 'O', 'B', 'S')",
-        "INSERT INTO run VALUES ('s', 'r2', 'Coil.ziz', 'h', 'lot.csv', '2026-10-25T09:00:00.000', "
-        "'2026-10-25T09:00:01.000', 'C', 'O', 'B', 'S')",
+        "INSERT INTO run VALUES ('s', 'r2', 'Coil.ziz', 'h', 'lot.csv', '2026-10-24T09:00:00.000', "
+        "'2026-10-24T09:00:01.000', 'C', 'O', 'B', 'S')",
         // Stored out of their order of testing: the record numbers follow the times.
         "INSERT INTO piece VALUES ('s', 'r1', 'Q2', 'FAIL', '2026-10-25T08:01:00.000', 1000)",
         "INSERT INTO piece VALUES ('s', 'r1', 'Q1', 'PASS', '2026-10-25T08:00:00.000', 1000)",
-        "INSERT INTO piece VALUES ('s', 'r2', 'Q1', 'FAIL', '2026-10-25T09:00:00.000', 1000)",
+        "INSERT INTO piece VALUES ('s', 'r2', 'Q1', 'FAIL', '2026-10-24T09:00:00.000', 1000)",
         "INSERT INTO measurement VALUES ('s', 'r1', 'Q1', 1, 'major', 1.0, 'mH', 0.9, 1.1, 1)",
         "INSERT INTO measurement VALUES ('s', 'r1', 'Q2', 1, 'major', 1.2, 'mH', 0.9, 1.1, 0)",
         "INSERT INTO measurement VALUES ('s', 'r2', 'Q1', 1, 'major', 99999999, 'mH', 0.9, 1.1, 0)",
@@ -51,6 +54,18 @@ inline bool WriteVersion2Store(QSqlDatabase db)
 }
 
 // The pieces as "run record id verdict started", in the order of their runs and records.
+// As version 3 upgrades the pieces of WriteVersion2Store in the time zone of Berlin:
+inline const QStringList UpgradedPieces = {"r1 1 Q1 PASS 2026-10-25T08:00:00.000+01:00",
+                                           "r1 2 Q2 FAIL 2026-10-25T08:01:00.000+01:00",
+                                           "r2 1 Q1 FAIL 2026-10-24T09:00:00.000+02:00"};
+
+// The station's time zone for a test: one with summer time.
+inline void UseBerlinTime()
+{
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+}
+
 inline QStringList StoredPieces(QSqlDatabase db)
 {
     QStringList pieces;

@@ -103,6 +103,7 @@ private:
 
 void TestCentralReplication::initTestCase()
 {
+    UseBerlinTime();
     QString error;
     QVERIFY2(m_cluster.start(&error), qPrintable(error));
 }
@@ -312,12 +313,11 @@ void TestCentralReplication::anOlderCentralDatabaseIsUpgraded()
     QSqlDatabase::removeDatabase(QStringLiteral("old"));
 
     QCOMPARE(OpenCentralDatabase(central, QStringLiteral("older")), QString());
-    QStringList pieces = StoredPieces(QSqlDatabase::database(QStringLiteral("older")));
+    const QStringList pieces = StoredPieces(QSqlDatabase::database(QStringLiteral("older")));
     CloseCentralDatabase(QStringLiteral("older"));
-    for (QString &p : pieces)
-        p = p.section(QLatin1Char(' '), 0, 3);
-    // Numbered as the station numbers its own copy of the same pieces.
-    QCOMPARE(pieces, QStringList({"r1 1 Q1 PASS", "r1 2 Q2 FAIL", "r2 1 Q1 FAIL"}));
+    // Numbered as the station numbers its own copy of the same pieces, the times given the
+    // offset of the station's zone then.
+    QCOMPARE(pieces, UpgradedPieces);
 }
 
 void TestCentralReplication::anExportCutOffMidwayFails()

@@ -1,14 +1,17 @@
+#include "results/resultsquery.h"
 #include "results/resultsstore.h"
 #include "run/resultsrecording.h"
 #include "testprogram/testfile.h"
 #include "testprogram/testprogram.h"
 #include "tests/results/olderstore.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 #include <optional>
 
@@ -18,11 +21,13 @@ class TestResultsStore : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void repeatedIdsAreEachStored();
     void anOlderStoreIsUpgradedInOneStep();
     void theProgramIsHashedAsMeasured();
+    void timesKeepTheirOffset();
 
 private:
     // Opens m_store on the test's folder.
@@ -48,6 +53,11 @@ ResultsPiece piece(const QString &id, bool passed, const QDateTime &started)
 }
 
 } // namespace
+
+void TestResultsStore::initTestCase()
+{
+    UseBerlinTime();
+}
 
 void TestResultsStore::init()
 {
@@ -109,10 +119,10 @@ void TestResultsStore::anOlderStoreIsUpgradedInOneStep()
 
     QCOMPARE(open(), QString());
     QCOMPARE(column(QStringLiteral("SELECT version FROM schema_version")), QStringList({"3"}));
-    QStringList pieces = StoredPieces(QSqlDatabase::database(m_store->connectionName()));
-    for (QString &p : pieces)
-        p = p.section(QLatin1Char(' '), 0, 3);
-    QCOMPARE(pieces, QStringList({"r1 1 Q1 PASS", "r1 2 Q2 FAIL", "r2 1 Q1 FAIL"}));
+    QCOMPARE(StoredPieces(QSqlDatabase::database(m_store->connectionName())), UpgradedPieces);
+    QCOMPARE(column(QStringLiteral("SELECT started || ' ' || ended FROM run ORDER BY run_id")),
+             QStringList({"2026-10-25T08:00:00.000+01:00 2026-10-25T08:01:01.000+01:00",
+                          "2026-10-24T09:00:00.000+02:00 2026-10-24T09:00:01.000+02:00"}));
     // The replication counts its mark in the pieces' row ids: they are kept.
     QCOMPARE(column(QStringLiteral("SELECT rowid || ' ' || piece_id FROM piece WHERE run_id = "
                                    "'r1' ORDER BY rowid")),
@@ -162,6 +172,34 @@ void TestResultsStore::theProgramIsHashedAsMeasured()
     }
     QCOMPARE(column(QStringLiteral("SELECT program_hash FROM run ORDER BY started, rowid")),
              QStringList({loaded, edited}));
+}
+
+void TestResultsStore::timesKeepTheirOffset()
+{
+    // Summer time ends at 03:00 on 25 October 2026 in Berlin: 02:30 summer time comes
+    // before 02:15 winter time.
+    QCOMPARE(open(), QString());
+    ResultsRun run;
+    run.program = QStringLiteral("Coil.ziz");
+    const QDateTime summer(QDate(2026, 10, 25), QTime(0, 30), QTimeZone::UTC);
+    const QDateTime winter(QDate(2026, 10, 25), QTime(1, 15), QTimeZone::UTC);
+    QCOMPARE(m_store->storePiece(run, piece(QStringLiteral("Q1"), true, summer)), QString());
+    QCOMPARE(m_store->storePiece(run, piece(QStringLiteral("Q2"), true, winter)), QString());
+    QCOMPARE(column(QStringLiteral("SELECT started FROM piece ORDER BY record")),
+             QStringList({"2026-10-25T02:30:00.000+02:00", "2026-10-25T02:15:00.000+01:00"}));
+    QCOMPARE(column(QStringLiteral("SELECT ended FROM run")),
+             QStringList({"2026-10-25T02:15:00.900+01:00"}));
+
+    QBuffer csv;
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    QString problem;
+    QCOMPARE(ExportMeasurements(QSqlDatabase::database(m_store->connectionName()), {}, &csv,
+                                &problem),
+             4);
+    QStringList order;
+    for (const QByteArray &line : csv.data().split('\n').mid(1, 4))
+        order << QString::fromLatin1(line.split(',').value(6));
+    QCOMPARE(order, QStringList({"Q1", "Q1", "Q2", "Q2"}));
 }
 
 QTEST_GUILESS_MAIN(TestResultsStore)
