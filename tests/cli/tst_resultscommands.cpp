@@ -9,9 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 
@@ -29,6 +31,8 @@ private slots:
     void everyCountedPieceIsRecorded_data();
     void everyCountedPieceIsRecorded();
     void aContinuedDataFileGivesItsTexts();
+    void aMistypedStationIsNeverMade_data();
+    void aMistypedStationIsNeverMade();
     void centralYieldIsTheSumOfTheStations();
     void aServerStoppedDuringARunLosesAndDuplicatesNothing();
 
@@ -280,6 +284,39 @@ void TestResultsCommands::aContinuedDataFileGivesItsTexts()
     QSqlDatabase::removeDatabase(QStringLiteral("texts"));
     QCOMPARE(texts, QStringList({"Choke 4", "A-17; east", "wound twice", "12 mm",
                                  "START;Jan 15, 2024;10:30:00 AM;Coil.ziz;"}));
+}
+
+void TestResultsCommands::aMistypedStationIsNeverMade_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("results yield") << QStringList{"results", "yield"};
+    QTest::newRow("results export") << QStringList{"results", "export", "--csv", "out.csv"};
+    QTest::newRow("print results") << QStringList{"print", "results", "lot.csv"};
+    QTest::newRow("print spec") << QStringList{"print", "spec", "Coil.ziz"};
+    QTest::newRow("gauss") << QStringList{"gauss", "lot.csv"};
+    QTest::newRow("sweep-show") << QStringList{"sweep-show", "sweep.dat"};
+}
+
+void TestResultsCommands::aMistypedStationIsNeverMade()
+{
+    QFETCH(QStringList, args);
+    QTemporaryDir dir;
+    const QString mistyped = dir.filePath(QStringLiteral("statoin"));
+    QProcess command;
+    command.setWorkingDirectory(dir.path());
+    command.start(QStringLiteral(RAVIK_VIEW_BINARY), args + QStringList{"--station", mistyped});
+    QVERIFY(command.waitForFinished(60000));
+    const QString told = QString::fromLocal8Bit(command.readAllStandardError());
+    QCOMPARE(command.exitCode(), 2);
+    QVERIFY2(told.contains(QLatin1String("no station folder")), qPrintable(told));
+    QVERIFY(!QFileInfo::exists(mistyped));
+    // A folder that holds something else is not made a station either.
+    QVERIFY(QDir().mkpath(mistyped));
+    command.start(QStringLiteral(RAVIK_VIEW_BINARY), args + QStringList{"--station", mistyped});
+    QVERIFY(command.waitForFinished(60000));
+    QCOMPARE(command.exitCode(), 2);
+    QCOMPARE(QDir(mistyped).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
 }
 
 void TestResultsCommands::centralYieldIsTheSumOfTheStations()
