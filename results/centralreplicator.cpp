@@ -21,7 +21,8 @@ const QString pieceColumns
     = QStringLiteral("station_id, run_id, record, piece_id, verdict, started, cycle_ms, "
                      "in_data_file, data_file_piece");
 const QString measurementColumns = QStringLiteral(
-    "station_id, run_id, record, step, result, value, unit, low_limit, high_limit, pass");
+    "station_id, run_id, record, step, result, value, unit, low_limit, high_limit, pass, "
+    "overrange");
 const QString runColumns = QStringLiteral("station_id, run_id, program, program_hash, "
                                           "data_file, data_file_start, started, ended, "
                                           "component, order_text, build, size");
@@ -103,7 +104,7 @@ QString copyMeasurements(QSqlDatabase local, QSqlDatabase central, qint64 from,
     const QString problem = ExecBound(query,
                                    measurementsOfBatch(QStringLiteral(
                                        "p.rowid, m.step, m.result, m.value, m.unit, "
-                                       "m.low_limit, m.high_limit, m.pass")),
+                                       "m.low_limit, m.high_limit, m.pass, m.overrange")),
                                    {from, pieces.constLast().at(0)});
     if (!problem.isEmpty())
         return problem;
@@ -117,7 +118,7 @@ QString copyMeasurements(QSqlDatabase local, QSqlDatabase central, qint64 from,
         }
         QByteArray &line = copy.lines();
         line += *key;
-        for (int c = 1; c < 8; ++c) {
+        for (int c = 1; c < 9; ++c) {
             if (c > 1)
                 line += '\t';
             AppendCopyField(line, query.value(c));

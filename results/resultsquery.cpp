@@ -68,21 +68,21 @@ QString QueryYield(QSqlDatabase db, YieldGroup by, const ResultsFilter &filter, 
     case YieldGroup::Station:
         statement = QStringLiteral(
             "SELECT s.host || ' ' || p.station_id, COUNT(*), "
-            "SUM(CASE WHEN p.verdict = 'PASS' THEN 0 ELSE 1 END) FROM piece p "
+            "SUM(CASE WHEN p.verdict = 'PASS' THEN 0 ELSE 1 END), %2 FROM piece p "
             "JOIN run r ON r.station_id = p.station_id AND r.run_id = p.run_id "
             "JOIN station s ON s.station_id = p.station_id WHERE %1 "
             "GROUP BY s.host, p.station_id ORDER BY 1");
         break;
     case YieldGroup::Program:
         statement = QStringLiteral(
-            "SELECT r.program, COUNT(*), SUM(CASE WHEN p.verdict = 'PASS' THEN 0 ELSE 1 END) "
-            "FROM piece p JOIN run r ON r.station_id = p.station_id AND r.run_id = p.run_id "
+            "SELECT r.program, COUNT(*), SUM(CASE WHEN p.verdict = 'PASS' THEN 0 ELSE 1 END), "
+            "%2 FROM piece p JOIN run r ON r.station_id = p.station_id AND r.run_id = p.run_id "
             "WHERE %1 GROUP BY r.program ORDER BY 1");
         break;
     case YieldGroup::Day:
         statement = QStringLiteral(
             "SELECT SUBSTR(p.started, 1, 10), COUNT(*), "
-            "SUM(CASE WHEN p.verdict = 'PASS' THEN 0 ELSE 1 END) FROM piece p "
+            "SUM(CASE WHEN p.verdict = 'PASS' THEN 0 ELSE 1 END), %2 FROM piece p "
             "JOIN run r ON r.station_id = p.station_id AND r.run_id = p.run_id "
             "WHERE %1 GROUP BY SUBSTR(p.started, 1, 10) ORDER BY 1");
         break;
@@ -106,9 +106,10 @@ QString QueryYield(QSqlDatabase db, YieldGroup by, const ResultsFilter &filter, 
         }
         statement = QStringLiteral(
             "SELECT r.program || ' step ' || CAST(s.step AS TEXT), SUM(s.pieces), "
-            "SUM(s.failures) FROM (SELECT m.station_id, m.run_id, m.step, "
+            "SUM(s.failures), SUM(s.overrange) FROM (SELECT m.station_id, m.run_id, m.step, "
             "COUNT(DISTINCT m.record) AS pieces, "
-            "COUNT(DISTINCT CASE WHEN m.pass = 0 THEN m.record END) AS failures "
+            "COUNT(DISTINCT CASE WHEN m.pass = 0 THEN m.record END) AS failures, "
+            "COUNT(DISTINCT CASE WHEN m.overrange = 1 THEN m.record END) AS overrange "
             "FROM measurement m %2 GROUP BY m.station_id, m.run_id, m.step) s "
             "JOIN run r ON r.station_id = s.station_id AND r.run_id = s.run_id "
             "WHERE %1 GROUP BY r.program, s.step ORDER BY 3 DESC, r.program, s.step")
@@ -116,13 +117,17 @@ QString QueryYield(QSqlDatabase db, YieldGroup by, const ResultsFilter &filter, 
         break;
     }
     QSqlQuery query(db);
+    // Pieces with a result over range or unreadable, which has no value.
+    const QString overrangePieces = QStringLiteral(
+        "SUM(CASE WHEN EXISTS (SELECT 1 FROM measurement o WHERE o.station_id = p.station_id "
+        "AND o.run_id = p.run_id AND o.record = p.record AND o.overrange = 1) THEN 1 ELSE 0 END)");
     if (by != YieldGroup::Step)
-        statement = statement.arg(where);
+        statement = statement.arg(where, overrangePieces);
     if (const QString problem = ExecBound(query, statement, values); !problem.isEmpty())
         return problem;
     while (query.next())
         rows->append({query.value(0).toString(), query.value(1).toLongLong(),
-                      query.value(2).toLongLong()});
+                      query.value(2).toLongLong(), query.value(3).toLongLong()});
     // Rows come as the server sends them: a connection lost midway ends the rows early.
     if (query.lastError().isValid()) {
         rows->clear();
@@ -137,10 +142,12 @@ QString YieldTableText(YieldGroup by, const QList<YieldRow> &rows)
     for (const YieldRow &row : rows)
         width = qMax(width, int(row.group.size()));
     const auto line = [width](const QString &group, const QString &pieces,
-                              const QString &failures, const QString &yield) {
+                              const QString &failures, const QString &yield,
+                              const QString &overrange) {
         return group.leftJustified(width) + QLatin1Char(' ') + pieces.rightJustified(10)
                + QLatin1Char(' ') + failures.rightJustified(10) + QLatin1Char(' ')
-               + yield.rightJustified(18) + QLatin1Char('\n');
+               + yield.rightJustified(18) + QLatin1Char(' ') + overrange.rightJustified(10)
+               + QLatin1Char('\n');
     };
     const auto yieldText = [](const YieldRow &row) {
         return QString::number(row.firstPassYield(), 'f', 2) + QStringLiteral(" %");
@@ -148,18 +155,20 @@ QString YieldTableText(YieldGroup by, const QList<YieldRow> &rows)
     QString text = line(by == YieldGroup::Step ? QStringLiteral("step") : QStringLiteral("group"),
                         QStringLiteral("pieces"), QStringLiteral("failures"),
                         by == YieldGroup::Step ? QStringLiteral("step yield")
-                                               : QStringLiteral("first-pass yield"));
+                                               : QStringLiteral("first-pass yield"),
+                        QStringLiteral("over range"));
     YieldRow total{QStringLiteral("total")};
     for (const YieldRow &row : rows) {
         text += line(row.group, QString::number(row.pieces), QString::number(row.failures),
-                     yieldText(row));
+                     yieldText(row), QString::number(row.overrange));
         total.pieces += row.pieces;
         total.failures += row.failures;
+        total.overrange += row.overrange;
     }
     // A piece is counted at every step it went through: steps have no total.
     if (by != YieldGroup::Step)
         text += line(total.group, QString::number(total.pieces), QString::number(total.failures),
-                     yieldText(total));
+                     yieldText(total), QString::number(total.overrange));
     return text;
 }
 
@@ -168,9 +177,9 @@ qint64 ExportMeasurements(QSqlDatabase db, const ResultsFilter &filter, QIODevic
     QVariantList values;
     const QString statement = QStringLiteral(
         "SELECT s.host, p.station_id, r.program, r.data_file, p.run_id, p.record, p.piece_id, "
-        "p.verdict, p.started, p.cycle_ms, m.step, m.result, m.value, m.unit, m.low_limit, "
-        "m.high_limit, m.pass, p.in_data_file FROM measurement m JOIN piece p ON p.station_id = m.station_id "
-        "AND p.run_id = m.run_id AND p.record = m.record JOIN run r ON r.station_id = "
+        "p.verdict, p.started, p.cycle_ms, m.step, m.result, m.value, m.overrange, m.unit, "
+        "m.low_limit, m.high_limit, m.pass, p.in_data_file FROM measurement m JOIN piece p ON "
+        "p.station_id = m.station_id AND p.run_id = m.run_id AND p.record = m.record JOIN run r ON r.station_id = "
         "p.station_id AND r.run_id = p.run_id JOIN station s ON s.station_id = p.station_id "
         "WHERE %1 ORDER BY %2, p.station_id, p.run_id, p.record, m.step, m.result")
                                   .arg(pieceConditions(filter, &values), instant(db, "p.started"));
@@ -178,14 +187,14 @@ qint64 ExportMeasurements(QSqlDatabase db, const ResultsFilter &filter, QIODevic
     if (*problem = ExecBound(query, statement, values); !problem->isEmpty())
         return -1;
     const QByteArray header = "host,station_id,program,data_file,run_id,record,piece_id,verdict,"
-                              "started,cycle_ms,step,result,value,unit,low_limit,high_limit,"
-                              "pass,in_data_file\n";
+                              "started,cycle_ms,step,result,value,overrange,unit,low_limit,"
+                              "high_limit,pass,in_data_file\n";
     if (out->write(header) != header.size()) {
         *problem = out->errorString();
         return -1;
     }
     qint64 count = 0;
-    const int columns = 18;
+    const int columns = 19;
     while (query.next()) {
         QStringList fields;
         for (int c = 0; c < columns; ++c) {

@@ -24,6 +24,8 @@ struct YieldRow
     QString group;
     qint64 pieces = 0;
     qint64 failures = 0;
+    // Pieces with a result over range or unreadable (it has no value).
+    qint64 overrange = 0;
     // Share of the pieces that passed at their first (and only) test, in percent.
     double firstPassYield() const { return pieces == 0 ? 0 : 100.0 * (pieces - failures) / pieces; }
 };

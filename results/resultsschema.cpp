@@ -63,13 +63,18 @@ const QStringList version3 = {
     QStringLiteral("ALTER TABLE piece_v3 RENAME TO piece"),
     QStringLiteral("ALTER TABLE measurement_v3 RENAME TO measurement"),
     QStringLiteral("CREATE INDEX piece_started ON piece (started)"),
-    QStringLiteral("CREATE INDEX measurement_steps ON measurement "
-                   "(station_id, run_id, step, record, pass)"),
     // Every counted piece is stored, also one the data file did not take (a store option, a
     // failed write); those stored before were all taken, at places not recorded.
     QStringLiteral("ALTER TABLE piece ADD COLUMN in_data_file INTEGER NOT NULL DEFAULT 1"),
     QStringLiteral("ALTER TABLE piece ADD COLUMN data_file_piece INTEGER"),
     QStringLiteral("ALTER TABLE run ADD COLUMN data_file_start TEXT NOT NULL DEFAULT ''"),
+    // An over-range or unreadable result has no value: stored before as the data file's
+    // marker 99999999, it skewed every mean.
+    QStringLiteral("ALTER TABLE measurement ADD COLUMN overrange INTEGER NOT NULL DEFAULT 0"),
+    QStringLiteral("UPDATE measurement SET value = NULL, overrange = 1 WHERE value IS NULL OR "
+                   "value = 99999999"),
+    QStringLiteral("CREATE INDEX measurement_steps ON measurement "
+                   "(station_id, run_id, step, record, pass, overrange)"),
 };
 
 // Times stored before version 3 were local texts without an offset: they get the station's

@@ -15,7 +15,8 @@
 //                in_data_file (1 when the data file took the piece), data_file_piece (its
 //                place among the data file's pieces, 1 = first; none when not taken)
 //   measurement  station_id, run_id, record, step, result ("major"/"minor"), value, unit,
-//                low_limit, high_limit, pass
+//                low_limit, high_limit, pass, overrange (1: the result is over range or
+//                unreadable and has no value)
 //
 // Keys are natural: station id + run id + record (the piece's number within its run; the
 // id the operator sees, "Q17", can repeat) names a piece wherever it is, so storing it

@@ -211,13 +211,13 @@ QString ResultsStore::storePiece(const ResultsRun &run, const ResultsPiece &piec
 
     query.prepare(QStringLiteral(
         "INSERT INTO measurement (station_id, run_id, record, step, result, value, unit, "
-        "low_limit, high_limit, pass) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        "low_limit, high_limit, pass, overrange) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const ResultsMeasurement &m : piece.measurements) {
         for (const QVariant &value :
              {text(m_stationId), text(m_runId), QVariant(record),
               QVariant(m.step), QVariant(m.major ? QStringLiteral("major") : QStringLiteral("minor")),
               number(m.value), text(m.unit), number(m.low), number(m.high),
-              QVariant(m.pass ? 1 : 0)})
+              QVariant(m.pass ? 1 : 0), QVariant(m.overrange ? 1 : 0)})
             query.addBindValue(value);
         if (!query.exec())
             return failed(query.lastError().text());

@@ -20,7 +20,7 @@ struct ResultsRun
 };
 
 // One result of a piece: the value in the unit of the step's limits, as the data file
-// stores it (none when the analyser gave no number).
+// stores it; none when the result is over range or unreadable (`overrange`).
 struct ResultsMeasurement
 {
     int step = 0;
@@ -30,6 +30,7 @@ struct ResultsMeasurement
     std::optional<double> low;
     std::optional<double> high;
     bool pass = false;
+    bool overrange = false;
 };
 
 struct ResultsPiece

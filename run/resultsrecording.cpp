@@ -1,5 +1,6 @@
 #include "run/resultsrecording.h"
 
+#include "instrument/engineeringvalues.h"
 #include "run/datastore.h"
 #include "testprogram/testfile.h"
 #include "testprogram/testprogram.h"
@@ -32,7 +33,11 @@ ResultsPiece PieceForResults(const QStringList &record,
         ResultsMeasurement m;
         m.step = row.step;
         m.major = row.kind == 1;
-        m.value = numberOf(record.value(1 + 2 * i));
+        // The data file's over-range marker is no measured value.
+        const QString value = record.value(1 + 2 * i);
+        if (value.trimmed() != OverrangeText)
+            m.value = numberOf(value);
+        m.overrange = !m.value;
         m.unit = record.value(2 + 2 * i);
         m.low = numberOf(row.low);
         m.high = numberOf(row.high);

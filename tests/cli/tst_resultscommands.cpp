@@ -180,7 +180,7 @@ void TestResultsCommands::demoRunsFillTheStoreAsTheDataFile()
             QCOMPARE(stored.at(7), piece.constLast());
             QCOMPARE(stored.at(9), cycles.value(piece.first()));
             QCOMPARE(numberOf(stored.at(12)), numberOf(piece.at(1 + 2 * r)));
-            QCOMPARE(stored.at(13), piece.at(2 + 2 * r));
+            QCOMPARE(stored.at(14), piece.at(2 + 2 * r));
         }
     }
     QCOMPARE(row, rows.size());

@@ -28,6 +28,7 @@ private slots:
     void anOlderStoreIsUpgradedInOneStep();
     void theProgramIsHashedAsMeasured();
     void timesKeepTheirOffset();
+    void overRangeResultsHaveNoValue();
 
 private:
     // Opens m_store on the test's folder.
@@ -131,6 +132,10 @@ void TestResultsStore::anOlderStoreIsUpgradedInOneStep()
                                    "measurement m JOIN piece p USING (station_id, run_id, record) "
                                    "ORDER BY m.run_id, m.record")),
              QStringList({"r1 Q1 1", "r1 Q2 0", "r2 Q1 0"}));
+    // The data file's over-range marker was stored as a value.
+    QCOMPARE(column(QStringLiteral("SELECT COALESCE(value, -1) || ' ' || overrange FROM "
+                                   "measurement ORDER BY run_id, record")),
+             QStringList({"1.0 0", "1.2 0", "-1 1"}));
 }
 
 void TestResultsStore::theProgramIsHashedAsMeasured()
@@ -200,6 +205,45 @@ void TestResultsStore::timesKeepTheirOffset()
     for (const QByteArray &line : csv.data().split('\n').mid(1, 4))
         order << QString::fromLatin1(line.split(',').value(6));
     QCOMPARE(order, QStringList({"Q1", "Q1", "Q2", "Q2"}));
+}
+
+void TestResultsStore::overRangeResultsHaveNoValue()
+{
+    // A piece as the data file takes it: step 1 measured, step 2 over range (decimal comma).
+    const QStringList record = {"Q1", "1,23450", "mH", "99999999", "mH", "FAIL"};
+    const QList<TPassResult> rows = {{1, 1, "L", "1,23450 mH", false, "1,2", "1,3"},
+                                     {2, 1, "Open", "99999999", true, "0", "0"}};
+    const ResultsPiece measured = PieceForResults(record, rows, QDateTime::currentDateTime(), 900);
+    QCOMPARE(measured.measurements.size(), 2);
+    QCOMPARE(measured.measurements.at(0).value, std::optional<double>(1.2345));
+    QVERIFY(!measured.measurements.at(0).overrange);
+    QCOMPARE(measured.measurements.at(1).value, std::nullopt);
+    QVERIFY(measured.measurements.at(1).overrange);
+
+    QCOMPARE(open(), QString());
+    ResultsRun run;
+    run.program = QStringLiteral("Coil.ziz");
+    QCOMPARE(m_store->storePiece(run, measured), QString());
+    QCOMPARE(column(QStringLiteral("SELECT COALESCE(value, -1) || ' ' || overrange FROM "
+                                   "measurement ORDER BY step")),
+             QStringList({"1.2345 0", "-1 1"}));
+    QSqlDatabase db = QSqlDatabase::database(m_store->connectionName());
+    QBuffer csv;
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    QString problem;
+    QCOMPARE(ExportMeasurements(db, {}, &csv, &problem), 2);
+    const QList<QByteArray> lines = csv.data().split('\n');
+    QVERIFY(lines.at(0).contains(",value,overrange,unit,"));
+    QVERIFY2(lines.at(2).contains(",2,major,,1,mH,0,0,0,"), lines.at(2).constData());
+    for (const YieldGroup by : {YieldGroup::Program, YieldGroup::Step}) {
+        QList<YieldRow> yield;
+        QCOMPARE(QueryYield(db, by, {}, &yield), QString());
+        qint64 overrange = 0;
+        for (const YieldRow &row : yield)
+            overrange += row.overrange;
+        QCOMPARE(overrange, 1);
+        QVERIFY(YieldTableText(by, yield).contains(QLatin1String("over range")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestResultsStore)
