@@ -165,35 +165,15 @@ QString ResultsStore::startRun(const ResultsRun &run, const QString &time)
     return {};
 }
 
-QString ResultsStore::storePiece(const ResultsRun &run, const ResultsPiece &piece)
+QString ResultsStore::insertPiece(qint64 record, const ResultsPiece &piece)
 {
-    if (!isOpen())
-        return QStringLiteral("The results store is not open.");
-    QElapsedTimer timer;
-    timer.start();
     QSqlDatabase db = QSqlDatabase::database(m_connection);
     const QString started = timeText(piece.started);
-    const QString ended = timeText(piece.started.addMSecs(piece.cycleMs));
-    const QString previousRun = m_runKey;
-    const auto failed = [&](const QString &reason) {
-        // A run made in a transaction that failed is made again with the next piece.
-        if (m_runKey != previousRun)
-            m_runKey.clear();
-        return QStringLiteral("Piece %1 could not be written to the results store %2: %3")
-            .arg(piece.pieceId, QDir::toNativeSeparators(m_path), reason);
-    };
-    Transaction transaction(db);
-    if (!transaction.isOpen())
-        return failed(db.lastError().text());
-    if (const QString problem = startRun(run, started); !problem.isEmpty())
-        return failed(problem);
-
-    // Numbered on from the last piece stored in the run; a piece that failed keeps no number.
-    const qint64 record = m_lastRecord + 1;
     QSqlQuery query(db);
     QString problem = ExecBound(
-        query, QStringLiteral("UPDATE run SET ended = ? WHERE station_id = ? AND run_id = ?"),
-        {ended, m_stationId, m_runId});
+        query,
+        QStringLiteral("UPDATE run SET ended = ? WHERE station_id = ? AND run_id = ?"),
+        {timeText(piece.started.addMSecs(piece.cycleMs)), m_stationId, m_runId});
     if (problem.isEmpty())
         problem = ExecBound(query,
                             QStringLiteral("INSERT INTO piece (station_id, run_id, record, "
@@ -207,7 +187,7 @@ QString ResultsStore::storePiece(const ResultsRun &run, const ResultsPiece &piec
                              piece.dataFilePiece ? QVariant(*piece.dataFilePiece)
                                                  : QVariant(QMetaType::fromType<qint64>())});
     if (!problem.isEmpty())
-        return failed(problem);
+        return problem;
 
     query.prepare(QStringLiteral(
         "INSERT INTO measurement (station_id, run_id, record, step, result, value, unit, "
@@ -220,12 +200,76 @@ QString ResultsStore::storePiece(const ResultsRun &run, const ResultsPiece &piec
               QVariant(m.pass ? 1 : 0), QVariant(m.overrange ? 1 : 0)})
             query.addBindValue(value);
         if (!query.exec())
-            return failed(query.lastError().text());
+            return query.lastError().text();
     }
     query.finish();
+    return {};
+}
+
+QString ResultsStore::storePieces(const ResultsRun &run, const QList<ResultsPiece> &pieces)
+{
+    if (!isOpen())
+        return QStringLiteral("The results store is not open.");
+    if (pieces.isEmpty())
+        return {};
+    QElapsedTimer timer;
+    timer.start();
+    QSqlDatabase db = QSqlDatabase::database(m_connection);
+    const QString previousRun = m_runKey;
+    const auto failed = [&](const QString &reason) {
+        // A run made in a transaction that failed is made again with the next piece.
+        if (m_runKey != previousRun)
+            m_runKey.clear();
+        return QStringLiteral("Piece %1 could not be written to the results store %2: %3")
+            .arg(pieces.constFirst().pieceId, QDir::toNativeSeparators(m_path), reason);
+    };
+    Transaction transaction(db);
+    if (!transaction.isOpen())
+        return failed(db.lastError().text());
+    if (const QString problem = startRun(run, timeText(pieces.constFirst().started));
+        !problem.isEmpty())
+        return failed(problem);
+    // Numbered on from the last piece stored in the run; a piece that failed keeps no number.
+    qint64 record = m_lastRecord;
+    for (const ResultsPiece &piece : pieces) {
+        if (const QString problem = insertPiece(++record, piece); !problem.isEmpty())
+            return failed(problem);
+    }
     if (!transaction.commit())
         return failed(db.lastError().text());
     m_lastRecord = record;
     m_lastStoreMs = double(timer.nsecsElapsed()) / 1e6;
     return {};
+}
+
+QString ResultsStore::storePiece(const ResultsRun &run, const ResultsPiece &piece)
+{
+    return storePieces(run, {piece});
+}
+
+QString ResultsStore::heldDataFilePieces(const QString &dataFile, const QString &startLine,
+                                         QSet<qint64> *held)
+{
+    held->clear();
+    if (!isOpen())
+        return QStringLiteral("The results store is not open.");
+    // Pieces stored before their places were kept came from the start of the file on.
+    QSqlQuery query(QSqlDatabase::database(m_connection));
+    if (const QString problem = ExecBound(
+            query,
+            QStringLiteral("SELECT p.data_file_piece FROM piece p JOIN run r ON r.station_id = "
+                           "p.station_id AND r.run_id = p.run_id WHERE r.station_id = ? AND "
+                           "r.data_file = ? AND (r.data_file_start = ? OR r.data_file_start = '') "
+                           "AND p.in_data_file = 1"),
+            {m_stationId, dataFile, startLine});
+        !problem.isEmpty())
+        return problem;
+    qint64 unplaced = 0;
+    while (query.next()) {
+        if (query.value(0).isNull())
+            held->insert(++unplaced);
+        else
+            held->insert(query.value(0).toLongLong());
+    }
+    return query.lastError().isValid() ? query.lastError().text() : QString();
 }

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -72,6 +73,12 @@ public:
 
     // Stores a counted piece of `run` in one transaction; an empty text, or what failed.
     QString storePiece(const ResultsRun &run, const ResultsPiece &piece);
+    // Stores the pieces of `run` in one transaction: all or none.
+    QString storePieces(const ResultsRun &run, const QList<ResultsPiece> &pieces);
+    // The places (1 = first) among the pieces of the data file `dataFile`, begun with
+    // `startLine`, that the store holds.
+    QString heldDataFilePieces(const QString &dataFile, const QString &startLine,
+                               QSet<qint64> *held);
     // How long the last storePiece took, in milliseconds.
     double lastStoreMs() const { return m_lastStoreMs; }
 
@@ -81,6 +88,8 @@ public:
 private:
     QString readOrMakeStationId(const QString &idPath);
     QString startRun(const ResultsRun &run, const QString &time);
+    // The piece's rows in the run being stored, inside the caller's transaction.
+    QString insertPiece(qint64 record, const ResultsPiece &piece);
 
     QString m_connection;
     QString m_path;

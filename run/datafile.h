@@ -76,6 +76,9 @@ QString AppendDataLine(const QString &path, const QString &line);
 // with "START;").
 QString ReadDataFileLines(const QString &path, QStringList *lines, QString *cutLine = nullptr);
 
+// The operator's texts of a data file's header, from its lines.
+TDataFileInfo DataFileInfoOf(const QStringList &lines);
+
 // What a data file tells about the pieces already in it.
 struct TDataFileSummary
 {

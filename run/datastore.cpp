@@ -114,6 +114,7 @@ bool TDataStore::ResumeDataFile(const QString &path)
     m_startLine = summary.startLine;
     // Pieces added go under the texts of the file they continue.
     m_info = summary.info;
+    emit dataFileContinued(path);
     return true;
 }
 

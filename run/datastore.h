@@ -69,6 +69,8 @@ signals:
     void storeStatusChanged(const QString &text);
     // The store went off because the file named in `message` failed.
     void dataFileFailed(const QString &message);
+    // An existing data file is continued: the pieces it holds are the record.
+    void dataFileContinued(const QString &path);
 
 private:
     bool CreateDataFile(const QString &path);

@@ -7,16 +7,28 @@
 
 #include <QCryptographicHash>
 
-namespace {
-// A number as the data file or the test file writes it ("1,25" with a decimal comma);
-// nothing for a text that is none (over range, an empty limit).
-std::optional<double> numberOf(QString text)
+std::optional<double> StoredNumber(QString text)
 {
     bool ok = false;
     const double value = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
     return ok ? std::optional<double>(value) : std::nullopt;
 }
-} // namespace
+
+ResultsMeasurement StoredMeasurement(int step, bool major, const QString &value,
+                                     const QString &unit, const QString &low, const QString &high)
+{
+    ResultsMeasurement m;
+    m.step = step;
+    m.major = major;
+    // The data file's over-range marker is no measured value.
+    if (value.trimmed() != OverrangeText)
+        m.value = StoredNumber(value);
+    m.overrange = !m.value;
+    m.unit = unit;
+    m.low = StoredNumber(low);
+    m.high = StoredNumber(high);
+    return m;
+}
 
 ResultsPiece PieceForResults(const QStringList &record,
                              const QList<TPassResult> &results,
@@ -30,17 +42,8 @@ ResultsPiece PieceForResults(const QStringList &record,
     piece.cycleMs = cycleMs;
     for (qsizetype i = 0; i < results.size(); ++i) {
         const TPassResult &row = results.at(i);
-        ResultsMeasurement m;
-        m.step = row.step;
-        m.major = row.kind == 1;
-        // The data file's over-range marker is no measured value.
-        const QString value = record.value(1 + 2 * i);
-        if (value.trimmed() != OverrangeText)
-            m.value = numberOf(value);
-        m.overrange = !m.value;
-        m.unit = record.value(2 + 2 * i);
-        m.low = numberOf(row.low);
-        m.high = numberOf(row.high);
+        ResultsMeasurement m = StoredMeasurement(row.step, row.kind == 1, record.value(1 + 2 * i),
+                                                 record.value(2 + 2 * i), row.low, row.high);
         m.pass = !row.fail;
         piece.measurements.append(m);
     }

@@ -8,6 +8,14 @@
 class TDataStore;
 class TTestProgram;
 
+// A number as the data file or the test file writes it ("1,25" with a decimal comma);
+// nothing for a text that is none (over range, an empty limit).
+std::optional<double> StoredNumber(QString text);
+
+// One result as the data file stores it (value text and limit unit) with the step's limits.
+ResultsMeasurement StoredMeasurement(int step, bool major, const QString &value,
+                                     const QString &unit, const QString &low, const QString &high);
+
 // What the results store keeps of a piece the data file has just taken: `record` is the
 // data-file record (id, value and unit of every result, verdict) and `results` the pass's
 // rows in the same order.

@@ -7,6 +7,7 @@
 #include "instrument/driver7180.h"
 #include "language/translations.h"
 #include "link/controllerlink.h"
+#include "run/resultscatchup.h"
 #include "run/resultsrecording.h"
 #include "run/runlogging.h"
 #include "station/stationcore.h"
@@ -54,6 +55,7 @@ TRunController::TRunController(StationCore &core, Driver7180 &driver, QObject *p
             &TTestFileCommands::openAutomaticDataFile,
             &m_store,
             &TDataStore::AutoOpenDataFile);
+    connect(&m_store, &TDataStore::dataFileContinued, this, &TRunController::catchUpResults);
     connect(&m_driver, &Driver7180::dcDelayActiveChanged, &m_display, &TResultDisplay::setDcDelay);
     connect(
         &m_driver, &Driver7180::dcDelayTextChanged, &m_display, &TResultDisplay::setDcDelayText);
@@ -272,6 +274,18 @@ void TRunController::recordResults(qint64 cycleMs, bool storing, bool taken)
                                      "takes pieces again once it can."),
             mkWarning);
     }
+}
+
+void TRunController::catchUpResults(const QString &dataFile)
+{
+    if (!m_results.isOpen())
+        return;
+    qint64 added = 0;
+    if (const QString problem = CatchUpDataFile(m_results, dataFile, &added); !problem.isEmpty())
+        qCWarning(lcRun).noquote() << "the results store lacks pieces of the data file:" << problem;
+    else if (added > 0)
+        qCInfo(lcRun).noquote() << added << "pieces of the data file" << dataFile
+                                << "added to the results store";
 }
 
 void TRunController::finishPiece()

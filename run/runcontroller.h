@@ -104,6 +104,8 @@ private:
     // The piece just counted, into the results store, whether the data file took it or not
     // (`storing`: the data store was on for it).
     void recordResults(qint64 cycleMs, bool storing, bool taken);
+    // The pieces of the data file that the results store lacks, into it.
+    void catchUpResults(const QString &dataFile);
     void RunStep();
     void writeNormalRows(int step);
     void writeTransformerRow(int step);

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +32,7 @@ private slots:
     void everyCountedPieceIsRecorded_data();
     void everyCountedPieceIsRecorded();
     void aContinuedDataFileGivesItsTexts();
+    void aPieceTheStoreMissedComesFromTheDataFile();
     void aMistypedStationIsNeverMade_data();
     void aMistypedStationIsNeverMade();
     void centralYieldIsTheSumOfTheStations();
@@ -114,6 +116,33 @@ QByteArray coilProgram(const QByteArray &low)
            + low + ";1.1;mH;OFF;0;0;Ohm;Series;Medium;1;0;2;0;Inductance;;0 Sec.;;\r\n"
              "S2;Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;0.9;1.1;mH;Q;2;5;Q;Series;Medium;"
              "1;0;2;0;Inductance and Q;;0 Sec.;;\r\n";
+}
+
+// The first column of `statement` on the station's results store, one text per row.
+QStringList storeRows(const LinkTestStation &t, const QByteArray &statement)
+{
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rows"));
+        db.setDatabaseName(t.station.path(QStringLiteral("Database/results.sqlite")));
+        QSqlQuery query(db);
+        if (!db.open() || !query.exec(QString::fromUtf8(statement)))
+            rows << query.lastError().text();
+        while (query.next())
+            rows << query.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("rows"));
+    return rows;
+}
+
+int runCoil(LinkTestStation &t, int passes)
+{
+    QString report;
+    QTextStream out(&report);
+    return RunHeadless({"Coil.ziz", "--passes", QString::number(passes), "--data",
+                        t.station.path(QStringLiteral("lot.csv")), "--virtual-time", "--station",
+                        t.station.path()},
+                       out);
 }
 
 double numberOf(QString text)
@@ -267,23 +296,48 @@ void TestResultsCommands::aContinuedDataFileGivesItsTexts()
                          out),
              0);
 
-    QStringList texts;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("texts"));
-        db.setDatabaseName(t.station.path(QStringLiteral("Database/results.sqlite")));
-        QSqlQuery query(db);
-        QVERIFY(db.open());
-        QVERIFY(query.exec(QStringLiteral("SELECT DISTINCT component, order_text, build, size, "
-                                          "data_file_start "
-                                          "FROM run WHERE data_file <> ''")));
-        while (query.next()) {
-            for (int c = 0; c < 5; ++c)
-                texts << query.value(c).toString();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("texts"));
-    QCOMPARE(texts, QStringList({"Choke 4", "A-17; east", "wound twice", "12 mm",
-                                 "START;Jan 15, 2024;10:30:00 AM;Coil.ziz;"}));
+    QCOMPARE(storeRows(t, "SELECT DISTINCT component || '|' || order_text || '|' || build || '|' "
+                          "|| size || '|' || data_file_start FROM run WHERE data_file <> ''"),
+             QStringList({"Choke 4|A-17; east|wound twice|12 mm|"
+                          "START;Jan 15, 2024;10:30:00 AM;Coil.ziz;"}));
+}
+
+void TestResultsCommands::aPieceTheStoreMissedComesFromTheDataFile()
+{
+    LinkTestStation t;
+    QVERIFY(t.isReady());
+    LinkLog::instance().close();
+    QVERIFY(writeAll(t.station.path(QStringLiteral("Ziz/Coil.ziz")), coilProgram("0.9")));
+    QCOMPARE(runCoil(t, 1), 0);
+    // The store refuses Q3 as a kill between the data file's append and the store's commit
+    // leaves it: in the data file, not in the store.
+    QCOMPARE(storeRows(t, "CREATE TRIGGER killed BEFORE INSERT ON piece WHEN NEW.piece_id = "
+                          "'Q3' BEGIN SELECT RAISE(ABORT, 'killed before its commit'); END"),
+             QStringList());
+    QCOMPARE(runCoil(t, 2), 0);
+    QCOMPARE(storeRows(t, "SELECT piece_id FROM piece ORDER BY rowid"), QStringList({"Q1", "Q2"}));
+    QCOMPARE(storeRows(t, "DROP TRIGGER killed"), QStringList());
+
+    // Continuing the file adds it; opening the file again adds nothing twice.
+    QCOMPARE(runCoil(t, 1), 0);
+    QCOMPARE(runCoil(t, 1), 0);
+    QCOMPARE(storeRows(t, "SELECT piece_id || ' ' || data_file_piece FROM piece "
+                          "ORDER BY data_file_piece"),
+             QStringList({"Q1 1", "Q2 2", "Q3 3", "Q4 4", "Q5 5"}));
+    // Its results as the data file holds them, under the steps of the file's header.
+    const QStringList line = dataFilePieces(t.station.path(QStringLiteral("lot.csv"))).at(2);
+    const char *ofQ3 = " FROM measurement m JOIN piece p USING (station_id, run_id, record) "
+                       "WHERE p.piece_id = 'Q3' ORDER BY m.step, m.result";
+    QCOMPARE(storeRows(t, QByteArray("SELECT m.step || ' ' || m.result || ' ' || m.unit || ' ' || "
+                                     "m.pass") + ofQ3),
+             QStringList({"1 major " + line.at(2) + " 1", "2 major " + line.at(4) + " 1",
+                          "2 minor " + line.at(6) + " 1"}));
+    const QStringList values = storeRows(t, QByteArray("SELECT m.value") + ofQ3);
+    QCOMPARE(values.size(), 3);
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(values.at(r).toDouble(), numberOf(line.at(1 + 2 * r)));
+    const QString yield = command({"yield", "--station", t.station.path()});
+    QVERIFY2(yield.contains(QRegularExpression(QStringLiteral("\\ntotal +5 +0 "))), qPrintable(yield));
 }
 
 void TestResultsCommands::aMistypedStationIsNeverMade_data()
