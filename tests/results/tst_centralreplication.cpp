@@ -4,6 +4,7 @@
 #include "results/resultsstore.h"
 #include "tests/results/olderstore.h"
 #include "tests/support/pgtestcluster.h"
+#include "tests/support/watchedreport.h"
 
 #include <QScopeGuard>
 #include <QSqlDatabase>
@@ -13,7 +14,6 @@
 #include <QTest>
 
 #include <cstring>
-#include <functional>
 #include <limits>
 
 // Replication of station stores to a central PostgreSQL database of the test's own
@@ -70,34 +70,6 @@ bool storePieces(ResultsStore &store, int first, int count)
     }
     return true;
 }
-
-// Takes the export's lines and, once `cutAfter` have come, ends the server process that
-// sends them, as a server killed or a network lost midway would.
-class CuttingDevice : public QIODevice
-{
-public:
-    CuttingDevice(qint64 cutAfter, std::function<void()> cut)
-        : m_cutAfter(cutAfter)
-        , m_cut(std::move(cut))
-    {
-        open(QIODevice::WriteOnly);
-    }
-    qint64 lines = 0;
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 size) override
-    {
-        lines += QByteArrayView(data, size).count('\n');
-        if (m_cut && lines >= m_cutAfter)
-            std::exchange(m_cut, {})();
-        return size;
-    }
-
-private:
-    qint64 m_cutAfter;
-    std::function<void()> m_cut;
-};
 
 } // namespace
 
@@ -350,13 +322,20 @@ void TestCentralReplication::anExportCutOffMidwayFails()
     const qint64 backend = pid.value(0).toLongLong();
     pid.finish();
 
-    CuttingDevice out(1000, [&] {
+    // Once 1,000 lines have come, the server process that sends them ends, as a server
+    // killed or a network lost midway would.
+    bool cut = false;
+    WatchedReport out([&](const QByteArray &text) {
+        if (cut || text.count('\n') < 1000)
+            return;
+        cut = true;
         QSqlQuery terminate(QSqlDatabase::database(killer));
         QVERIFY(terminate.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(backend)));
     });
     QString problem;
     const qint64 rows = ExportMeasurements(QSqlDatabase::database(exporting), {}, &out, &problem);
-    QVERIFY2(out.lines >= 1000 && out.lines < 200000, qPrintable(QString::number(out.lines)));
+    QVERIFY(cut);
+    QVERIFY2(out.text.count('\n') < 200000, qPrintable(QString::number(out.text.count('\n'))));
     QCOMPARE(rows, -1);
     QVERIFY2(problem.contains(QLatin1String("could not all be read")), qPrintable(problem));
 }
