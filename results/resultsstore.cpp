@@ -87,7 +87,12 @@ QString ResultsStore::open(const QString &path, const QString &idPath)
     QSqlDatabase db = QSqlDatabase::database(connection);
     // The replication reads and marks the same file from its thread: a moment's wait for
     // it, never a failed piece.
-    QString problem = ExecSqlite(connection, {QStringLiteral("PRAGMA busy_timeout = 2000")});
+    // A log left large (by a long run, or on a disk that filled) is written back and cut to
+    // nothing, and kept small after each write-back, so a nearly full disk still has room.
+    QString problem = ExecSqlite(connection, {QStringLiteral("PRAGMA busy_timeout = 2000"),
+                                              QStringLiteral("PRAGMA journal_size_limit = 1048576")});
+    if (problem.isEmpty()) // a log that cannot be written back yet is no reason to stop
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     if (problem.isEmpty())
         problem = PrepareResultsSchema(db);
     if (problem.isEmpty()) {
@@ -212,6 +217,24 @@ QString ResultsStore::storePieces(const ResultsRun &run, const QList<ResultsPiec
         return QStringLiteral("The results store is not open.");
     if (pieces.isEmpty())
         return {};
+    const QString problem = writePieces(run, pieces);
+    // On a nearly full disk the write-ahead log cannot grow: moved into the store and cut to
+    // nothing, it makes room for the pieces.
+    if (problem.contains(QLatin1String("disk is full")) && truncateLog())
+        return writePieces(run, pieces);
+    return problem;
+}
+
+bool ResultsStore::truncateLog()
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection));
+    // Its row tells whether the log could be written back whole (first column 0).
+    return query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) && query.next()
+           && query.value(0).toInt() == 0;
+}
+
+QString ResultsStore::writePieces(const ResultsRun &run, const QList<ResultsPiece> &pieces)
+{
     QElapsedTimer timer;
     timer.start();
     QSqlDatabase db = QSqlDatabase::database(m_connection);

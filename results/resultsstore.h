@@ -88,6 +88,9 @@ public:
 private:
     QString readOrMakeStationId(const QString &idPath);
     QString startRun(const ResultsRun &run, const QString &time);
+    QString writePieces(const ResultsRun &run, const QList<ResultsPiece> &pieces);
+    // Writes the log back into the store and cuts it to nothing; false when it could not.
+    bool truncateLog();
     // The piece's rows in the run being stored, inside the caller's transaction.
     QString insertPiece(qint64 record, const ResultsPiece &piece);
 

@@ -262,8 +262,13 @@ void TRunController::recordResults(qint64 cycleMs, bool storing, bool taken)
     if (taken)
         piece.dataFilePiece = m_store.filePieces();
     const QString problem = m_results.storePiece(RunForResults(m_program, m_store, storing), piece);
-    if (problem.isEmpty())
+    if (problem.isEmpty()) {
+        // Taking pieces again, the store gets those it missed from the data file.
+        if (std::exchange(m_resultsMissed, false) && storing && m_store.isOn())
+            catchUpResults(m_store.path());
         return;
+    }
+    m_resultsMissed = true;
     // The data file holds the piece; the store is a record beside it. Said once, so a
     // store that keeps failing does not stop the line.
     qCWarning(lcRun) << problem;

@@ -146,6 +146,8 @@ private:
     qint64 m_passStart = 0;
     QDateTime m_passStartTime;
     bool m_resultsFailureTold = false;
+    // A piece could not be stored in the results store since it last took one.
+    bool m_resultsMissed = false;
     // The step the "Step:" label names since the last START; 0: the current step.
     int m_labelStep = 0;
     // The link's failure has been told in the pass in progress.

@@ -14,6 +14,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -33,6 +34,7 @@ private slots:
     void everyCountedPieceIsRecorded();
     void aContinuedDataFileGivesItsTexts();
     void aPieceTheStoreMissedComesFromTheDataFile();
+    void aStoreOnAFullDiskTakesPiecesAgain();
     void aMistypedStationIsNeverMade_data();
     void aMistypedStationIsNeverMade();
     void centralYieldIsTheSumOfTheStations();
@@ -144,6 +146,51 @@ int runCoil(LinkTestStation &t, int passes)
                         t.station.path()},
                        out);
 }
+
+// A small file system of its own (tmpfs) mounted at a folder for the test's lifetime.
+class SmallFileSystem
+{
+public:
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_dir.path()});
+    }
+    // Mounts `kilobytes` of room; an empty text or why it cannot be had.
+    QString mount(int kilobytes)
+    {
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), {"-t", "tmpfs", "-o",
+                                              QStringLiteral("size=%1k").arg(kilobytes),
+                                              "tmpfs", m_dir.path()});
+        if (!mount.waitForFinished(30000) || mount.exitCode() != 0)
+            return QString::fromLocal8Bit(mount.readAllStandardError()) + mount.errorString();
+        m_mounted = true;
+        return {};
+    }
+    QString path() const { return m_dir.path(); }
+    // Grows or shrinks the file "filler" until `free` bytes are left (as far as it can).
+    bool leave(qint64 free)
+    {
+        QFile filler(m_dir.filePath(QStringLiteral("filler")));
+        if (!filler.open(QIODevice::ReadWrite))
+            return false;
+        QStorageInfo room(m_dir.path());
+        const qint64 size = qMax<qint64>(0, filler.size() + room.bytesAvailable() - free);
+        if (size < filler.size())
+            return filler.resize(size);
+        // Written, not only sized, so the room is really taken.
+        filler.seek(filler.size());
+        const QByteArray block(4096, 'x');
+        while (filler.size() < size && filler.write(block) == block.size())
+            filler.flush();
+        return true;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
 
 double numberOf(QString text)
 {
@@ -338,6 +385,45 @@ void TestResultsCommands::aPieceTheStoreMissedComesFromTheDataFile()
         QCOMPARE(values.at(r).toDouble(), numberOf(line.at(1 + 2 * r)));
     const QString yield = command({"yield", "--station", t.station.path()});
     QVERIFY2(yield.contains(QRegularExpression(QStringLiteral("\\ntotal +5 +0 "))), qPrintable(yield));
+}
+
+void TestResultsCommands::aStoreOnAFullDiskTakesPiecesAgain()
+{
+    LinkTestStation t;
+    QVERIFY(t.isReady());
+    LinkLog::instance().close();
+    QVERIFY(writeAll(t.station.path(QStringLiteral("Ziz/Coil.ziz")), coilProgram("0.9")));
+    // The station's databases on a small disk of their own; the data file stays on the big one.
+    SmallFileSystem disk;
+    if (const QString problem = disk.mount(4096); !problem.isEmpty())
+        QSKIP(qPrintable("A small file system cannot be mounted here (it needs root): " + problem));
+    const QString database = t.station.path(QStringLiteral("Database"));
+    for (const QString &name : QDir(database).entryList(QDir::Files))
+        QVERIFY(QFile::copy(QDir(database).filePath(name), QDir(disk.path()).filePath(name)));
+    QVERIFY(QDir(database).removeRecursively() && QFile::link(disk.path(), database));
+    QCOMPARE(runCoil(t, 1), 0);
+
+    // Nearly full from the start: the store's log has no room to grow. Full after the
+    // fourth piece, 256 KB freed after the eighth.
+    QVERIFY(disk.leave(64 * 1024));
+    WatchedReport report([&](const QByteArray &text) {
+        if (text.endsWith("\n") && text.count('\n') == 4)
+            QVERIFY(disk.leave(0));
+        else if (text.endsWith("\n") && text.count('\n') == 8)
+            QVERIFY(disk.leave(256 * 1024));
+    });
+    QTextStream out(&report);
+    QCOMPARE(RunHeadless({"Coil.ziz", "--passes", "30", "--data",
+                          t.station.path(QStringLiteral("lot.csv")), "--virtual-time", "--station",
+                          t.station.path()},
+                         out),
+             0);
+    QVERIFY2(t.station.op.texts().join(QLatin1Char('\n')).contains(QLatin1String("disk is full")),
+             qPrintable(t.station.op.texts().join(QLatin1Char('\n'))));
+    QStringList expected;
+    for (int n = 1; n <= 31; ++n)
+        expected << QStringLiteral("Q%1").arg(n);
+    QCOMPARE(storeRows(t, "SELECT piece_id FROM piece ORDER BY data_file_piece"), expected);
 }
 
 void TestResultsCommands::aMistypedStationIsNeverMade_data()
