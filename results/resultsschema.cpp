@@ -176,12 +176,12 @@ QString ResultsTimeText(const QDateTime &time)
 
 QString PrepareResultsSchema(QSqlDatabase &db)
 {
-    if (!db.tables().contains(QStringLiteral("schema_version"))) {
-        if (const QString problem
-            = exec(db, QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)"));
-            !problem.isEmpty())
-            return problem;
-    }
+    // Looked up where the connection looks (PostgreSQL: the schemas of its search path),
+    // not in a list of the database's tables, which names those of other schemas otherwise.
+    if (const QString problem = exec(
+            db, QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)"));
+        !problem.isEmpty())
+        return problem;
     int version = 0;
     {
         QSqlQuery query(db);

@@ -31,6 +31,7 @@ private slots:
     void valuesAndTextsArriveExactly();
     void anOlderCentralDatabaseIsUpgraded();
     void anExportCutOffMidwayFails();
+    void tablesInTheSchemaOfTheSearchPath();
 
 private:
     // A database of its own for each test; its options.
@@ -338,6 +339,35 @@ void TestCentralReplication::anExportCutOffMidwayFails()
     QVERIFY2(out.text.count('\n') < 200000, qPrintable(QString::number(out.text.count('\n'))));
     QCOMPARE(rows, -1);
     QVERIFY2(problem.contains(QLatin1String("could not all be read")), qPrintable(problem));
+}
+
+void TestCentralReplication::tablesInTheSchemaOfTheSearchPath()
+{
+    // The line keeps its tables in a schema of its own, which the connections look in first.
+    const QString central = freshDatabase("user_schema");
+    QCOMPARE(OpenCentralDatabase(central, QStringLiteral("admin")), QString());
+    {
+        QSqlQuery query(QSqlDatabase::database(QStringLiteral("admin")));
+        for (const char *statement :
+             {"DROP TABLE measurement, piece, run, station, schema_version", "CREATE SCHEMA line",
+              "ALTER DATABASE user_schema SET search_path = line"})
+            QVERIFY2(query.exec(QString::fromLatin1(statement)), qPrintable(query.lastError().text()));
+    }
+    CloseCentralDatabase(QStringLiteral("admin"));
+
+    QTemporaryDir dir;
+    ResultsStore store;
+    QVERIFY(openStation(store, dir) && storePieces(store, 1, 3));
+    for (int round = 1; round <= 2; ++round) {
+        // Each push opens a connection of its own: the second finds the tables made by the first.
+        CentralReplicator replicator(store.path(), central);
+        const CentralReplicator::Outcome outcome = replicator.push();
+        QCOMPARE(outcome.problem, QString());
+        QCOMPARE(outcome.backlog, 0);
+        QVERIFY(storePieces(store, 3 + round, 1));
+    }
+    QCOMPARE(centralCount(central, QStringLiteral("line.piece")), 4);
+    QCOMPARE(centralCount(central, QStringLiteral("public.piece")), -1);
 }
 
 QTEST_GUILESS_MAIN(TestCentralReplication)
