@@ -75,6 +75,7 @@ const QStringList version3 = {
                    "value = 99999999"),
     QStringLiteral("CREATE INDEX measurement_steps ON measurement "
                    "(station_id, run_id, step, record, pass, overrange)"),
+    QStringLiteral("ALTER TABLE schema_version ADD COLUMN writable_from INTEGER"),
 };
 
 // Times stored before version 3 were local texts without an offset: they get the station's
@@ -190,11 +191,22 @@ QString PrepareResultsSchema(QSqlDatabase &db)
         if (query.next())
             version = query.value(0).toInt();
     }
-    if (version > ResultsSchemaVersion)
+    if (version > ResultsSchemaVersion) {
+        QSqlQuery query(db);
+        int writableFrom = version;
+        if (query.exec(QStringLiteral("SELECT writable_from FROM schema_version WHERE version = %1")
+                           .arg(version))
+            && query.next() && !query.value(0).isNull())
+            writableFrom = query.value(0).toInt();
+        if (writableFrom <= ResultsSchemaVersion)
+            return {};
         return QStringLiteral("the results store has version %1 of the tables, written by a "
-                              "newer program; this program knows version %2")
+                              "newer program, which programs of version %2 or later can write "
+                              "into; this program knows version %3")
             .arg(version)
+            .arg(writableFrom)
             .arg(ResultsSchemaVersion);
+    }
     if (version == ResultsSchemaVersion)
         return {};
     // From the version found to this program's, in one transaction.
@@ -202,8 +214,9 @@ QString PrepareResultsSchema(QSqlDatabase &db)
         return db.lastError().text();
     QStringList steps = upgradeSteps(db, version);
     steps << QStringLiteral("DELETE FROM schema_version")
-          << QStringLiteral("INSERT INTO schema_version (version) VALUES (%1)")
-                 .arg(ResultsSchemaVersion);
+          << QStringLiteral("INSERT INTO schema_version (version, writable_from) VALUES (%1, %2)")
+                 .arg(ResultsSchemaVersion)
+                 .arg(ResultsSchemaWritableFrom);
     for (const QString &statement : std::as_const(steps)) {
         if (const QString problem = exec(db, statement); !problem.isEmpty()) {
             db.rollback();

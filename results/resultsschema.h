@@ -23,13 +23,19 @@
 // twice changes nothing. Times are the station's local time with its offset from UTC then,
 // ISO 8601 ("2026-12-13T09:30:00.125+01:00"): the hour repeated when summer time ends, and
 // stations in other time zones, are told apart.
-// The schema's version is kept in `schema_version`; the program creates the tables when
-// they are missing and brings an older version up to its own.
+// The schema's version is kept in `schema_version`, beside the oldest version whose
+// programs can still write into these tables (`writable_from`); the program creates the
+// tables when they are missing and brings an older version up to its own. A program finding
+// a newer version writes into it while that allows its own version: the stations of a line
+// need not all be upgraded at once.
 constexpr int ResultsSchemaVersion = 3;
+// Version 3 names pieces by their record numbers, which no older program writes.
+constexpr int ResultsSchemaWritableFrom = 3;
 
 // `time` as the tables keep it: local time and its offset from UTC.
 QString ResultsTimeText(const QDateTime &time);
 
-// Creates or upgrades the tables on `db`; an empty text, or what failed. A store written by
-// a newer program is refused, not changed.
+// Creates or upgrades the tables on `db`; an empty text, or what failed. Tables of a newer
+// version are used as they are when they allow this program's version, else refused; they
+// are never changed.
 QString PrepareResultsSchema(QSqlDatabase &db);

@@ -1,6 +1,7 @@
 #include "results/centraldatabase.h"
 #include "results/centralreplicator.h"
 #include "results/resultsquery.h"
+#include "results/resultsschema.h"
 #include "results/resultsstore.h"
 #include "tests/results/olderstore.h"
 #include "tests/support/pgtestcluster.h"
@@ -32,6 +33,8 @@ private slots:
     void anOlderCentralDatabaseIsUpgraded();
     void anExportCutOffMidwayFails();
     void tablesInTheSchemaOfTheSearchPath();
+    void anOlderStationWritesWhileTheNewerSchemaAllows_data();
+    void anOlderStationWritesWhileTheNewerSchemaAllows();
 
 private:
     // A database of its own for each test; its options.
@@ -368,6 +371,47 @@ void TestCentralReplication::tablesInTheSchemaOfTheSearchPath()
     }
     QCOMPARE(centralCount(central, QStringLiteral("line.piece")), 4);
     QCOMPARE(centralCount(central, QStringLiteral("public.piece")), -1);
+}
+
+void TestCentralReplication::anOlderStationWritesWhileTheNewerSchemaAllows_data()
+{
+    QTest::addColumn<int>("writableFrom");
+    QTest::newRow("this version can write") << ResultsSchemaVersion;
+    QTest::newRow("only newer ones can") << ResultsSchemaVersion + 1;
+}
+
+void TestCentralReplication::anOlderStationWritesWhileTheNewerSchemaAllows()
+{
+    QFETCH(int, writableFrom);
+    const QByteArray name = "newer_" + QByteArray::number(writableFrom);
+    const QString central = freshDatabase(name.constData());
+    // A newer program moved the line's tables on: a column this one does not know.
+    QCOMPARE(OpenCentralDatabase(central, QStringLiteral("newer")), QString());
+    {
+        QSqlQuery query(QSqlDatabase::database(QStringLiteral("newer")));
+        for (const QString &statement :
+             {QStringLiteral("ALTER TABLE piece ADD COLUMN operator_name TEXT"),
+              QStringLiteral("DELETE FROM schema_version"),
+              QStringLiteral("INSERT INTO schema_version (version, writable_from) VALUES (%1, %2)")
+                  .arg(ResultsSchemaVersion + 1)
+                  .arg(writableFrom)})
+            QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
+    }
+    CloseCentralDatabase(QStringLiteral("newer"));
+
+    QTemporaryDir dir;
+    ResultsStore store;
+    QVERIFY(openStation(store, dir) && storePieces(store, 1, 3));
+    CentralReplicator replicator(store.path(), central);
+    const CentralReplicator::Outcome outcome = replicator.push();
+    if (writableFrom <= ResultsSchemaVersion) {
+        QCOMPARE(outcome.problem, QString());
+        QCOMPARE(centralCount(central, QStringLiteral("piece")), 3);
+    } else {
+        QVERIFY2(outcome.problem.contains(QStringLiteral("version %1 or later").arg(writableFrom)),
+                 qPrintable(outcome.problem));
+        QCOMPARE(outcome.backlog, 3);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCentralReplication)
