@@ -85,8 +85,9 @@ bool writeDataFile(const QString &path, int pieces)
     QByteArray bytes = "START;Dec 13, 2026;09:00:00 AM;Bench.ziz;\r\nCOMPONENT;;\r\nORDER;;\r\n"
                        "BUILD DESCRIPTION;;\r\nSIZE;;\r\n";
     for (int step = 1; step <= StepsPerPiece; ++step)
-        bytes += "S" + QByteArray::number(step) + ";Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;0.9;"
-                 "1.1;mH;OFF;0;0;Ohm;Series;Medium;1;0;2;0;Inductance;\r\n";
+        bytes += "S" + QByteArray::number(step)
+                 + ";Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;0.9;"
+                   "1.1;mH;OFF;0;0;Ohm;Series;Medium;1;0;2;0;Inductance;\r\n";
     bytes += "\r\n";
     for (int n = 1; n <= pieces; ++n) {
         bytes += "Q" + QByteArray::number(n) + ';';

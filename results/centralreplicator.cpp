@@ -101,11 +101,11 @@ QString copyMeasurements(QSqlDatabase local, QSqlDatabase central, qint64 from,
         keys.insert(row.at(0).toLongLong(), key);
     }
     QSqlQuery query(local);
-    const QString problem = ExecBound(query,
-                                   measurementsOfBatch(QStringLiteral(
-                                       "p.rowid, m.step, m.result, m.value, m.unit, "
-                                       "m.low_limit, m.high_limit, m.pass, m.overrange")),
-                                   {from, pieces.constLast().at(0)});
+    const QString problem = ExecBound(
+        query,
+        measurementsOfBatch(QStringLiteral("p.rowid, m.step, m.result, m.value, m.unit, "
+                                           "m.low_limit, m.high_limit, m.pass, m.overrange")),
+        {from, pieces.constLast().at(0)});
     if (!problem.isEmpty())
         return problem;
     CopyStream copy(central, QStringLiteral("measurement"), measurementColumns);

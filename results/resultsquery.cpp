@@ -38,8 +38,9 @@ QString csvField(const QString &text)
 // The moment a time text names, to order by: texts of other offsets do not sort as text.
 QString instant(const QSqlDatabase &db, const char *column)
 {
-    return QString::fromLatin1(db.driverName() == QLatin1String("QSQLITE") ? "julianday(%1)"
-                                                                          : "CAST(%1 AS timestamptz)")
+    return QString::fromLatin1(db.driverName() == QLatin1String("QSQLITE")
+                                   ? "julianday(%1)"
+                                   : "CAST(%1 AS timestamptz)")
         .arg(QString::fromLatin1(column));
 }
 
@@ -66,12 +67,12 @@ QString QueryYield(QSqlDatabase db, YieldGroup by, const ResultsFilter &filter, 
     QString statement;
     switch (by) {
     case YieldGroup::Station:
-        statement = QStringLiteral(
-            "SELECT s.host || ' ' || p.station_id, COUNT(*), "
-            "SUM(CASE WHEN p.verdict = 'PASS' THEN 0 ELSE 1 END), %2 FROM piece p "
-            "JOIN run r ON r.station_id = p.station_id AND r.run_id = p.run_id "
-            "JOIN station s ON s.station_id = p.station_id WHERE %1 "
-            "GROUP BY s.host, p.station_id ORDER BY 1");
+        statement
+            = QStringLiteral("SELECT s.host || ' ' || p.station_id, COUNT(*), "
+                             "SUM(CASE WHEN p.verdict = 'PASS' THEN 0 ELSE 1 END), %2 FROM piece p "
+                             "JOIN run r ON r.station_id = p.station_id AND r.run_id = p.run_id "
+                             "JOIN station s ON s.station_id = p.station_id WHERE %1 "
+                             "GROUP BY s.host, p.station_id ORDER BY 1");
         break;
     case YieldGroup::Program:
         statement = QStringLiteral(
@@ -80,11 +81,11 @@ QString QueryYield(QSqlDatabase db, YieldGroup by, const ResultsFilter &filter, 
             "WHERE %1 GROUP BY r.program ORDER BY 1");
         break;
     case YieldGroup::Day:
-        statement = QStringLiteral(
-            "SELECT SUBSTR(p.started, 1, 10), COUNT(*), "
-            "SUM(CASE WHEN p.verdict = 'PASS' THEN 0 ELSE 1 END), %2 FROM piece p "
-            "JOIN run r ON r.station_id = p.station_id AND r.run_id = p.run_id "
-            "WHERE %1 GROUP BY SUBSTR(p.started, 1, 10) ORDER BY 1");
+        statement
+            = QStringLiteral("SELECT SUBSTR(p.started, 1, 10), COUNT(*), "
+                             "SUM(CASE WHEN p.verdict = 'PASS' THEN 0 ELSE 1 END), %2 FROM piece p "
+                             "JOIN run r ON r.station_id = p.station_id AND r.run_id = p.run_id "
+                             "WHERE %1 GROUP BY SUBSTR(p.started, 1, 10) ORDER BY 1");
         break;
     case YieldGroup::Step:
         // A piece fails a step when any result of the step failed.
@@ -104,16 +105,17 @@ QString QueryYield(QSqlDatabase db, YieldGroup by, const ResultsFilter &filter, 
             programPart = QStringLiteral("r.program = ?");
             values << filter.program;
         }
-        statement = QStringLiteral(
-            "SELECT r.program || ' step ' || CAST(s.step AS TEXT), SUM(s.pieces), "
-            "SUM(s.failures), SUM(s.overrange) FROM (SELECT m.station_id, m.run_id, m.step, "
-            "COUNT(DISTINCT m.record) AS pieces, "
-            "COUNT(DISTINCT CASE WHEN m.pass = 0 THEN m.record END) AS failures, "
-            "COUNT(DISTINCT CASE WHEN m.overrange = 1 THEN m.record END) AS overrange "
-            "FROM measurement m %2 GROUP BY m.station_id, m.run_id, m.step) s "
-            "JOIN run r ON r.station_id = s.station_id AND r.run_id = s.run_id "
-            "WHERE %1 GROUP BY r.program, s.step ORDER BY 3 DESC, r.program, s.step")
-                        .arg(programPart, sincePart);
+        statement
+            = QStringLiteral(
+                  "SELECT r.program || ' step ' || CAST(s.step AS TEXT), SUM(s.pieces), "
+                  "SUM(s.failures), SUM(s.overrange) FROM (SELECT m.station_id, m.run_id, m.step, "
+                  "COUNT(DISTINCT m.record) AS pieces, "
+                  "COUNT(DISTINCT CASE WHEN m.pass = 0 THEN m.record END) AS failures, "
+                  "COUNT(DISTINCT CASE WHEN m.overrange = 1 THEN m.record END) AS overrange "
+                  "FROM measurement m %2 GROUP BY m.station_id, m.run_id, m.step) s "
+                  "JOIN run r ON r.station_id = s.station_id AND r.run_id = s.run_id "
+                  "WHERE %1 GROUP BY r.program, s.step ORDER BY 3 DESC, r.program, s.step")
+                  .arg(programPart, sincePart);
         break;
     }
     QSqlQuery query(db);
@@ -126,8 +128,10 @@ QString QueryYield(QSqlDatabase db, YieldGroup by, const ResultsFilter &filter, 
     if (const QString problem = ExecBound(query, statement, values); !problem.isEmpty())
         return problem;
     while (query.next())
-        rows->append({query.value(0).toString(), query.value(1).toLongLong(),
-                      query.value(2).toLongLong(), query.value(3).toLongLong()});
+        rows->append({query.value(0).toString(),
+                      query.value(1).toLongLong(),
+                      query.value(2).toLongLong(),
+                      query.value(3).toLongLong()});
     // Rows come as the server sends them: a connection lost midway ends the rows early.
     if (query.lastError().isValid()) {
         rows->clear();
@@ -141,8 +145,10 @@ QString YieldTableText(YieldGroup by, const QList<YieldRow> &rows)
     int width = 5;
     for (const YieldRow &row : rows)
         width = qMax(width, int(row.group.size()));
-    const auto line = [width](const QString &group, const QString &pieces,
-                              const QString &failures, const QString &yield,
+    const auto line = [width](const QString &group,
+                              const QString &pieces,
+                              const QString &failures,
+                              const QString &yield,
                               const QString &overrange) {
         return group.leftJustified(width) + QLatin1Char(' ') + pieces.rightJustified(10)
                + QLatin1Char(' ') + failures.rightJustified(10) + QLatin1Char(' ')
@@ -153,36 +159,47 @@ QString YieldTableText(YieldGroup by, const QList<YieldRow> &rows)
         return QString::number(row.firstPassYield(), 'f', 2) + QStringLiteral(" %");
     };
     QString text = line(by == YieldGroup::Step ? QStringLiteral("step") : QStringLiteral("group"),
-                        QStringLiteral("pieces"), QStringLiteral("failures"),
+                        QStringLiteral("pieces"),
+                        QStringLiteral("failures"),
                         by == YieldGroup::Step ? QStringLiteral("step yield")
                                                : QStringLiteral("first-pass yield"),
                         QStringLiteral("over range"));
     YieldRow total{QStringLiteral("total")};
     for (const YieldRow &row : rows) {
-        text += line(row.group, QString::number(row.pieces), QString::number(row.failures),
-                     yieldText(row), QString::number(row.overrange));
+        text += line(row.group,
+                     QString::number(row.pieces),
+                     QString::number(row.failures),
+                     yieldText(row),
+                     QString::number(row.overrange));
         total.pieces += row.pieces;
         total.failures += row.failures;
         total.overrange += row.overrange;
     }
     // A piece is counted at every step it went through: steps have no total.
     if (by != YieldGroup::Step)
-        text += line(total.group, QString::number(total.pieces), QString::number(total.failures),
-                     yieldText(total), QString::number(total.overrange));
+        text += line(total.group,
+                     QString::number(total.pieces),
+                     QString::number(total.failures),
+                     yieldText(total),
+                     QString::number(total.overrange));
     return text;
 }
 
 qint64 ExportMeasurements(QSqlDatabase db, const ResultsFilter &filter, QIODevice *out, QString *problem)
 {
     QVariantList values;
-    const QString statement = QStringLiteral(
-        "SELECT s.host, p.station_id, r.program, r.data_file, p.run_id, p.record, p.piece_id, "
-        "p.verdict, p.started, p.cycle_ms, m.step, m.result, m.value, m.overrange, m.unit, "
-        "m.low_limit, m.high_limit, m.pass, p.in_data_file FROM measurement m JOIN piece p ON "
-        "p.station_id = m.station_id AND p.run_id = m.run_id AND p.record = m.record JOIN run r ON r.station_id = "
-        "p.station_id AND r.run_id = p.run_id JOIN station s ON s.station_id = p.station_id "
-        "WHERE %1 ORDER BY %2, p.station_id, p.run_id, p.record, m.step, m.result")
-                                  .arg(pieceConditions(filter, &values), instant(db, "p.started"));
+    const QString statement
+        = QStringLiteral(
+              "SELECT s.host, p.station_id, r.program, r.data_file, p.run_id, p.record, "
+              "p.piece_id, "
+              "p.verdict, p.started, p.cycle_ms, m.step, m.result, m.value, m.overrange, m.unit, "
+              "m.low_limit, m.high_limit, m.pass, p.in_data_file FROM measurement m JOIN piece p "
+              "ON "
+              "p.station_id = m.station_id AND p.run_id = m.run_id AND p.record = m.record JOIN "
+              "run r ON r.station_id = "
+              "p.station_id AND r.run_id = p.run_id JOIN station s ON s.station_id = p.station_id "
+              "WHERE %1 ORDER BY %2, p.station_id, p.run_id, p.record, m.step, m.result")
+              .arg(pieceConditions(filter, &values), instant(db, "p.started"));
     QSqlQuery query(db);
     if (*problem = ExecBound(query, statement, values); !problem->isEmpty())
         return -1;

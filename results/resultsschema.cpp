@@ -1,9 +1,9 @@
 #include "results/resultsschema.h"
 
 #include <QSqlError>
-#include <QTimeZone>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTimeZone>
 
 namespace {
 
@@ -48,11 +48,12 @@ const QStringList version3 = {
                    "started, cycle_ms) SELECT {rowid}station_id, run_id, ROW_NUMBER() OVER "
                    "(PARTITION BY station_id, run_id ORDER BY started, piece_id{ordered}), "
                    "piece_id, verdict, started, cycle_ms FROM piece"),
-    QStringLiteral("CREATE TABLE measurement_v3 (station_id TEXT NOT NULL, "
-                   "run_id TEXT NOT NULL, record INTEGER NOT NULL, step INTEGER NOT NULL, "
-                   "result TEXT NOT NULL, value DOUBLE PRECISION, unit TEXT NOT NULL, "
-                   "low_limit DOUBLE PRECISION, high_limit DOUBLE PRECISION, "
-                   "pass INTEGER NOT NULL, PRIMARY KEY (station_id, run_id, record, step, result))"),
+    QStringLiteral(
+        "CREATE TABLE measurement_v3 (station_id TEXT NOT NULL, "
+        "run_id TEXT NOT NULL, record INTEGER NOT NULL, step INTEGER NOT NULL, "
+        "result TEXT NOT NULL, value DOUBLE PRECISION, unit TEXT NOT NULL, "
+        "low_limit DOUBLE PRECISION, high_limit DOUBLE PRECISION, "
+        "pass INTEGER NOT NULL, PRIMARY KEY (station_id, run_id, record, step, result))"),
     QStringLiteral("INSERT INTO measurement_v3 (station_id, run_id, record, step, result, value, "
                    "unit, low_limit, high_limit, pass) SELECT m.station_id, m.run_id, p.record, "
                    "m.step, m.result, m.value, m.unit, m.low_limit, m.high_limit, m.pass "
@@ -103,11 +104,13 @@ QStringList upgradeSteps(const QSqlDatabase &db, int version)
     // The steps' yield reads SQLite's covering index; PostgreSQL counts as fast without it
     // and takes the line's many stations' pieces faster.
     if (!sqlite)
-        steps.removeIf([](const QString &s) { return s.contains(QLatin1String("measurement_steps")); });
+        steps.removeIf(
+            [](const QString &s) { return s.contains(QLatin1String("measurement_steps")); });
     for (QString &step : steps) {
         step.replace(QStringLiteral("{rowid}"), sqlite ? QStringLiteral("rowid, ") : QString());
         // Both order texts by their bytes, so a station and the line number alike.
-        step.replace(QStringLiteral("{ordered}"), sqlite ? QString() : QStringLiteral(" COLLATE \"C\""));
+        step.replace(QStringLiteral("{ordered}"),
+                     sqlite ? QString() : QStringLiteral(" COLLATE \"C\""));
     }
     return steps;
 }
@@ -117,9 +120,10 @@ QString offsetLocalTimes(QSqlDatabase &db, const QString &table, const QString &
 {
     if (db.driverName() != QLatin1String("QSQLITE")) {
         // The line's server reads them in the station's zone (set for this transaction).
-        return exec(db, QStringLiteral("UPDATE %1 SET %2 = to_char(CAST(CAST(%2 AS timestamp) AS "
-                                       "timestamptz), 'YYYY-MM-DD\"T\"HH24:MI:SS.MSTZH:TZM')")
-                            .arg(table, column));
+        return exec(db,
+                    QStringLiteral("UPDATE %1 SET %2 = to_char(CAST(CAST(%2 AS timestamp) AS "
+                                   "timestamptz), 'YYYY-MM-DD\"T\"HH24:MI:SS.MSTZH:TZM')")
+                        .arg(table, column));
     }
     QStringList local;
     {
@@ -147,15 +151,17 @@ QString offsetAllLocalTimes(QSqlDatabase &db)
 {
     if (db.driverName() != QLatin1String("QSQLITE")) {
         const QByteArray zone = QTimeZone::systemTimeZoneId();
-        if (const QString problem = exec(db, QStringLiteral("SET LOCAL TIME ZONE '%1'")
-                                                 .arg(QString::fromLatin1(zone.isEmpty() ? "UTC" : zone)));
+        if (const QString problem
+            = exec(db,
+                   QStringLiteral("SET LOCAL TIME ZONE '%1'")
+                       .arg(QString::fromLatin1(zone.isEmpty() ? "UTC" : zone)));
             !problem.isEmpty())
             return problem;
     }
-    for (const auto &[table, column] : {std::pair{"piece", "started"}, std::pair{"run", "started"},
-                                        std::pair{"run", "ended"}}) {
-        if (const QString problem = offsetLocalTimes(db, QString::fromLatin1(table),
-                                                     QString::fromLatin1(column));
+    for (const auto &[table, column] :
+         {std::pair{"piece", "started"}, std::pair{"run", "started"}, std::pair{"run", "ended"}}) {
+        if (const QString problem
+            = offsetLocalTimes(db, QString::fromLatin1(table), QString::fromLatin1(column));
             !problem.isEmpty())
             return problem;
     }
@@ -180,7 +186,8 @@ QString PrepareResultsSchema(QSqlDatabase &db)
     // Looked up where the connection looks (PostgreSQL: the schemas of its search path),
     // not in a list of the database's tables, which names those of other schemas otherwise.
     if (const QString problem = exec(
-            db, QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)"));
+            db,
+            QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)"));
         !problem.isEmpty())
         return problem;
     int version = 0;

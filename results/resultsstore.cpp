@@ -89,8 +89,9 @@ QString ResultsStore::open(const QString &path, const QString &idPath)
     // it, never a failed piece.
     // A log left large (by a long run, or on a disk that filled) is written back and cut to
     // nothing, and kept small after each write-back, so a nearly full disk still has room.
-    QString problem = ExecSqlite(connection, {QStringLiteral("PRAGMA busy_timeout = 2000"),
-                                              QStringLiteral("PRAGMA journal_size_limit = 1048576")});
+    QString problem = ExecSqlite(connection,
+                                 {QStringLiteral("PRAGMA busy_timeout = 2000"),
+                                  QStringLiteral("PRAGMA journal_size_limit = 1048576")});
     if (problem.isEmpty()) // a log that cannot be written back yet is no reason to stop
         QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     if (problem.isEmpty())
@@ -147,8 +148,14 @@ void ResultsStore::close()
 
 QString ResultsStore::startRun(const ResultsRun &run, const QString &time)
 {
-    const QString key = QStringList{run.program, run.programHash, run.dataFile, run.dataFileStart,
-                                    run.component, run.order, run.buildDescription, run.size}
+    const QString key = QStringList{run.program,
+                                    run.programHash,
+                                    run.dataFile,
+                                    run.dataFileStart,
+                                    run.component,
+                                    run.order,
+                                    run.buildDescription,
+                                    run.size}
                             .join(QChar(0));
     if (key == m_runKey)
         return {};
@@ -159,9 +166,18 @@ QString ResultsStore::startRun(const ResultsRun &run, const QString &time)
             QStringLiteral("INSERT INTO run (station_id, run_id, program, program_hash, data_file, "
                            "data_file_start, started, ended, component, order_text, build, size) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {text(m_stationId), text(id), text(run.program), text(run.programHash),
-             text(run.dataFile), text(run.dataFileStart), text(time), text(time),
-             text(run.component), text(run.order), text(run.buildDescription), text(run.size)});
+            {text(m_stationId),
+             text(id),
+             text(run.program),
+             text(run.programHash),
+             text(run.dataFile),
+             text(run.dataFileStart),
+             text(time),
+             text(time),
+             text(run.component),
+             text(run.order),
+             text(run.buildDescription),
+             text(run.size)});
         !problem.isEmpty())
         return problem;
     m_runKey = key;
@@ -175,22 +191,26 @@ QString ResultsStore::insertPiece(qint64 record, const ResultsPiece &piece)
     QSqlDatabase db = QSqlDatabase::database(m_connection);
     const QString started = timeText(piece.started);
     QSqlQuery query(db);
-    QString problem = ExecBound(
-        query,
-        QStringLiteral("UPDATE run SET ended = ? WHERE station_id = ? AND run_id = ?"),
-        {timeText(piece.started.addMSecs(piece.cycleMs)), m_stationId, m_runId});
+    QString problem
+        = ExecBound(query,
+                    QStringLiteral("UPDATE run SET ended = ? WHERE station_id = ? AND run_id = ?"),
+                    {timeText(piece.started.addMSecs(piece.cycleMs)), m_stationId, m_runId});
     if (problem.isEmpty())
-        problem = ExecBound(query,
-                            QStringLiteral("INSERT INTO piece (station_id, run_id, record, "
-                                           "piece_id, verdict, started, cycle_ms, in_data_file, "
-                                           "data_file_piece) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                            {text(m_stationId), text(m_runId), QVariant(record),
-                             text(piece.pieceId),
-                             QVariant(piece.passed ? QStringLiteral("PASS") : QStringLiteral("FAIL")),
-                             QVariant(started), QVariant(piece.cycleMs),
-                             QVariant(piece.dataFilePiece ? 1 : 0),
-                             piece.dataFilePiece ? QVariant(*piece.dataFilePiece)
-                                                 : QVariant(QMetaType::fromType<qint64>())});
+        problem
+            = ExecBound(query,
+                        QStringLiteral("INSERT INTO piece (station_id, run_id, record, "
+                                       "piece_id, verdict, started, cycle_ms, in_data_file, "
+                                       "data_file_piece) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        {text(m_stationId),
+                         text(m_runId),
+                         QVariant(record),
+                         text(piece.pieceId),
+                         QVariant(piece.passed ? QStringLiteral("PASS") : QStringLiteral("FAIL")),
+                         QVariant(started),
+                         QVariant(piece.cycleMs),
+                         QVariant(piece.dataFilePiece ? 1 : 0),
+                         piece.dataFilePiece ? QVariant(*piece.dataFilePiece)
+                                             : QVariant(QMetaType::fromType<qint64>())});
     if (!problem.isEmpty())
         return problem;
 
@@ -199,10 +219,17 @@ QString ResultsStore::insertPiece(qint64 record, const ResultsPiece &piece)
         "low_limit, high_limit, pass, overrange) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const ResultsMeasurement &m : piece.measurements) {
         for (const QVariant &value :
-             {text(m_stationId), text(m_runId), QVariant(record),
-              QVariant(m.step), QVariant(m.major ? QStringLiteral("major") : QStringLiteral("minor")),
-              number(m.value), text(m.unit), number(m.low), number(m.high),
-              QVariant(m.pass ? 1 : 0), QVariant(m.overrange ? 1 : 0)})
+             {text(m_stationId),
+              text(m_runId),
+              QVariant(record),
+              QVariant(m.step),
+              QVariant(m.major ? QStringLiteral("major") : QStringLiteral("minor")),
+              number(m.value),
+              text(m.unit),
+              number(m.low),
+              number(m.high),
+              QVariant(m.pass ? 1 : 0),
+              QVariant(m.overrange ? 1 : 0)})
             query.addBindValue(value);
         if (!query.exec())
             return query.lastError().text();
@@ -270,7 +297,8 @@ QString ResultsStore::storePiece(const ResultsRun &run, const ResultsPiece &piec
     return storePieces(run, {piece});
 }
 
-QString ResultsStore::heldDataFilePieces(const QString &dataFile, const QString &startLine,
+QString ResultsStore::heldDataFilePieces(const QString &dataFile,
+                                         const QString &startLine,
                                          QSet<qint64> *held)
 {
     held->clear();

@@ -77,8 +77,8 @@ public:
     QString storePieces(const ResultsRun &run, const QList<ResultsPiece> &pieces);
     // The places (1 = first) among the pieces of the data file `dataFile`, begun with
     // `startLine`, that the store holds.
-    QString heldDataFilePieces(const QString &dataFile, const QString &startLine,
-                               QSet<qint64> *held);
+    QString
+    heldDataFilePieces(const QString &dataFile, const QString &startLine, QSet<qint64> *held);
     // How long the last storePiece took, in milliseconds.
     double lastStoreMs() const { return m_lastStoreMs; }
 

@@ -195,8 +195,10 @@ TDataFileInfo DataFileInfoOf(const QStringList &lines)
             return QString();
         return text.mid(name.size(), text.size() - name.size() - 1);
     };
-    return {headerText(1, QStringLiteral("COMPONENT;")), headerText(2, QStringLiteral("ORDER;")),
-            headerText(3, QStringLiteral("BUILD DESCRIPTION;")), headerText(4, QStringLiteral("SIZE;"))};
+    return {headerText(1, QStringLiteral("COMPONENT;")),
+            headerText(2, QStringLiteral("ORDER;")),
+            headerText(3, QStringLiteral("BUILD DESCRIPTION;")),
+            headerText(4, QStringLiteral("SIZE;"))};
 }
 
 QString ReadDataFileSummary(const QString &path, TDataFileSummary *summary)

@@ -89,8 +89,8 @@ QString CatchUpDataFile(ResultsStore &store, const QString &dataFile, qint64 *ad
         // A line written under another program than its header names: the rows that fit.
         for (qsizetype r = 0; r < rows.size() && 2 + 2 * r < fields.size() - 1; ++r) {
             const RowOfStep &row = rows.at(r);
-            ResultsMeasurement m = StoredMeasurement(row.step, row.major, fields.at(1 + 2 * r),
-                                                     fields.at(2 + 2 * r), row.low, row.high);
+            ResultsMeasurement m = StoredMeasurement(
+                row.step, row.major, fields.at(1 + 2 * r), fields.at(2 + 2 * r), row.low, row.high);
             m.pass = piece.passed || withinLimits(m);
             piece.measurements.append(m);
         }

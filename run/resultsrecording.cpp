@@ -14,8 +14,12 @@ std::optional<double> StoredNumber(QString text)
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
-ResultsMeasurement StoredMeasurement(int step, bool major, const QString &value,
-                                     const QString &unit, const QString &low, const QString &high)
+ResultsMeasurement StoredMeasurement(int step,
+                                     bool major,
+                                     const QString &value,
+                                     const QString &unit,
+                                     const QString &low,
+                                     const QString &high)
 {
     ResultsMeasurement m;
     m.step = step;
@@ -42,8 +46,12 @@ ResultsPiece PieceForResults(const QStringList &record,
     piece.cycleMs = cycleMs;
     for (qsizetype i = 0; i < results.size(); ++i) {
         const TPassResult &row = results.at(i);
-        ResultsMeasurement m = StoredMeasurement(row.step, row.kind == 1, record.value(1 + 2 * i),
-                                                 record.value(2 + 2 * i), row.low, row.high);
+        ResultsMeasurement m = StoredMeasurement(row.step,
+                                                 row.kind == 1,
+                                                 record.value(1 + 2 * i),
+                                                 record.value(2 + 2 * i),
+                                                 row.low,
+                                                 row.high);
         m.pass = !row.fail;
         piece.measurements.append(m);
     }

@@ -13,8 +13,12 @@ class TTestProgram;
 std::optional<double> StoredNumber(QString text);
 
 // One result as the data file stores it (value text and limit unit) with the step's limits.
-ResultsMeasurement StoredMeasurement(int step, bool major, const QString &value,
-                                     const QString &unit, const QString &low, const QString &high);
+ResultsMeasurement StoredMeasurement(int step,
+                                     bool major,
+                                     const QString &value,
+                                     const QString &unit,
+                                     const QString &low,
+                                     const QString &high);
 
 // What the results store keeps of a piece the data file has just taken: `record` is the
 // data-file record (id, value and unit of every result, verdict) and `results` the pass's

@@ -257,8 +257,8 @@ void TRunController::recordResults(qint64 cycleMs, bool storing, bool taken)
 {
     if (!m_results.isOpen())
         return;
-    ResultsPiece piece = PieceForResults(m_run.finishedPiece(), m_run.PassResults,
-                                         m_passStartTime, cycleMs);
+    ResultsPiece piece
+        = PieceForResults(m_run.finishedPiece(), m_run.PassResults, m_passStartTime, cycleMs);
     if (taken)
         piece.dataFilePiece = m_store.filePieces();
     const QString problem = m_results.storePiece(RunForResults(m_program, m_store, storing), piece);

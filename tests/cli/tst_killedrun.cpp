@@ -98,8 +98,9 @@ QStringList TestKilledRun::storedPieces(const QString &station)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("kill"));
         db.setDatabaseName(station + QStringLiteral("/Database/results.sqlite"));
         QSqlQuery query(db);
-        if (db.open() && query.exec(QStringLiteral("SELECT piece_id FROM piece ORDER BY "
-                                                           "data_file_piece"))) {
+        if (db.open()
+            && query.exec(QStringLiteral("SELECT piece_id FROM piece ORDER BY "
+                                         "data_file_piece"))) {
             while (query.next())
                 pieces << query.value(0).toString();
         }
@@ -163,7 +164,8 @@ void TestKilledRun::killedRunsLeaveWholeLinesAndContinue()
     const QString report = QString::fromLocal8Bit(last.readAllStandardOutput());
     QVERIFY2(report.contains(QStringLiteral("Q%1 PASS").arg(pieces + 2)), qPrintable(report));
     const QStringList stored = storedPieces(station);
-    QVERIFY2(storeFollowsDataFile(stored, pieces + 2, 0), qPrintable(stored.join(QLatin1Char(' '))));
+    QVERIFY2(storeFollowsDataFile(stored, pieces + 2, 0),
+             qPrintable(stored.join(QLatin1Char(' '))));
     QCOMPARE(stored.mid(stored.size() - 2),
              QStringList({QStringLiteral("Q%1").arg(pieces + 1), QStringLiteral("Q%1").arg(pieces + 2)}));
 }

@@ -115,7 +115,8 @@ QByteArray coilProgram(const QByteArray &low)
 {
     return "Last saved Jan 15, 2024;10:30:00 AM;Coil.ziz;;;\r\n"
            "S1;Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;"
-           + low + ";1.1;mH;OFF;0;0;Ohm;Series;Medium;1;0;2;0;Inductance;;0 Sec.;;\r\n"
+           + low
+           + ";1.1;mH;OFF;0;0;Ohm;Series;Medium;1;0;2;0;Inductance;;0 Sec.;;\r\n"
              "S2;Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;0.9;1.1;mH;Q;2;5;Q;Series;Medium;"
              "1;0;2;0;Inductance and Q;;0 Sec.;;\r\n";
 }
@@ -125,7 +126,8 @@ QStringList storeRows(const LinkTestStation &t, const QByteArray &statement)
 {
     QStringList rows;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rows"));
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rows"));
         db.setDatabaseName(t.station.path(QStringLiteral("Database/results.sqlite")));
         QSqlQuery query(db);
         if (!db.open() || !query.exec(QString::fromUtf8(statement)))
@@ -141,8 +143,13 @@ int runCoil(LinkTestStation &t, int passes)
 {
     QString report;
     QTextStream out(&report);
-    return RunHeadless({"Coil.ziz", "--passes", QString::number(passes), "--data",
-                        t.station.path(QStringLiteral("lot.csv")), "--virtual-time", "--station",
+    return RunHeadless({"Coil.ziz",
+                        "--passes",
+                        QString::number(passes),
+                        "--data",
+                        t.station.path(QStringLiteral("lot.csv")),
+                        "--virtual-time",
+                        "--station",
                         t.station.path()},
                        out);
 }
@@ -160,9 +167,13 @@ public:
     QString mount(int kilobytes)
     {
         QProcess mount;
-        mount.start(QStringLiteral("mount"), {"-t", "tmpfs", "-o",
-                                              QStringLiteral("size=%1k").arg(kilobytes),
-                                              "tmpfs", m_dir.path()});
+        mount.start(QStringLiteral("mount"),
+                    {"-t",
+                     "tmpfs",
+                     "-o",
+                     QStringLiteral("size=%1k").arg(kilobytes),
+                     "tmpfs",
+                     m_dir.path()});
         if (!mount.waitForFinished(30000) || mount.exitCode() != 0)
             return QString::fromLocal8Bit(mount.readAllStandardError()) + mount.errorString();
         m_mounted = true;
@@ -272,11 +283,11 @@ void TestResultsCommands::everyCountedPieceIsRecorded_data()
     QTest::newRow("piece number asked, left at 0")
         << true << "0" << QByteArray("0.9") << QStringList{"Q0 PASS", "Q0 PASS", "Q0 PASS"}
         << "3 +0 +100.00 %";
-    QTest::newRow("every piece, failing") << false << "0" << QByteArray("1.05")
-                                          << QStringList{"Q1 FAIL", "Q2 FAIL", "Q3 FAIL"}
-                                          << "3 +3 +0.00 %";
-    QTest::newRow("passed pieces only, failing") << false << "1" << QByteArray("1.05")
-                                                 << QStringList{} << "3 +3 +0.00 %";
+    QTest::newRow("every piece, failing")
+        << false << "0" << QByteArray("1.05") << QStringList{"Q1 FAIL", "Q2 FAIL", "Q3 FAIL"}
+        << "3 +3 +0.00 %";
+    QTest::newRow("passed pieces only, failing")
+        << false << "1" << QByteArray("1.05") << QStringList{} << "3 +3 +0.00 %";
     QTest::newRow("passed pieces only, passing")
         << false << "1" << QByteArray("0.9") << QStringList{"Q1 PASS", "Q2 PASS", "Q3 PASS"}
         << "3 +0 +100.00 %";
@@ -302,8 +313,16 @@ void TestResultsCommands::everyCountedPieceIsRecorded()
     const QString data = t.station.path(QStringLiteral("lot.csv"));
     QString report;
     QTextStream out(&report);
-    RunHeadless({"Coil.ziz", "--passes", "3", "--data", data, "--store-option", storeOption,
-                 "--virtual-time", "--station", t.station.path()},
+    RunHeadless({"Coil.ziz",
+                 "--passes",
+                 "3",
+                 "--data",
+                 data,
+                 "--store-option",
+                 storeOption,
+                 "--virtual-time",
+                 "--station",
+                 t.station.path()},
                 out);
 
     QStringList taken;
@@ -332,19 +351,21 @@ void TestResultsCommands::aContinuedDataFileGivesItsTexts()
     LinkLog::instance().close();
     QVERIFY(writeAll(t.station.path(QStringLiteral("Ziz/Coil.ziz")), coilProgram("0.9")));
     const QString data = t.station.path(QStringLiteral("lot.csv"));
-    QVERIFY(writeAll(data, "START;Jan 15, 2024;10:30:00 AM;Coil.ziz;\r\nCOMPONENT;Choke 4;\r\n"
-                           "ORDER;A-17; east;\r\nBUILD DESCRIPTION;wound twice;\r\n"
-                           "SIZE;12 mm;\r\nS1;Normal;\r\nS2;Normal;\r\n\r\n"
-                           "Q1;1.00000;mH;1.00000;mH;3.142;Q;PASS;\r\n"));
+    QVERIFY(writeAll(data,
+                     "START;Jan 15, 2024;10:30:00 AM;Coil.ziz;\r\nCOMPONENT;Choke 4;\r\n"
+                     "ORDER;A-17; east;\r\nBUILD DESCRIPTION;wound twice;\r\n"
+                     "SIZE;12 mm;\r\nS1;Normal;\r\nS2;Normal;\r\n\r\n"
+                     "Q1;1.00000;mH;1.00000;mH;3.142;Q;PASS;\r\n"));
     QString report;
     QTextStream out(&report);
-    QCOMPARE(RunHeadless({"Coil.ziz", "--data", data, "--virtual-time", "--station",
-                          t.station.path()},
-                         out),
-             0);
+    QCOMPARE(
+        RunHeadless({"Coil.ziz", "--data", data, "--virtual-time", "--station", t.station.path()},
+                    out),
+        0);
 
-    QCOMPARE(storeRows(t, "SELECT DISTINCT component || '|' || order_text || '|' || build || '|' "
-                          "|| size || '|' || data_file_start FROM run WHERE data_file <> ''"),
+    QCOMPARE(storeRows(t,
+                       "SELECT DISTINCT component || '|' || order_text || '|' || build || '|' "
+                       "|| size || '|' || data_file_start FROM run WHERE data_file <> ''"),
              QStringList({"Choke 4|A-17; east|wound twice|12 mm|"
                           "START;Jan 15, 2024;10:30:00 AM;Coil.ziz;"}));
 }
@@ -358,8 +379,9 @@ void TestResultsCommands::aPieceTheStoreMissedComesFromTheDataFile()
     QCOMPARE(runCoil(t, 1), 0);
     // The store refuses Q3 as a kill between the data file's append and the store's commit
     // leaves it: in the data file, not in the store.
-    QCOMPARE(storeRows(t, "CREATE TRIGGER killed BEFORE INSERT ON piece WHEN NEW.piece_id = "
-                          "'Q3' BEGIN SELECT RAISE(ABORT, 'killed before its commit'); END"),
+    QCOMPARE(storeRows(t,
+                       "CREATE TRIGGER killed BEFORE INSERT ON piece WHEN NEW.piece_id = "
+                       "'Q3' BEGIN SELECT RAISE(ABORT, 'killed before its commit'); END"),
              QStringList());
     QCOMPARE(runCoil(t, 2), 0);
     QCOMPARE(storeRows(t, "SELECT piece_id FROM piece ORDER BY rowid"), QStringList({"Q1", "Q2"}));
@@ -368,23 +390,28 @@ void TestResultsCommands::aPieceTheStoreMissedComesFromTheDataFile()
     // Continuing the file adds it; opening the file again adds nothing twice.
     QCOMPARE(runCoil(t, 1), 0);
     QCOMPARE(runCoil(t, 1), 0);
-    QCOMPARE(storeRows(t, "SELECT piece_id || ' ' || data_file_piece FROM piece "
-                          "ORDER BY data_file_piece"),
+    QCOMPARE(storeRows(t,
+                       "SELECT piece_id || ' ' || data_file_piece FROM piece "
+                       "ORDER BY data_file_piece"),
              QStringList({"Q1 1", "Q2 2", "Q3 3", "Q4 4", "Q5 5"}));
     // Its results as the data file holds them, under the steps of the file's header.
     const QStringList line = dataFilePieces(t.station.path(QStringLiteral("lot.csv"))).at(2);
     const char *ofQ3 = " FROM measurement m JOIN piece p USING (station_id, run_id, record) "
                        "WHERE p.piece_id = 'Q3' ORDER BY m.step, m.result";
-    QCOMPARE(storeRows(t, QByteArray("SELECT m.step || ' ' || m.result || ' ' || m.unit || ' ' || "
-                                     "m.pass") + ofQ3),
-             QStringList({"1 major " + line.at(2) + " 1", "2 major " + line.at(4) + " 1",
+    QCOMPARE(storeRows(t,
+                       QByteArray("SELECT m.step || ' ' || m.result || ' ' || m.unit || ' ' || "
+                                  "m.pass")
+                           + ofQ3),
+             QStringList({"1 major " + line.at(2) + " 1",
+                          "2 major " + line.at(4) + " 1",
                           "2 minor " + line.at(6) + " 1"}));
     const QStringList values = storeRows(t, QByteArray("SELECT m.value") + ofQ3);
     QCOMPARE(values.size(), 3);
     for (int r = 0; r < 3; ++r)
         QCOMPARE(values.at(r).toDouble(), numberOf(line.at(1 + 2 * r)));
     const QString yield = command({"yield", "--station", t.station.path()});
-    QVERIFY2(yield.contains(QRegularExpression(QStringLiteral("\\ntotal +5 +0 "))), qPrintable(yield));
+    QVERIFY2(yield.contains(QRegularExpression(QStringLiteral("\\ntotal +5 +0 "))),
+             qPrintable(yield));
 }
 
 void TestResultsCommands::aStoreOnAFullDiskTakesPiecesAgain()
@@ -413,8 +440,13 @@ void TestResultsCommands::aStoreOnAFullDiskTakesPiecesAgain()
             QVERIFY(disk.leave(256 * 1024));
     });
     QTextStream out(&report);
-    QCOMPARE(RunHeadless({"Coil.ziz", "--passes", "30", "--data",
-                          t.station.path(QStringLiteral("lot.csv")), "--virtual-time", "--station",
+    QCOMPARE(RunHeadless({"Coil.ziz",
+                          "--passes",
+                          "30",
+                          "--data",
+                          t.station.path(QStringLiteral("lot.csv")),
+                          "--virtual-time",
+                          "--station",
                           t.station.path()},
                          out),
              0);

@@ -351,10 +351,11 @@ void TestCentralReplication::tablesInTheSchemaOfTheSearchPath()
     QCOMPARE(OpenCentralDatabase(central, QStringLiteral("admin")), QString());
     {
         QSqlQuery query(QSqlDatabase::database(QStringLiteral("admin")));
-        for (const char *statement :
-             {"DROP TABLE measurement, piece, run, station, schema_version", "CREATE SCHEMA line",
-              "ALTER DATABASE user_schema SET search_path = line"})
-            QVERIFY2(query.exec(QString::fromLatin1(statement)), qPrintable(query.lastError().text()));
+        for (const char *statement : {"DROP TABLE measurement, piece, run, station, schema_version",
+                                      "CREATE SCHEMA line",
+                                      "ALTER DATABASE user_schema SET search_path = line"})
+            QVERIFY2(query.exec(QString::fromLatin1(statement)),
+                     qPrintable(query.lastError().text()));
     }
     CloseCentralDatabase(QStringLiteral("admin"));
 

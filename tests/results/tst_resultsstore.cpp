@@ -104,14 +104,16 @@ void TestResultsStore::repeatedIdsAreEachStored()
                                    "ORDER BY record")),
              QStringList({"1 Q0 PASS", "2 Q0 FAIL", "3 Q0 PASS"}));
     QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM measurement")), QStringList({"6"}));
-    QCOMPARE(column(QStringLiteral("SELECT COUNT(DISTINCT run_id) FROM piece")), QStringList({"1"}));
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(DISTINCT run_id) FROM piece")),
+             QStringList({"1"}));
 }
 
 void TestResultsStore::anOlderStoreIsUpgradedInOneStep()
 {
     const QString path = m_dir->filePath(QStringLiteral("results.sqlite"));
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
         db.setDatabaseName(path);
         QVERIFY(db.open() && WriteVersion2Store(db));
         db.close();
@@ -158,9 +160,9 @@ void TestResultsStore::theProgramIsHashedAsMeasured()
     const QString edited = ProgramHash(program);
     QVERIFY(edited != loaded);
     // Saved on another day, it is the same program as measured before the save.
-    QCOMPARE(WriteTestFile(program, path, QStringLiteral("Dec 13, 2026"),
-                           QStringLiteral("09:00:00 AM")),
-             QString());
+    QCOMPARE(
+        WriteTestFile(program, path, QStringLiteral("Dec 13, 2026"), QStringLiteral("09:00:00 AM")),
+        QString());
     TTestProgram saved;
     QCOMPARE(LoadTestFile(path, saved), QString());
     saved.TestFileName = program.TestFileName;
@@ -198,9 +200,9 @@ void TestResultsStore::timesKeepTheirOffset()
     QBuffer csv;
     QVERIFY(csv.open(QIODevice::WriteOnly));
     QString problem;
-    QCOMPARE(ExportMeasurements(QSqlDatabase::database(m_store->connectionName()), {}, &csv,
-                                &problem),
-             4);
+    QCOMPARE(
+        ExportMeasurements(QSqlDatabase::database(m_store->connectionName()), {}, &csv, &problem),
+        4);
     QStringList order;
     for (const QByteArray &line : csv.data().split('\n').mid(1, 4))
         order << QString::fromLatin1(line.split(',').value(6));
