@@ -11,7 +11,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimeZone>
 
 #include <optional>
 
@@ -188,8 +187,8 @@ void TestResultsStore::timesKeepTheirOffset()
     QCOMPARE(open(), QString());
     ResultsRun run;
     run.program = QStringLiteral("Coil.ziz");
-    const QDateTime summer(QDate(2026, 10, 25), QTime(0, 30), QTimeZone::UTC);
-    const QDateTime winter(QDate(2026, 10, 25), QTime(1, 15), QTimeZone::UTC);
+    const QDateTime summer(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC);
+    const QDateTime winter(QDate(2026, 10, 25), QTime(1, 15), Qt::UTC);
     QCOMPARE(m_store->storePiece(run, piece(QStringLiteral("Q1"), true, summer)), QString());
     QCOMPARE(m_store->storePiece(run, piece(QStringLiteral("Q2"), true, winter)), QString());
     QCOMPARE(column(QStringLiteral("SELECT started FROM piece ORDER BY record")),
