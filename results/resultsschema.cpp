@@ -183,20 +183,20 @@ QString ResultsTimeText(const QDateTime &time)
 
 QString PrepareResultsSchema(QSqlDatabase &db)
 {
-    // Looked up where the connection looks (PostgreSQL: the schemas of its search path),
-    // not in a list of the database's tables, which names those of other schemas otherwise.
-    if (const QString problem = exec(
-            db,
-            QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)"));
-        !problem.isEmpty())
-        return problem;
+    // Read where the connection looks (PostgreSQL: the schemas of its search path), not
+    // looked up in a list of the database's tables, which names those of other schemas
+    // otherwise; none there: a new database.
     int version = 0;
     {
         QSqlQuery query(db);
-        if (!query.exec(QStringLiteral("SELECT MAX(version) FROM schema_version")))
-            return query.lastError().text();
-        if (query.next())
-            version = query.value(0).toInt();
+        if (query.exec(QStringLiteral("SELECT MAX(version) FROM schema_version"))) {
+            if (query.next())
+                version = query.value(0).toInt();
+        } else if (const QString problem = exec(db, QStringLiteral("CREATE TABLE schema_version "
+                                                                   "(version INTEGER NOT NULL)"));
+                   !problem.isEmpty()) {
+            return problem;
+        }
     }
     if (version > ResultsSchemaVersion) {
         QSqlQuery query(db);

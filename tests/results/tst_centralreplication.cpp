@@ -251,8 +251,9 @@ void TestCentralReplication::valuesAndTextsArriveExactly()
     QCOMPARE(OpenCentralDatabase(central, QStringLiteral("exact")), QString());
     {
         QSqlQuery query(QSqlDatabase::database(QStringLiteral("exact")));
-        QVERIFY(query.exec(QStringLiteral("SELECT m.piece_id, m.value, m.unit, m.low_limit, "
-                                          "m.high_limit, r.program FROM measurement m JOIN run r "
+        QVERIFY(query.exec(QStringLiteral("SELECT p.piece_id, m.value, m.unit, m.low_limit, "
+                                          "m.high_limit, r.program FROM measurement m JOIN piece p "
+                                          "USING (station_id, run_id, record) JOIN run r "
                                           "USING (station_id, run_id) ORDER BY m.step")));
         const auto bits = [](double v) {
             quint64 b;
