@@ -88,10 +88,13 @@ QString ResultsStore::open(const QString &path, const QString &idPath)
     // The replication reads and marks the same file from its thread: a moment's wait for
     // it, never a failed piece.
     // A log left large (by a long run, or on a disk that filled) is written back and cut to
-    // nothing, and kept small after each write-back, so a nearly full disk still has room.
+    // nothing. The log is written back every 32 pages (about 5 pieces of 20 steps) and kept
+    // at 128 KB: a log that grew to the default 4 MB would take the room that writing it
+    // back needs, and a nearly full disk would stay stuck.
     QString problem = ExecSqlite(connection,
                                  {QStringLiteral("PRAGMA busy_timeout = 2000"),
-                                  QStringLiteral("PRAGMA journal_size_limit = 1048576")});
+                                  QStringLiteral("PRAGMA wal_autocheckpoint = 32"),
+                                  QStringLiteral("PRAGMA journal_size_limit = 131072")});
     if (problem.isEmpty()) // a log that cannot be written back yet is no reason to stop
         QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     if (problem.isEmpty())

@@ -338,10 +338,10 @@ void TestResultsCommands::everyCountedPieceIsRecorded()
     const QList<QByteArray> rows = readAll(csv).trimmed().split('\n').mid(1);
     QCOMPARE(rows.size(), 3 * 3);
     QCOMPARE(rows.count(QByteArray()), 0);
-    qsizetype taken = 0;
+    qsizetype takenRows = 0;
     for (const QByteArray &row : rows)
-        taken += row.endsWith(",1") ? 1 : 0;
-    QCOMPARE(taken, 3 * inDataFile.size());
+        takenRows += row.endsWith(",1") ? 1 : 0;
+    QCOMPARE(takenRows, 3 * inDataFile.size());
 }
 
 void TestResultsCommands::aContinuedDataFileGivesItsTexts()
@@ -430,30 +430,26 @@ void TestResultsCommands::aStoreOnAFullDiskTakesPiecesAgain()
     QVERIFY(QDir(database).removeRecursively() && QFile::link(disk.path(), database));
     QCOMPARE(runCoil(t, 1), 0);
 
-    // Nearly full from the start: the store's log has no room to grow. Full after the
-    // fourth piece, 256 KB freed after the eighth.
-    QVERIFY(disk.leave(64 * 1024));
+    // Nearly full from the start: 160 KB, less than the log grows to by default. Full after
+    // the tenth piece (the store fails once its free pages are used up), 256 KB freed after
+    // the fortieth.
+    QVERIFY(disk.leave(160 * 1024));
     WatchedReport report([&](const QByteArray &text) {
-        if (text.endsWith("\n") && text.count('\n') == 4)
+        if (text.endsWith("\n") && text.count('\n') == 10)
             QVERIFY(disk.leave(0));
-        else if (text.endsWith("\n") && text.count('\n') == 8)
+        else if (text.endsWith("\n") && text.count('\n') == 40)
             QVERIFY(disk.leave(256 * 1024));
     });
     QTextStream out(&report);
-    QCOMPARE(RunHeadless({"Coil.ziz",
-                          "--passes",
-                          "30",
-                          "--data",
-                          t.station.path(QStringLiteral("lot.csv")),
-                          "--virtual-time",
-                          "--station",
+    QCOMPARE(RunHeadless({"Coil.ziz", "--passes", "60", "--data",
+                          t.station.path(QStringLiteral("lot.csv")), "--virtual-time", "--station",
                           t.station.path()},
                          out),
              0);
     QVERIFY2(t.station.op.texts().join(QLatin1Char('\n')).contains(QLatin1String("disk is full")),
              qPrintable(t.station.op.texts().join(QLatin1Char('\n'))));
     QStringList expected;
-    for (int n = 1; n <= 31; ++n)
+    for (int n = 1; n <= 61; ++n)
         expected << QStringLiteral("Q%1").arg(n);
     QCOMPARE(storeRows(t, "SELECT piece_id FROM piece ORDER BY data_file_piece"), expected);
 }
@@ -463,9 +459,9 @@ void TestResultsCommands::aMistypedStationIsNeverMade_data()
     QTest::addColumn<QStringList>("args");
     QTest::newRow("results yield") << QStringList{"results", "yield"};
     QTest::newRow("results export") << QStringList{"results", "export", "--csv", "out.csv"};
-    QTest::newRow("print results") << QStringList{"print", "results", "lot.csv"};
-    QTest::newRow("print spec") << QStringList{"print", "spec", "Coil.ziz"};
-    QTest::newRow("gauss") << QStringList{"gauss", "lot.csv"};
+    QTest::newRow("print results") << QStringList{"print", "results", "lot.csv", "--pdf", "o.pdf"};
+    QTest::newRow("print spec") << QStringList{"print", "spec", "Coil.ziz", "--pdf", "o.pdf"};
+    QTest::newRow("gauss") << QStringList{"gauss", "lot.csv", "--step", "1", "--pdf", "o.pdf"};
     QTest::newRow("sweep-show") << QStringList{"sweep-show", "sweep.dat"};
 }
 
