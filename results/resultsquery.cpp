@@ -67,25 +67,25 @@ QString QueryYield(QSqlDatabase db, YieldGroup by, const ResultsFilter &filter, 
     QString statement;
     switch (by) {
     case YieldGroup::Station:
-        statement
-            = QStringLiteral("SELECT s.host || ' ' || p.station_id, COUNT(*), "
-                             "SUM(CASE WHEN p.verdict = 'PASS' THEN 0 ELSE 1 END), %2 FROM piece p "
-                             "JOIN run r ON r.station_id = p.station_id AND r.run_id = p.run_id "
-                             "JOIN station s ON s.station_id = p.station_id WHERE %1 "
-                             "GROUP BY s.host, p.station_id ORDER BY 1");
+        statement = QStringLiteral(
+            "SELECT s.host || ' ' || p.station_id, COUNT(*), "
+            "SUM(CASE WHEN p.verdict = 'PASS' THEN 0 ELSE 1 END), COUNT(o.record) FROM piece p "
+            "JOIN run r ON r.station_id = p.station_id AND r.run_id = p.run_id "
+            "JOIN station s ON s.station_id = p.station_id %2 WHERE %1 "
+            "GROUP BY s.host, p.station_id ORDER BY 1");
         break;
     case YieldGroup::Program:
         statement = QStringLiteral(
             "SELECT r.program, COUNT(*), SUM(CASE WHEN p.verdict = 'PASS' THEN 0 ELSE 1 END), "
-            "%2 FROM piece p JOIN run r ON r.station_id = p.station_id AND r.run_id = p.run_id "
-            "WHERE %1 GROUP BY r.program ORDER BY 1");
+            "COUNT(o.record) FROM piece p JOIN run r ON r.station_id = p.station_id AND "
+            "r.run_id = p.run_id %2 WHERE %1 GROUP BY r.program ORDER BY 1");
         break;
     case YieldGroup::Day:
-        statement
-            = QStringLiteral("SELECT SUBSTR(p.started, 1, 10), COUNT(*), "
-                             "SUM(CASE WHEN p.verdict = 'PASS' THEN 0 ELSE 1 END), %2 FROM piece p "
-                             "JOIN run r ON r.station_id = p.station_id AND r.run_id = p.run_id "
-                             "WHERE %1 GROUP BY SUBSTR(p.started, 1, 10) ORDER BY 1");
+        statement = QStringLiteral(
+            "SELECT SUBSTR(p.started, 1, 10), COUNT(*), "
+            "SUM(CASE WHEN p.verdict = 'PASS' THEN 0 ELSE 1 END), COUNT(o.record) FROM piece p "
+            "JOIN run r ON r.station_id = p.station_id AND r.run_id = p.run_id "
+            "%2 WHERE %1 GROUP BY SUBSTR(p.started, 1, 10) ORDER BY 1");
         break;
     case YieldGroup::Step:
         // A piece fails a step when any result of the step failed.
@@ -119,10 +119,12 @@ QString QueryYield(QSqlDatabase db, YieldGroup by, const ResultsFilter &filter, 
         break;
     }
     QSqlQuery query(db);
-    // Pieces with a result over range or unreadable, which has no value.
+    // Pieces with a result over range or unreadable, which has no value: the few such
+    // results are found first, along their own index.
     const QString overrangePieces = QStringLiteral(
-        "SUM(CASE WHEN EXISTS (SELECT 1 FROM measurement o WHERE o.station_id = p.station_id "
-        "AND o.run_id = p.run_id AND o.record = p.record AND o.overrange = 1) THEN 1 ELSE 0 END)");
+        "LEFT JOIN (SELECT DISTINCT station_id, run_id, record FROM measurement WHERE "
+        "overrange = 1) o ON o.station_id = p.station_id AND o.run_id = p.run_id AND "
+        "o.record = p.record");
     if (by != YieldGroup::Step)
         statement = statement.arg(where, overrangePieces);
     if (const QString problem = ExecBound(query, statement, values); !problem.isEmpty())

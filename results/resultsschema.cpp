@@ -76,6 +76,9 @@ const QStringList version3 = {
                    "value = 99999999"),
     QStringLiteral("CREATE INDEX measurement_steps ON measurement "
                    "(station_id, run_id, step, record, pass, overrange)"),
+    // The yield's count of pieces with a result over range looks only here.
+    QStringLiteral("CREATE INDEX measurement_overrange ON measurement (station_id, run_id, "
+                   "record) WHERE overrange = 1"),
     QStringLiteral("ALTER TABLE schema_version ADD COLUMN writable_from INTEGER"),
 };
 
