@@ -1,16 +1,19 @@
 // The results store's figures that do not need a pass: replication throughput to a local
-// PostgreSQL (a throw-away cluster on 127.0.0.1) and the step yield over 1,000,000
-// measurements on the station's SQLite store. Prints one line per figure; not part of the
+// PostgreSQL (a throw-away cluster on 127.0.0.1), the step yield over 1,000,000
+// measurements on the station's SQLite store, and the catch-up of a full data file (5,000
+// pieces of 20 steps) into an empty store. Prints one line per figure; not part of the
 // test suite.
 
 #include "base/sqlitefile.h"
 #include "results/centralreplicator.h"
 #include "results/resultsquery.h"
 #include "results/resultsstore.h"
+#include "run/resultscatchup.h"
 #include "tests/support/pgtestcluster.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -41,16 +44,19 @@ bool fillStore(ResultsStore &store, int pieces)
     ids.finish();
     db.transaction();
     QSqlQuery piece(db);
-    piece.prepare(QStringLiteral("INSERT INTO piece VALUES (?, ?, ?, ?, ?, 1700)"));
+    piece.prepare(QStringLiteral("INSERT INTO piece (station_id, run_id, record, piece_id, "
+                                 "verdict, started, cycle_ms) VALUES (?, ?, ?, ?, ?, ?, 1700)"));
     QSqlQuery measurement(db);
-    measurement.prepare(QStringLiteral("INSERT INTO measurement VALUES (?, ?, ?, ?, 'major', ?, "
-                                       "'mH', 0.9, 1.1, ?)"));
+    measurement.prepare(QStringLiteral("INSERT INTO measurement (station_id, run_id, record, "
+                                       "step, result, value, unit, low_limit, high_limit, pass) "
+                                       "VALUES (?, ?, ?, ?, 'major', ?, 'mH', 0.9, 1.1, ?)"));
     const QDateTime start = QDateTime::currentDateTime().addDays(-30);
     for (int n = 1; n <= pieces; ++n) {
         const QString id = QStringLiteral("Q%1").arg(n);
         const bool failed = n % 97 == 0;
         piece.addBindValue(station);
         piece.addBindValue(runId);
+        piece.addBindValue(n + 1); // after the first piece's record 1
         piece.addBindValue(id);
         piece.addBindValue(failed ? QStringLiteral("FAIL") : QStringLiteral("PASS"));
         piece.addBindValue(ResultsStore::timeText(start.addSecs(n)));
@@ -59,7 +65,7 @@ bool fillStore(ResultsStore &store, int pieces)
         for (int step = 1; step <= StepsPerPiece; ++step) {
             measurement.addBindValue(station);
             measurement.addBindValue(runId);
-            measurement.addBindValue(id);
+            measurement.addBindValue(n + 1);
             measurement.addBindValue(step);
             measurement.addBindValue(1.0 + step / 1000.0);
             measurement.addBindValue(failed && step == 1 + n % StepsPerPiece ? 0 : 1);
@@ -68,6 +74,28 @@ bool fillStore(ResultsStore &store, int pieces)
         }
     }
     return db.commit();
+}
+
+// A data file of `pieces` pieces of a program of 20 Normal steps, one result each.
+bool writeDataFile(const QString &path, int pieces)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray bytes = "START;Dec 13, 2026;09:00:00 AM;Bench.ziz;\r\nCOMPONENT;;\r\nORDER;;\r\n"
+                       "BUILD DESCRIPTION;;\r\nSIZE;;\r\n";
+    for (int step = 1; step <= StepsPerPiece; ++step)
+        bytes += "S" + QByteArray::number(step)
+                 + ";Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;0.9;"
+                   "1.1;mH;OFF;0;0;Ohm;Series;Medium;1;0;2;0;Inductance;\r\n";
+    bytes += "\r\n";
+    for (int n = 1; n <= pieces; ++n) {
+        bytes += "Q" + QByteArray::number(n) + ';';
+        for (int step = 1; step <= StepsPerPiece; ++step)
+            bytes += QByteArray::number(1.0 + step / 1000.0, 'f', 5) + ";mH;";
+        bytes += n % 97 == 0 ? "FAIL;\r\n" : "PASS;\r\n";
+    }
+    return file.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -128,6 +156,31 @@ int main(int argc, char **argv)
                 << " over " << pieces * StepsPerPiece << " measurements: " << ms << " ms, "
                 << rows.size() << " rows" << (problem.isEmpty() ? QString() : " (" + problem + ")")
                 << '\n';
+            if (!problem.isEmpty())
+                status = 1;
+        }
+    }
+    {
+        // The catch-up of a full data file into an empty store, then of the same file again
+        // (nothing to add: the cost of every later open).
+        QTemporaryDir dir;
+        ResultsStore store;
+        const int pieces = 5000;
+        const QString data = dir.filePath("lot.csv");
+        if (!store.open(dir.filePath("results.sqlite"), dir.filePath("station.id")).isEmpty()
+            || !writeDataFile(data, pieces)) {
+            out << "the catch-up could not be prepared\n";
+            return 1;
+        }
+        for (const char *what : {"into an empty store", "again, nothing to add"}) {
+            qint64 added = 0;
+            QElapsedTimer timer;
+            timer.start();
+            const QString problem = CatchUpDataFile(store, data, &added);
+            const qint64 ms = timer.elapsed();
+            out << "catch-up of " << pieces << " pieces x " << StepsPerPiece << " steps " << what
+                << ": " << added << " added in " << ms << " ms"
+                << (problem.isEmpty() ? QString() : " (" + problem + ")") << '\n';
             if (!problem.isEmpty())
                 status = 1;
         }

@@ -27,11 +27,17 @@ THeadlessStation::~THeadlessStation()
         WaitService::install(m_previousClock);
 }
 
-QString THeadlessStation::open(const QString &stationDir, bool virtualTime)
+QString THeadlessStation::open(const QString &stationDir, bool virtualTime, Use use)
 {
     const QString station = stationDir.isEmpty() ? StationFolder::defaultPath() : stationDir;
-    if (const QString problem = StationFolder::populate(station); !problem.isEmpty())
+    if (use == ReadOnly) {
+        const QString settings = QDir(station).filePath(QFileInfo(SettingsFilePath()).fileName());
+        if (!QFileInfo(settings).isFile())
+            return QStringLiteral("%1 is no station folder: it holds no settings file %2.")
+                .arg(QDir::toNativeSeparators(station), QFileInfo(settings).fileName());
+    } else if (const QString problem = StationFolder::populate(station); !problem.isEmpty()) {
         return problem;
+    }
     StationFolder::setRoot(QDir(station).absolutePath());
     m_previousClock = &WaitService::instance();
     if (virtualTime) {

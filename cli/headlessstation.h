@@ -27,8 +27,12 @@ public:
     THeadlessStation(const THeadlessStation &) = delete;
     THeadlessStation &operator=(const THeadlessStation &) = delete;
 
+    // A command that only reads finds the station as it is: a folder that holds no station
+    // (a mistyped path) is refused, never made one.
+    enum Use { Work, ReadOnly };
+
     // `stationDir` empty: the default station folder. Empty, or what is wrong.
-    QString open(const QString &stationDir, bool virtualTime);
+    QString open(const QString &stationDir, bool virtualTime, Use use = Work);
 
 private:
     WaitService *m_previousClock = nullptr;

@@ -113,7 +113,8 @@ int runCommand(const QStringList &args, QTextStream &out, Parse parse, Help help
         return ExitDone;
     }
     THeadlessStation station;
-    if (const QString problem = station.open(options.station, false); !problem.isEmpty())
+    if (const QString problem = station.open(options.station, false, THeadlessStation::ReadOnly);
+        !problem.isEmpty())
         return HeadlessError(problem);
     return work(options, out);
 }

@@ -112,7 +112,9 @@ int RunResultsCommand(const QStringList &args, QTextStream &out)
         return HeadlessError(line.complaint(QStringLiteral("export needs --csv FILE")));
 
     THeadlessStation stationFolder;
-    if (const QString problem = stationFolder.open(line.value(station), false); !problem.isEmpty())
+    if (const QString problem
+        = stationFolder.open(line.value(station), false, THeadlessStation::ReadOnly);
+        !problem.isEmpty())
         return HeadlessError(problem);
     const bool fromCentral = line.isSet(central);
     const QString connection = QStringLiteral("results-command");

@@ -122,7 +122,8 @@ int RunSweepShow(const QStringList &args, QTextStream &out)
         return HeadlessError(problem);
     // Reading a file needs no real time: the window's waits run on the virtual clock.
     THeadlessStation station;
-    if (const QString problem = station.open(options.station, true); !problem.isEmpty())
+    if (const QString problem = station.open(options.station, true, THeadlessStation::ReadOnly);
+        !problem.isEmpty())
         return HeadlessError(problem);
     if (const std::optional<SettingsFileError> problem = ReadGraphSettings())
         return HeadlessError(problem->message);

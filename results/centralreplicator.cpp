@@ -18,12 +18,14 @@
 namespace {
 
 const QString pieceColumns
-    = QStringLiteral("station_id, run_id, piece_id, verdict, started, cycle_ms");
+    = QStringLiteral("station_id, run_id, record, piece_id, verdict, started, cycle_ms, "
+                     "in_data_file, data_file_piece");
 const QString measurementColumns = QStringLiteral(
-    "station_id, run_id, piece_id, step, result, value, unit, low_limit, high_limit, pass");
+    "station_id, run_id, record, step, result, value, unit, low_limit, high_limit, pass, "
+    "overrange");
 const QString runColumns = QStringLiteral("station_id, run_id, program, program_hash, "
-                                          "data_file, started, ended, component, order_text, "
-                                          "build, size");
+                                          "data_file, data_file_start, started, ended, "
+                                          "component, order_text, build, size");
 // Rows per INSERT statement.
 constexpr int rowsPerStatement = 1000;
 
@@ -39,7 +41,7 @@ QString ofAlias(const QString &columns, const QString &alias)
 QString measurementsOfBatch(const QString &columns)
 {
     return QStringLiteral("SELECT %1 FROM piece p JOIN measurement m ON m.station_id = "
-                          "p.station_id AND m.run_id = p.run_id AND m.piece_id = p.piece_id "
+                          "p.station_id AND m.run_id = p.run_id AND m.record = p.record "
                           "WHERE p.rowid > ? AND p.rowid <= ? ORDER BY p.rowid")
         .arg(columns);
 }
@@ -59,6 +61,9 @@ QString readRows(QSqlDatabase db, const QString &statement, const QVariantList &
             row << query.value(c);
         rows->append(row);
     }
+    // Rows cut off midway would move the mark past pieces never sent.
+    if (query.lastError().isValid())
+        return query.lastError().text();
     return {};
 }
 
@@ -89,18 +94,18 @@ QString copyMeasurements(QSqlDatabase local, QSqlDatabase central, qint64 from,
     keys.reserve(pieces.size());
     for (const QVariantList &row : pieces) {
         QByteArray key;
-        for (int c = 1; c <= 3; ++c) { // station_id, run_id, piece_id
+        for (int c = 1; c <= 3; ++c) { // station_id, run_id, record
             AppendCopyField(key, row.at(c));
             key += '\t';
         }
         keys.insert(row.at(0).toLongLong(), key);
     }
     QSqlQuery query(local);
-    const QString problem = ExecBound(query,
-                                   measurementsOfBatch(QStringLiteral(
-                                       "p.rowid, m.step, m.result, m.value, m.unit, "
-                                       "m.low_limit, m.high_limit, m.pass")),
-                                   {from, pieces.constLast().at(0)});
+    const QString problem = ExecBound(
+        query,
+        measurementsOfBatch(QStringLiteral("p.rowid, m.step, m.result, m.value, m.unit, "
+                                           "m.low_limit, m.high_limit, m.pass, m.overrange")),
+        {from, pieces.constLast().at(0)});
     if (!problem.isEmpty())
         return problem;
     CopyStream copy(central, QStringLiteral("measurement"), measurementColumns);
@@ -113,7 +118,7 @@ QString copyMeasurements(QSqlDatabase local, QSqlDatabase central, qint64 from,
         }
         QByteArray &line = copy.lines();
         line += *key;
-        for (int c = 1; c < 8; ++c) {
+        for (int c = 1; c < 9; ++c) {
             if (c > 1)
                 line += '\t';
             AppendCopyField(line, query.value(c));

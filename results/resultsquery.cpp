@@ -35,6 +35,15 @@ QString csvField(const QString &text)
            + QLatin1Char('"');
 }
 
+// The moment a time text names, to order by: texts of other offsets do not sort as text.
+QString instant(const QSqlDatabase &db, const char *column)
+{
+    return QString::fromLatin1(db.driverName() == QLatin1String("QSQLITE")
+                                   ? "julianday(%1)"
+                                   : "CAST(%1 AS timestamptz)")
+        .arg(QString::fromLatin1(column));
+}
+
 } // namespace
 
 std::optional<YieldGroup> YieldGroupNamed(const QString &name)
@@ -60,23 +69,23 @@ QString QueryYield(QSqlDatabase db, YieldGroup by, const ResultsFilter &filter, 
     case YieldGroup::Station:
         statement = QStringLiteral(
             "SELECT s.host || ' ' || p.station_id, COUNT(*), "
-            "SUM(CASE WHEN p.verdict = 'PASS' THEN 0 ELSE 1 END) FROM piece p "
+            "SUM(CASE WHEN p.verdict = 'PASS' THEN 0 ELSE 1 END), COUNT(o.record) FROM piece p "
             "JOIN run r ON r.station_id = p.station_id AND r.run_id = p.run_id "
-            "JOIN station s ON s.station_id = p.station_id WHERE %1 "
+            "JOIN station s ON s.station_id = p.station_id %2 WHERE %1 "
             "GROUP BY s.host, p.station_id ORDER BY 1");
         break;
     case YieldGroup::Program:
         statement = QStringLiteral(
-            "SELECT r.program, COUNT(*), SUM(CASE WHEN p.verdict = 'PASS' THEN 0 ELSE 1 END) "
-            "FROM piece p JOIN run r ON r.station_id = p.station_id AND r.run_id = p.run_id "
-            "WHERE %1 GROUP BY r.program ORDER BY 1");
+            "SELECT r.program, COUNT(*), SUM(CASE WHEN p.verdict = 'PASS' THEN 0 ELSE 1 END), "
+            "COUNT(o.record) FROM piece p JOIN run r ON r.station_id = p.station_id AND "
+            "r.run_id = p.run_id %2 WHERE %1 GROUP BY r.program ORDER BY 1");
         break;
     case YieldGroup::Day:
         statement = QStringLiteral(
             "SELECT SUBSTR(p.started, 1, 10), COUNT(*), "
-            "SUM(CASE WHEN p.verdict = 'PASS' THEN 0 ELSE 1 END) FROM piece p "
+            "SUM(CASE WHEN p.verdict = 'PASS' THEN 0 ELSE 1 END), COUNT(o.record) FROM piece p "
             "JOIN run r ON r.station_id = p.station_id AND r.run_id = p.run_id "
-            "WHERE %1 GROUP BY SUBSTR(p.started, 1, 10) ORDER BY 1");
+            "%2 WHERE %1 GROUP BY SUBSTR(p.started, 1, 10) ORDER BY 1");
         break;
     case YieldGroup::Step:
         // A piece fails a step when any result of the step failed.
@@ -87,7 +96,7 @@ QString QueryYield(QSqlDatabase db, YieldGroup by, const ResultsFilter &filter, 
         QString sincePart;
         if (!filter.since.isEmpty()) {
             sincePart = QStringLiteral("JOIN piece p ON p.station_id = m.station_id AND "
-                                       "p.run_id = m.run_id AND p.piece_id = m.piece_id "
+                                       "p.run_id = m.run_id AND p.record = m.record "
                                        "WHERE p.started >= ?");
             values << filter.since;
         }
@@ -96,25 +105,40 @@ QString QueryYield(QSqlDatabase db, YieldGroup by, const ResultsFilter &filter, 
             programPart = QStringLiteral("r.program = ?");
             values << filter.program;
         }
-        statement = QStringLiteral(
-            "SELECT r.program || ' step ' || CAST(s.step AS TEXT), SUM(s.pieces), "
-            "SUM(s.failures) FROM (SELECT m.station_id, m.run_id, m.step, "
-            "COUNT(DISTINCT m.piece_id) AS pieces, "
-            "COUNT(DISTINCT CASE WHEN m.pass = 0 THEN m.piece_id END) AS failures "
-            "FROM measurement m %2 GROUP BY m.station_id, m.run_id, m.step) s "
-            "JOIN run r ON r.station_id = s.station_id AND r.run_id = s.run_id "
-            "WHERE %1 GROUP BY r.program, s.step ORDER BY 3 DESC, r.program, s.step")
-                        .arg(programPart, sincePart);
+        statement
+            = QStringLiteral(
+                  "SELECT r.program || ' step ' || CAST(s.step AS TEXT), SUM(s.pieces), "
+                  "SUM(s.failures), SUM(s.overrange) FROM (SELECT m.station_id, m.run_id, m.step, "
+                  "COUNT(DISTINCT m.record) AS pieces, "
+                  "COUNT(DISTINCT CASE WHEN m.pass = 0 THEN m.record END) AS failures, "
+                  "COUNT(DISTINCT CASE WHEN m.overrange = 1 THEN m.record END) AS overrange "
+                  "FROM measurement m %2 GROUP BY m.station_id, m.run_id, m.step) s "
+                  "JOIN run r ON r.station_id = s.station_id AND r.run_id = s.run_id "
+                  "WHERE %1 GROUP BY r.program, s.step ORDER BY 3 DESC, r.program, s.step")
+                  .arg(programPart, sincePart);
         break;
     }
     QSqlQuery query(db);
+    // Pieces with a result over range or unreadable, which has no value: the few such
+    // results are found first, along their own index.
+    const QString overrangePieces = QStringLiteral(
+        "LEFT JOIN (SELECT DISTINCT station_id, run_id, record FROM measurement WHERE "
+        "overrange = 1) o ON o.station_id = p.station_id AND o.run_id = p.run_id AND "
+        "o.record = p.record");
     if (by != YieldGroup::Step)
-        statement = statement.arg(where);
+        statement = statement.arg(where, overrangePieces);
     if (const QString problem = ExecBound(query, statement, values); !problem.isEmpty())
         return problem;
     while (query.next())
-        rows->append({query.value(0).toString(), query.value(1).toLongLong(),
-                      query.value(2).toLongLong()});
+        rows->append({query.value(0).toString(),
+                      query.value(1).toLongLong(),
+                      query.value(2).toLongLong(),
+                      query.value(3).toLongLong()});
+    // Rows come as the server sends them: a connection lost midway ends the rows early.
+    if (query.lastError().isValid()) {
+        rows->clear();
+        return query.lastError().text();
+    }
     return {};
 }
 
@@ -123,55 +147,73 @@ QString YieldTableText(YieldGroup by, const QList<YieldRow> &rows)
     int width = 5;
     for (const YieldRow &row : rows)
         width = qMax(width, int(row.group.size()));
-    const auto line = [width](const QString &group, const QString &pieces,
-                              const QString &failures, const QString &yield) {
+    const auto line = [width](const QString &group,
+                              const QString &pieces,
+                              const QString &failures,
+                              const QString &yield,
+                              const QString &overrange) {
         return group.leftJustified(width) + QLatin1Char(' ') + pieces.rightJustified(10)
                + QLatin1Char(' ') + failures.rightJustified(10) + QLatin1Char(' ')
-               + yield.rightJustified(18) + QLatin1Char('\n');
+               + yield.rightJustified(18) + QLatin1Char(' ') + overrange.rightJustified(10)
+               + QLatin1Char('\n');
     };
     const auto yieldText = [](const YieldRow &row) {
         return QString::number(row.firstPassYield(), 'f', 2) + QStringLiteral(" %");
     };
     QString text = line(by == YieldGroup::Step ? QStringLiteral("step") : QStringLiteral("group"),
-                        QStringLiteral("pieces"), QStringLiteral("failures"),
+                        QStringLiteral("pieces"),
+                        QStringLiteral("failures"),
                         by == YieldGroup::Step ? QStringLiteral("step yield")
-                                               : QStringLiteral("first-pass yield"));
+                                               : QStringLiteral("first-pass yield"),
+                        QStringLiteral("over range"));
     YieldRow total{QStringLiteral("total")};
     for (const YieldRow &row : rows) {
-        text += line(row.group, QString::number(row.pieces), QString::number(row.failures),
-                     yieldText(row));
+        text += line(row.group,
+                     QString::number(row.pieces),
+                     QString::number(row.failures),
+                     yieldText(row),
+                     QString::number(row.overrange));
         total.pieces += row.pieces;
         total.failures += row.failures;
+        total.overrange += row.overrange;
     }
     // A piece is counted at every step it went through: steps have no total.
     if (by != YieldGroup::Step)
-        text += line(total.group, QString::number(total.pieces), QString::number(total.failures),
-                     yieldText(total));
+        text += line(total.group,
+                     QString::number(total.pieces),
+                     QString::number(total.failures),
+                     yieldText(total),
+                     QString::number(total.overrange));
     return text;
 }
 
 qint64 ExportMeasurements(QSqlDatabase db, const ResultsFilter &filter, QIODevice *out, QString *problem)
 {
     QVariantList values;
-    const QString statement = QStringLiteral(
-        "SELECT s.host, p.station_id, r.program, r.data_file, p.run_id, p.piece_id, p.verdict, "
-        "p.started, p.cycle_ms, m.step, m.result, m.value, m.unit, m.low_limit, m.high_limit, "
-        "m.pass FROM measurement m JOIN piece p ON p.station_id = m.station_id AND "
-        "p.run_id = m.run_id AND p.piece_id = m.piece_id JOIN run r ON r.station_id = "
-        "p.station_id AND r.run_id = p.run_id JOIN station s ON s.station_id = p.station_id "
-        "WHERE %1 ORDER BY p.started, p.station_id, p.piece_id, m.step, m.result")
-                                  .arg(pieceConditions(filter, &values));
+    const QString statement
+        = QStringLiteral(
+              "SELECT s.host, p.station_id, r.program, r.data_file, p.run_id, p.record, "
+              "p.piece_id, "
+              "p.verdict, p.started, p.cycle_ms, m.step, m.result, m.value, m.overrange, m.unit, "
+              "m.low_limit, m.high_limit, m.pass, p.in_data_file FROM measurement m JOIN piece p "
+              "ON "
+              "p.station_id = m.station_id AND p.run_id = m.run_id AND p.record = m.record JOIN "
+              "run r ON r.station_id = "
+              "p.station_id AND r.run_id = p.run_id JOIN station s ON s.station_id = p.station_id "
+              "WHERE %1 ORDER BY %2, p.station_id, p.run_id, p.record, m.step, m.result")
+              .arg(pieceConditions(filter, &values), instant(db, "p.started"));
     QSqlQuery query(db);
     if (*problem = ExecBound(query, statement, values); !problem->isEmpty())
         return -1;
-    const QByteArray header = "host,station_id,program,data_file,run_id,piece_id,verdict,started,"
-                              "cycle_ms,step,result,value,unit,low_limit,high_limit,pass\n";
+    const QByteArray header = "host,station_id,program,data_file,run_id,record,piece_id,verdict,"
+                              "started,cycle_ms,step,result,value,overrange,unit,low_limit,"
+                              "high_limit,pass,in_data_file\n";
     if (out->write(header) != header.size()) {
         *problem = out->errorString();
         return -1;
     }
     qint64 count = 0;
-    const int columns = 16;
+    const int columns = 19;
     while (query.next()) {
         QStringList fields;
         for (int c = 0; c < columns; ++c) {
@@ -187,6 +229,11 @@ qint64 ExportMeasurements(QSqlDatabase db, const ResultsFilter &filter, QIODevic
             return -1;
         }
         ++count;
+    }
+    // A connection lost midway ends the rows early: the table would read as complete.
+    if (query.lastError().isValid()) {
+        *problem = QStringLiteral("the rows could not all be read: ") + query.lastError().text();
+        return -1;
     }
     return count;
 }

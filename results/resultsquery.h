@@ -24,6 +24,8 @@ struct YieldRow
     QString group;
     qint64 pieces = 0;
     qint64 failures = 0;
+    // Pieces with a result over range or unreadable (it has no value).
+    qint64 overrange = 0;
     // Share of the pieces that passed at their first (and only) test, in percent.
     double firstPassYield() const { return pieces == 0 ? 0 : 100.0 * (pieces - failures) / pieces; }
 };
@@ -39,5 +41,6 @@ QString QueryYield(QSqlDatabase db, YieldGroup by, const ResultsFilter &filter, 
 QString YieldTableText(YieldGroup by, const QList<YieldRow> &rows);
 
 // One line per measurement, comma-separated with a header line, in the order stored.
-// Returns the number of rows written, or -1 with `problem` set.
+// Returns the number of rows written, or -1 with `problem` set (also when the rows could
+// not all be read: what was written is then no complete table).
 qint64 ExportMeasurements(QSqlDatabase db, const ResultsFilter &filter, QIODevice *out, QString *problem);

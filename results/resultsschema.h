@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -8,17 +9,33 @@
 //
 //   station      station_id, host
 //   run          station_id, run_id, program, program_hash, data_file, started, ended,
-//                component, order_text, build, size (the operator's header texts)
-//   piece        station_id, run_id, piece_id, verdict, started, cycle_ms
-//   measurement  station_id, run_id, piece_id, step, result ("major"/"minor"), value, unit,
-//                low_limit, high_limit, pass
+//                component, order_text, build, size (the operator's header texts),
+//                data_file_start (the data file's first line: a file written anew has another)
+//   piece        station_id, run_id, record, piece_id, verdict, started, cycle_ms,
+//                in_data_file (1 when the data file took the piece), data_file_piece (its
+//                place among the data file's pieces, 1 = first; none when not taken)
+//   measurement  station_id, run_id, record, step, result ("major"/"minor"), value, unit,
+//                low_limit, high_limit, pass, overrange (1: the result is over range or
+//                unreadable and has no value)
 //
-// Keys are natural: station id + run id + piece id names a piece wherever it is, so
-// storing it twice changes nothing. Times are local ISO texts ("2026-12-13T09:30:00.125").
-// The schema's version is kept in `schema_version`; the program creates the tables when
-// they are missing and brings an older version up to its own.
-constexpr int ResultsSchemaVersion = 2;
+// Keys are natural: station id + run id + record (the piece's number within its run; the
+// id the operator sees, "Q17", can repeat) names a piece wherever it is, so storing it
+// twice changes nothing. Times are the station's local time with its offset from UTC then,
+// ISO 8601 ("2026-12-13T09:30:00.125+01:00"): the hour repeated when summer time ends, and
+// stations in other time zones, are told apart.
+// The schema's version is kept in `schema_version`, beside the oldest version whose
+// programs can still write into these tables (`writable_from`); the program creates the
+// tables when they are missing and brings an older version up to its own. A program finding
+// a newer version writes into it while that allows its own version: the stations of a line
+// need not all be upgraded at once.
+constexpr int ResultsSchemaVersion = 3;
+// Version 3 names pieces by their record numbers, which no older program writes.
+constexpr int ResultsSchemaWritableFrom = 3;
 
-// Creates or upgrades the tables on `db`; an empty text, or what failed. A store written by
-// a newer program is refused, not changed.
+// `time` as the tables keep it: local time and its offset from UTC.
+QString ResultsTimeText(const QDateTime &time);
+
+// Creates or upgrades the tables on `db`; an empty text, or what failed. Tables of a newer
+// version are used as they are when they allow this program's version, else refused; they
+// are never changed.
 QString PrepareResultsSchema(QSqlDatabase &db);

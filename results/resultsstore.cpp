@@ -6,7 +6,6 @@
 #include "results/boundquery.h"
 #include "results/resultsschema.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,16 +26,6 @@ QVariant number(const std::optional<double> &value)
 QVariant text(const QString &value)
 {
     return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
-}
-
-QString fileHash(const QString &path)
-{
-    QByteArray content;
-    if (path.isEmpty())
-        return {};
-    if (!ReadStationFile(path, content, FileLimit::TestProgram).isEmpty())
-        return {};
-    return QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
 }
 
 // Rolls back unless committed: a failed statement leaves nothing half stored.
@@ -83,7 +72,7 @@ QString ResultsStore::stationIdPath()
 
 QString ResultsStore::timeText(const QDateTime &time)
 {
-    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    return ResultsTimeText(time);
 }
 
 QString ResultsStore::open(const QString &path, const QString &idPath)
@@ -98,7 +87,16 @@ QString ResultsStore::open(const QString &path, const QString &idPath)
     QSqlDatabase db = QSqlDatabase::database(connection);
     // The replication reads and marks the same file from its thread: a moment's wait for
     // it, never a failed piece.
-    QString problem = ExecSqlite(connection, {QStringLiteral("PRAGMA busy_timeout = 2000")});
+    // A log left large (by a long run, or on a disk that filled) is written back and cut to
+    // nothing. The log is written back every 32 pages (about 5 pieces of 20 steps) and kept
+    // at 128 KB: a log that grew to the default 4 MB would take the room that writing it
+    // back needs, and a nearly full disk would stay stuck.
+    QString problem = ExecSqlite(connection,
+                                 {QStringLiteral("PRAGMA busy_timeout = 2000"),
+                                  QStringLiteral("PRAGMA wal_autocheckpoint = 32"),
+                                  QStringLiteral("PRAGMA journal_size_limit = 131072")});
+    if (problem.isEmpty()) // a log that cannot be written back yet is no reason to stop
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     if (problem.isEmpty())
         problem = PrepareResultsSchema(db);
     if (problem.isEmpty()) {
@@ -153,8 +151,14 @@ void ResultsStore::close()
 
 QString ResultsStore::startRun(const ResultsRun &run, const QString &time)
 {
-    const QString key = QStringList{run.program, run.programFile, run.dataFile, run.component,
-                                    run.order, run.buildDescription, run.size}
+    const QString key = QStringList{run.program,
+                                    run.programHash,
+                                    run.dataFile,
+                                    run.dataFileStart,
+                                    run.component,
+                                    run.order,
+                                    run.buildDescription,
+                                    run.size}
                             .join(QChar(0));
     if (key == m_runKey)
         return {};
@@ -163,71 +167,163 @@ QString ResultsStore::startRun(const ResultsRun &run, const QString &time)
     if (const QString problem = ExecBound(
             query,
             QStringLiteral("INSERT INTO run (station_id, run_id, program, program_hash, data_file, "
-                           "started, ended, component, order_text, build, size) VALUES "
-                           "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {text(m_stationId), text(id), text(run.program), text(fileHash(run.programFile)),
-             text(run.dataFile), text(time), text(time), text(run.component), text(run.order),
-             text(run.buildDescription), text(run.size)});
+                           "data_file_start, started, ended, component, order_text, build, size) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {text(m_stationId),
+             text(id),
+             text(run.program),
+             text(run.programHash),
+             text(run.dataFile),
+             text(run.dataFileStart),
+             text(time),
+             text(time),
+             text(run.component),
+             text(run.order),
+             text(run.buildDescription),
+             text(run.size)});
         !problem.isEmpty())
         return problem;
     m_runKey = key;
     m_runId = id;
+    m_lastRecord = 0;
     return {};
 }
 
-QString ResultsStore::storePiece(const ResultsRun &run, const ResultsPiece &piece)
+QString ResultsStore::insertPiece(qint64 record, const ResultsPiece &piece)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection);
+    const QString started = timeText(piece.started);
+    QSqlQuery query(db);
+    QString problem
+        = ExecBound(query,
+                    QStringLiteral("UPDATE run SET ended = ? WHERE station_id = ? AND run_id = ?"),
+                    {timeText(piece.started.addMSecs(piece.cycleMs)), m_stationId, m_runId});
+    if (problem.isEmpty())
+        problem
+            = ExecBound(query,
+                        QStringLiteral("INSERT INTO piece (station_id, run_id, record, "
+                                       "piece_id, verdict, started, cycle_ms, in_data_file, "
+                                       "data_file_piece) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        {text(m_stationId),
+                         text(m_runId),
+                         QVariant(record),
+                         text(piece.pieceId),
+                         QVariant(piece.passed ? QStringLiteral("PASS") : QStringLiteral("FAIL")),
+                         QVariant(started),
+                         QVariant(piece.cycleMs),
+                         QVariant(piece.dataFilePiece ? 1 : 0),
+                         piece.dataFilePiece ? QVariant(*piece.dataFilePiece)
+                                             : QVariant(QMetaType::fromType<qint64>())});
+    if (!problem.isEmpty())
+        return problem;
+
+    query.prepare(QStringLiteral(
+        "INSERT INTO measurement (station_id, run_id, record, step, result, value, unit, "
+        "low_limit, high_limit, pass, overrange) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const ResultsMeasurement &m : piece.measurements) {
+        for (const QVariant &value :
+             {text(m_stationId),
+              text(m_runId),
+              QVariant(record),
+              QVariant(m.step),
+              QVariant(m.major ? QStringLiteral("major") : QStringLiteral("minor")),
+              number(m.value),
+              text(m.unit),
+              number(m.low),
+              number(m.high),
+              QVariant(m.pass ? 1 : 0),
+              QVariant(m.overrange ? 1 : 0)})
+            query.addBindValue(value);
+        if (!query.exec())
+            return query.lastError().text();
+    }
+    query.finish();
+    return {};
+}
+
+QString ResultsStore::storePieces(const ResultsRun &run, const QList<ResultsPiece> &pieces)
 {
     if (!isOpen())
         return QStringLiteral("The results store is not open.");
+    if (pieces.isEmpty())
+        return {};
+    const QString problem = writePieces(run, pieces);
+    // On a nearly full disk the write-ahead log cannot grow: moved into the store and cut to
+    // nothing, it makes room for the pieces.
+    if (problem.contains(QLatin1String("disk is full")) && truncateLog())
+        return writePieces(run, pieces);
+    return problem;
+}
+
+bool ResultsStore::truncateLog()
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection));
+    // Its row tells whether the log could be written back whole (first column 0).
+    return query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) && query.next()
+           && query.value(0).toInt() == 0;
+}
+
+QString ResultsStore::writePieces(const ResultsRun &run, const QList<ResultsPiece> &pieces)
+{
     QElapsedTimer timer;
     timer.start();
     QSqlDatabase db = QSqlDatabase::database(m_connection);
-    const QString started = timeText(piece.started);
-    const QString ended = timeText(piece.started.addMSecs(piece.cycleMs));
     const QString previousRun = m_runKey;
     const auto failed = [&](const QString &reason) {
         // A run made in a transaction that failed is made again with the next piece.
         if (m_runKey != previousRun)
             m_runKey.clear();
         return QStringLiteral("Piece %1 could not be written to the results store %2: %3")
-            .arg(piece.pieceId, QDir::toNativeSeparators(m_path), reason);
+            .arg(pieces.constFirst().pieceId, QDir::toNativeSeparators(m_path), reason);
     };
     Transaction transaction(db);
     if (!transaction.isOpen())
         return failed(db.lastError().text());
-    if (const QString problem = startRun(run, started); !problem.isEmpty())
+    if (const QString problem = startRun(run, timeText(pieces.constFirst().started));
+        !problem.isEmpty())
         return failed(problem);
-
-    QSqlQuery query(db);
-    QString problem = ExecBound(
-        query, QStringLiteral("UPDATE run SET ended = ? WHERE station_id = ? AND run_id = ?"),
-        {ended, m_stationId, m_runId});
-    if (problem.isEmpty())
-        problem = ExecBound(query,
-                            QStringLiteral("INSERT INTO piece (station_id, run_id, piece_id, "
-                                           "verdict, started, cycle_ms) VALUES (?, ?, ?, ?, ?, ?)"),
-                            {text(m_stationId), text(m_runId), text(piece.pieceId),
-                             QVariant(piece.passed ? QStringLiteral("PASS") : QStringLiteral("FAIL")),
-                             QVariant(started), QVariant(piece.cycleMs)});
-    if (!problem.isEmpty())
-        return failed(problem);
-
-    query.prepare(QStringLiteral(
-        "INSERT INTO measurement (station_id, run_id, piece_id, step, result, value, unit, "
-        "low_limit, high_limit, pass) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const ResultsMeasurement &m : piece.measurements) {
-        for (const QVariant &value :
-             {text(m_stationId), text(m_runId), text(piece.pieceId),
-              QVariant(m.step), QVariant(m.major ? QStringLiteral("major") : QStringLiteral("minor")),
-              number(m.value), text(m.unit), number(m.low), number(m.high),
-              QVariant(m.pass ? 1 : 0)})
-            query.addBindValue(value);
-        if (!query.exec())
-            return failed(query.lastError().text());
+    // Numbered on from the last piece stored in the run; a piece that failed keeps no number.
+    qint64 record = m_lastRecord;
+    for (const ResultsPiece &piece : pieces) {
+        if (const QString problem = insertPiece(++record, piece); !problem.isEmpty())
+            return failed(problem);
     }
-    query.finish();
     if (!transaction.commit())
         return failed(db.lastError().text());
+    m_lastRecord = record;
     m_lastStoreMs = double(timer.nsecsElapsed()) / 1e6;
     return {};
+}
+
+QString ResultsStore::storePiece(const ResultsRun &run, const ResultsPiece &piece)
+{
+    return storePieces(run, {piece});
+}
+
+QString ResultsStore::heldDataFilePieces(const QString &dataFile,
+                                         const QString &startLine,
+                                         QSet<qint64> *held)
+{
+    held->clear();
+    if (!isOpen())
+        return QStringLiteral("The results store is not open.");
+    // Pieces stored before their places were kept came from the start of the file on.
+    QSqlQuery query(QSqlDatabase::database(m_connection));
+    if (const QString problem = ExecBound(
+            query,
+            QStringLiteral("SELECT p.data_file_piece FROM piece p JOIN run r ON r.station_id = "
+                           "p.station_id AND r.run_id = p.run_id WHERE r.station_id = ? AND "
+                           "r.data_file = ? AND (r.data_file_start = ? OR r.data_file_start = '') "
+                           "AND p.in_data_file = 1"),
+            {m_stationId, dataFile, startLine});
+        !problem.isEmpty())
+        return problem;
+    qint64 unplaced = 0;
+    while (query.next()) {
+        if (query.value(0).isNull())
+            held->insert(++unplaced);
+        else
+            held->insert(query.value(0).toLongLong());
+    }
+    return query.lastError().isValid() ? query.lastError().text() : QString();
 }

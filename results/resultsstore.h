@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -10,8 +11,9 @@
 struct ResultsRun
 {
     QString program;     // the test program's file name
-    QString programFile; // its path, whose content is hashed
-    QString dataFile;
+    QString programHash; // of the program as measured, edits not saved included
+    QString dataFile;    // empty: no data file was open
+    QString dataFileStart; // the data file's first line
     QString component;
     QString order;
     QString buildDescription;
@@ -19,7 +21,7 @@ struct ResultsRun
 };
 
 // One result of a piece: the value in the unit of the step's limits, as the data file
-// stores it (none when the analyser gave no number).
+// stores it; none when the result is over range or unreadable (`overrange`).
 struct ResultsMeasurement
 {
     int step = 0;
@@ -29,20 +31,25 @@ struct ResultsMeasurement
     std::optional<double> low;
     std::optional<double> high;
     bool pass = false;
+    bool overrange = false;
 };
 
 struct ResultsPiece
 {
-    QString pieceId; // as in the data file, e.g. "Q17"
+    QString pieceId; // as in the data file, e.g. "Q17"; can repeat within a run
     bool passed = false;
     QDateTime started;
     qint64 cycleMs = 0;
+    // Its place among the data file's pieces (1 = first); none when the data file did not
+    // take it.
+    std::optional<qint64> dataFilePiece;
     QList<ResultsMeasurement> measurements;
 };
 
 // The results store on the station: `Database/results.sqlite` of the station folder, beside
-// the data files. Every counted piece goes in with its results in one transaction; a run
-// row names the program, its file's hash, the data file and the header texts. The station
+// the data files. Every counted piece goes in with its results in one transaction, also one
+// the data file did not take; a run row names the program, the hash of the program as
+// measured, the data file and the header texts. The station
 // has a stable id of its own, kept in `Database/station.id`.
 class ResultsStore
 {
@@ -66,15 +73,26 @@ public:
 
     // Stores a counted piece of `run` in one transaction; an empty text, or what failed.
     QString storePiece(const ResultsRun &run, const ResultsPiece &piece);
+    // Stores the pieces of `run` in one transaction: all or none.
+    QString storePieces(const ResultsRun &run, const QList<ResultsPiece> &pieces);
+    // The places (1 = first) among the pieces of the data file `dataFile`, begun with
+    // `startLine`, that the store holds.
+    QString
+    heldDataFilePieces(const QString &dataFile, const QString &startLine, QSet<qint64> *held);
     // How long the last storePiece took, in milliseconds.
     double lastStoreMs() const { return m_lastStoreMs; }
 
-    // The local time text the store keeps.
+    // The time text the store keeps: local time with its offset from UTC.
     static QString timeText(const QDateTime &time);
 
 private:
     QString readOrMakeStationId(const QString &idPath);
     QString startRun(const ResultsRun &run, const QString &time);
+    QString writePieces(const ResultsRun &run, const QList<ResultsPiece> &pieces);
+    // Writes the log back into the store and cuts it to nothing; false when it could not.
+    bool truncateLog();
+    // The piece's rows in the run being stored, inside the caller's transaction.
+    QString insertPiece(qint64 record, const ResultsPiece &piece);
 
     QString m_connection;
     QString m_path;
@@ -82,5 +100,7 @@ private:
     // The run being stored: a new one when the program, data file or header texts change.
     QString m_runKey;
     QString m_runId;
+    // The record number of the run's last piece stored.
+    qint64 m_lastRecord = 0;
     double m_lastStoreMs = 0;
 };

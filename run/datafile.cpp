@@ -187,6 +187,21 @@ QString ReadDataFileLines(const QString &path, QStringList *lines, QString *cutL
     return {};
 }
 
+TDataFileInfo DataFileInfoOf(const QStringList &lines)
+{
+    // "COMPONENT;text;": the text as typed, a ";" in it included.
+    const auto headerText = [&](int line, const QString &name) {
+        const QString text = lines.value(line);
+        if (!text.startsWith(name) || !text.endsWith(Separator))
+            return QString();
+        return text.mid(name.size(), text.size() - name.size() - 1);
+    };
+    return {headerText(1, QStringLiteral("COMPONENT;")),
+            headerText(2, QStringLiteral("ORDER;")),
+            headerText(3, QStringLiteral("BUILD DESCRIPTION;")),
+            headerText(4, QStringLiteral("SIZE;"))};
+}
+
 QString ReadDataFileSummary(const QString &path, TDataFileSummary *summary)
 {
     const QString name = fileName(path);
@@ -204,6 +219,8 @@ QString ReadDataFileSummary(const QString &path, TDataFileSummary *summary)
         return QStringLiteral("The file %1 is no data file: no empty line ends its header.")
             .arg(name);
 
+    found.startLine = lines.constFirst();
+    found.info = DataFileInfoOf(lines);
     const QStringList pieces = lines.mid(headerEnd + 1);
     found.pieces = pieces.size();
     for (const QString &piece : pieces) {

@@ -76,6 +76,9 @@ QString AppendDataLine(const QString &path, const QString &line);
 // with "START;").
 QString ReadDataFileLines(const QString &path, QStringList *lines, QString *cutLine = nullptr);
 
+// The operator's texts of a data file's header, from its lines.
+TDataFileInfo DataFileInfoOf(const QStringList &lines);
+
 // What a data file tells about the pieces already in it.
 struct TDataFileSummary
 {
@@ -87,6 +90,10 @@ struct TDataFileSummary
     // counts above leave it out; `wholeSize` is the file's size up to its last whole line.
     std::optional<QString> cutLine;
     qint64 wholeSize = 0;
+    // The first line ("START;" with the date and time the file was written anew).
+    QString startLine;
+    // The operator's texts of its header.
+    TDataFileInfo info;
 };
 // Reads an existing data file. Returns an empty text, or a message naming the file and what
 // is wrong with it (missing, unreadable, not a data file, a last piece without a "Q" id).

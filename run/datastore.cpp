@@ -91,6 +91,8 @@ bool TDataStore::CreateDataFile(const QString &path)
         return false;
     }
     setFile(path);
+    m_piecesBefore = 0;
+    m_startLine = header.constFirst();
     return true;
 }
 
@@ -108,6 +110,11 @@ bool TDataStore::ResumeDataFile(const QString &path)
     if (summary.lastPieceNumber)
         m_state.pieceNumber = *summary.lastPieceNumber;
     setFile(path);
+    m_piecesBefore = summary.pieces;
+    m_startLine = summary.startLine;
+    // Pieces added go under the texts of the file they continue.
+    m_info = summary.info;
+    emit dataFileContinued(path);
     return true;
 }
 

@@ -36,6 +36,10 @@ public:
     bool isFull() const;
     // Pieces written into the data file since it was created or continued.
     qint64 storedPieces() const { return m_stored; }
+    // Pieces the data file holds, those it had when it was continued included.
+    qint64 filePieces() const { return m_piecesBefore + m_stored; }
+    // The data file's first line: a file written anew has another.
+    QString startLine() const { return m_startLine; }
     // No operator watches (headless runs): a data file whose last line was cut off is cut
     // back to its last whole line without asking.
     void setUnattended(bool unattended) { m_unattended = unattended; }
@@ -65,6 +69,8 @@ signals:
     void storeStatusChanged(const QString &text);
     // The store went off because the file named in `message` failed.
     void dataFileFailed(const QString &message);
+    // An existing data file is continued: the pieces it holds are the record.
+    void dataFileContinued(const QString &path);
 
 private:
     bool CreateDataFile(const QString &path);
@@ -86,6 +92,8 @@ private:
     bool m_on = false;
     bool m_unattended = false;
     qint64 m_stored = 0;
+    qint64 m_piecesBefore = 0;
+    QString m_startLine;
     QString m_path;
     QString m_fileName;
     TDataFileInfo m_info;

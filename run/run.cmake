@@ -8,6 +8,7 @@ target_sources(ravik_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/datafiledialogs.h
     ${CMAKE_CURRENT_LIST_DIR}/datastore.h ${CMAKE_CURRENT_LIST_DIR}/datastore.cpp
     ${CMAKE_CURRENT_LIST_DIR}/resultsrecording.h ${CMAKE_CURRENT_LIST_DIR}/resultsrecording.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/resultscatchup.h ${CMAKE_CURRENT_LIST_DIR}/resultscatchup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/runcontroller.h ${CMAKE_CURRENT_LIST_DIR}/runcontroller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/runstep.cpp
     ${CMAKE_CURRENT_LIST_DIR}/singletest.cpp

@@ -7,6 +7,7 @@
 #include "instrument/driver7180.h"
 #include "language/translations.h"
 #include "link/controllerlink.h"
+#include "run/resultscatchup.h"
 #include "run/resultsrecording.h"
 #include "run/runlogging.h"
 #include "station/stationcore.h"
@@ -54,6 +55,7 @@ TRunController::TRunController(StationCore &core, Driver7180 &driver, QObject *p
             &TTestFileCommands::openAutomaticDataFile,
             &m_store,
             &TDataStore::AutoOpenDataFile);
+    connect(&m_store, &TDataStore::dataFileContinued, this, &TRunController::catchUpResults);
     connect(&m_driver, &Driver7180::dcDelayActiveChanged, &m_display, &TResultDisplay::setDcDelay);
     connect(
         &m_driver, &Driver7180::dcDelayTextChanged, &m_display, &TResultDisplay::setDcDelayText);
@@ -251,15 +253,22 @@ void TRunController::runOnePass()
     finishPiece();
 }
 
-void TRunController::recordResults(qint64 cycleMs)
+void TRunController::recordResults(qint64 cycleMs, bool storing, bool taken)
 {
     if (!m_results.isOpen())
         return;
-    const QString problem = m_results.storePiece(
-        RunForResults(m_program, m_store),
-        PieceForResults(m_run.finishedPiece(), m_run.PassResults, m_passStartTime, cycleMs));
-    if (problem.isEmpty())
+    ResultsPiece piece
+        = PieceForResults(m_run.finishedPiece(), m_run.PassResults, m_passStartTime, cycleMs);
+    if (taken)
+        piece.dataFilePiece = m_store.filePieces();
+    const QString problem = m_results.storePiece(RunForResults(m_program, m_store, storing), piece);
+    if (problem.isEmpty()) {
+        // Taking pieces again, the store gets those it missed from the data file.
+        if (std::exchange(m_resultsMissed, false) && storing && m_store.isOn())
+            catchUpResults(m_store.path());
         return;
+    }
+    m_resultsMissed = true;
     // The data file holds the piece; the store is a record beside it. Said once, so a
     // store that keeps failing does not stop the line.
     qCWarning(lcRun) << problem;
@@ -270,6 +279,18 @@ void TRunController::recordResults(qint64 cycleMs)
                                      "takes pieces again once it can."),
             mkWarning);
     }
+}
+
+void TRunController::catchUpResults(const QString &dataFile)
+{
+    if (!m_results.isOpen())
+        return;
+    qint64 added = 0;
+    if (const QString problem = CatchUpDataFile(m_results, dataFile, &added); !problem.isEmpty())
+        qCWarning(lcRun).noquote() << "the results store lacks pieces of the data file:" << problem;
+    else if (added > 0)
+        qCInfo(lcRun).noquote() << added << "pieces of the data file" << dataFile
+                                << "added to the results store";
 }
 
 void TRunController::finishPiece()
@@ -296,10 +317,12 @@ void TRunController::finishPiece()
     // One cycle time for the report and the results store: the piece's, up to its record.
     const qint64 cycleMs = TickCount() - m_passStart;
     const qint64 storedBefore = m_store.storedPieces();
-    if (m_store.isOn())
+    const bool storing = m_store.isOn();
+    if (storing)
         m_store.AppendPiece();
-    if (m_store.storedPieces() > storedBefore)
-        recordResults(cycleMs);
+    // The store option decides what the data file holds; the results store keeps every
+    // counted piece with its verdict.
+    recordResults(cycleMs, storing, m_store.storedPieces() > storedBefore);
     m_driver.BiasOff();
     emit pieceFinished(m_run.PieceRecord.value(0), passed, cycleMs);
     if (m_store.isOn() && m_store.isFull()) {

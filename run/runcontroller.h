@@ -101,8 +101,11 @@ private:
     void runAutomodeLoop();
     void runOnePass();
     void finishPiece();
-    // The piece the data file has just taken, into the results store.
-    void recordResults(qint64 cycleMs);
+    // The piece just counted, into the results store, whether the data file took it or not
+    // (`storing`: the data store was on for it).
+    void recordResults(qint64 cycleMs, bool storing, bool taken);
+    // The pieces of the data file that the results store lacks, into it.
+    void catchUpResults(const QString &dataFile);
     void RunStep();
     void writeNormalRows(int step);
     void writeTransformerRow(int step);
@@ -143,6 +146,8 @@ private:
     qint64 m_passStart = 0;
     QDateTime m_passStartTime;
     bool m_resultsFailureTold = false;
+    // A piece could not be stored in the results store since it last took one.
+    bool m_resultsMissed = false;
     // The step the "Step:" label names since the last START; 0: the current step.
     int m_labelStep = 0;
     // The link's failure has been told in the pass in progress.

@@ -8,3 +8,6 @@ target_compile_definitions(tst_commandline PRIVATE RAVIK_VIEW_BINARY="$<TARGET_F
 add_dependencies(tst_commandline ravik-view)
 ravik_add_test(tst_resultscommands ${CMAKE_CURRENT_LIST_DIR}/tst_resultscommands.cpp
                LIBS ravik_core)
+# The commands that only read are run as the operator runs them.
+target_compile_definitions(tst_resultscommands PRIVATE RAVIK_VIEW_BINARY="$<TARGET_FILE:ravik-view>")
+add_dependencies(tst_resultscommands ravik-view)

@@ -12,8 +12,8 @@
 // of its start-up and its passes: the data file keeps whole lines only, its piece numbers run
 // on without gaps or repeats from one run to the next, and a run after the last kill
 // continues the file. The results store beside it holds the same pieces, except at most the
-// one being written at each kill. The moments come from a fixed seed, so a failure can be
-// replayed.
+// one being written at the last kill: each start adds from the data file what the store
+// missed. The moments come from a fixed seed, so a failure can be replayed.
 class TestKilledRun : public QObject
 {
     Q_OBJECT
@@ -25,7 +25,7 @@ private:
     // Checks the data file: whole lines, one header, pieces Q1..Qn in order. Returns n, or
     // -1 after a failed check.
     int checkDataFile();
-    // The pieces of the station's results store, in the order stored.
+    // The pieces of the station's results store, in the order of the data file.
     QStringList storedPieces(const QString &station);
 
     QTemporaryDir m_dir;
@@ -98,7 +98,9 @@ QStringList TestKilledRun::storedPieces(const QString &station)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("kill"));
         db.setDatabaseName(station + QStringLiteral("/Database/results.sqlite"));
         QSqlQuery query(db);
-        if (db.open() && query.exec(QStringLiteral("SELECT piece_id FROM piece ORDER BY rowid"))) {
+        if (db.open()
+            && query.exec(QStringLiteral("SELECT piece_id FROM piece ORDER BY "
+                                         "data_file_piece"))) {
             while (query.next())
                 pieces << query.value(0).toString();
         }
@@ -146,7 +148,7 @@ void TestKilledRun::killedRunsLeaveWholeLinesAndContinue()
                  qPrintable(QStringLiteral("kill %1 after %2 ms").arg(kill).arg(ms)));
         pieces = counted;
         const QStringList stored = storedPieces(station);
-        QVERIFY2(storeFollowsDataFile(stored, pieces, kill),
+        QVERIFY2(storeFollowsDataFile(stored, pieces, 1),
                  qPrintable(QStringLiteral("kill %1: data file Q1..Q%2, store %3")
                                 .arg(kill)
                                 .arg(pieces)
@@ -162,7 +164,8 @@ void TestKilledRun::killedRunsLeaveWholeLinesAndContinue()
     const QString report = QString::fromLocal8Bit(last.readAllStandardOutput());
     QVERIFY2(report.contains(QStringLiteral("Q%1 PASS").arg(pieces + 2)), qPrintable(report));
     const QStringList stored = storedPieces(station);
-    QVERIFY(storeFollowsDataFile(stored, pieces + 2, Kills));
+    QVERIFY2(storeFollowsDataFile(stored, pieces + 2, 0),
+             qPrintable(stored.join(QLatin1Char(' '))));
     QCOMPARE(stored.mid(stored.size() - 2),
              QStringList({QStringLiteral("Q%1").arg(pieces + 1), QStringLiteral("Q%1").arg(pieces + 2)}));
 }

@@ -9,7 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStorageInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 
@@ -24,6 +30,13 @@ class TestResultsCommands : public QObject
 private slots:
     void demoRunsFillTheStoreAsTheDataFile_data();
     void demoRunsFillTheStoreAsTheDataFile();
+    void everyCountedPieceIsRecorded_data();
+    void everyCountedPieceIsRecorded();
+    void aContinuedDataFileGivesItsTexts();
+    void aPieceTheStoreMissedComesFromTheDataFile();
+    void aStoreOnAFullDiskTakesPiecesAgain();
+    void aMistypedStationIsNeverMade_data();
+    void aMistypedStationIsNeverMade();
     void centralYieldIsTheSumOfTheStations();
     void aServerStoppedDuringARunLosesAndDuplicatesNothing();
 
@@ -96,6 +109,100 @@ QList<QStringList> dataFilePieces(const QString &path)
     return pieces;
 }
 
+// A two-step program on the test fixture's 1 mH inductor; with a low limit above 1 mH its
+// first step fails.
+QByteArray coilProgram(const QByteArray &low)
+{
+    return "Last saved Jan 15, 2024;10:30:00 AM;Coil.ziz;;;\r\n"
+           "S1;Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;"
+           + low
+           + ";1.1;mH;OFF;0;0;Ohm;Series;Medium;1;0;2;0;Inductance;;0 Sec.;;\r\n"
+             "S2;Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;0.9;1.1;mH;Q;2;5;Q;Series;Medium;"
+             "1;0;2;0;Inductance and Q;;0 Sec.;;\r\n";
+}
+
+// The first column of `statement` on the station's results store, one text per row.
+QStringList storeRows(const LinkTestStation &t, const QByteArray &statement)
+{
+    QStringList rows;
+    {
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rows"));
+        db.setDatabaseName(t.station.path(QStringLiteral("Database/results.sqlite")));
+        QSqlQuery query(db);
+        if (!db.open() || !query.exec(QString::fromUtf8(statement)))
+            rows << query.lastError().text();
+        while (query.next())
+            rows << query.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("rows"));
+    return rows;
+}
+
+int runCoil(LinkTestStation &t, int passes)
+{
+    QString report;
+    QTextStream out(&report);
+    return RunHeadless({"Coil.ziz",
+                        "--passes",
+                        QString::number(passes),
+                        "--data",
+                        t.station.path(QStringLiteral("lot.csv")),
+                        "--virtual-time",
+                        "--station",
+                        t.station.path()},
+                       out);
+}
+
+// A small file system of its own (tmpfs) mounted at a folder for the test's lifetime.
+class SmallFileSystem
+{
+public:
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_dir.path()});
+    }
+    // Mounts `kilobytes` of room; an empty text or why it cannot be had.
+    QString mount(int kilobytes)
+    {
+        QProcess mount;
+        mount.start(QStringLiteral("mount"),
+                    {"-t",
+                     "tmpfs",
+                     "-o",
+                     QStringLiteral("size=%1k").arg(kilobytes),
+                     "tmpfs",
+                     m_dir.path()});
+        if (!mount.waitForFinished(30000) || mount.exitCode() != 0)
+            return QString::fromLocal8Bit(mount.readAllStandardError()) + mount.errorString();
+        m_mounted = true;
+        return {};
+    }
+    QString path() const { return m_dir.path(); }
+    // Grows or shrinks the file "filler" until `free` bytes are left (as far as it can).
+    bool leave(qint64 free)
+    {
+        QFile filler(m_dir.filePath(QStringLiteral("filler")));
+        if (!filler.open(QIODevice::ReadWrite))
+            return false;
+        QStorageInfo room(m_dir.path());
+        const qint64 size = qMax<qint64>(0, filler.size() + room.bytesAvailable() - free);
+        if (size < filler.size())
+            return filler.resize(size);
+        // Written, not only sized, so the room is really taken.
+        filler.seek(filler.size());
+        const QByteArray block(4096, 'x');
+        while (filler.size() < size && filler.write(block) == block.size())
+            filler.flush();
+        return true;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
+
 double numberOf(QString text)
 {
     return text.replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
@@ -156,14 +263,228 @@ void TestResultsCommands::demoRunsFillTheStoreAsTheDataFile()
             const QStringList &stored = rows.at(row);
             QCOMPARE(stored.at(2), program);
             QCOMPARE(stored.at(3), t.station.path(QStringLiteral("lot.csv")));
-            QCOMPARE(stored.at(5), piece.first());
-            QCOMPARE(stored.at(6), piece.constLast());
-            QCOMPARE(stored.at(8), cycles.value(piece.first()));
-            QCOMPARE(numberOf(stored.at(11)), numberOf(piece.at(1 + 2 * r)));
-            QCOMPARE(stored.at(12), piece.at(2 + 2 * r));
+            QCOMPARE(stored.at(6), piece.first());
+            QCOMPARE(stored.at(7), piece.constLast());
+            QCOMPARE(stored.at(9), cycles.value(piece.first()));
+            QCOMPARE(numberOf(stored.at(12)), numberOf(piece.at(1 + 2 * r)));
+            QCOMPARE(stored.at(14), piece.at(2 + 2 * r));
         }
     }
     QCOMPARE(row, rows.size());
+}
+
+void TestResultsCommands::everyCountedPieceIsRecorded_data()
+{
+    QTest::addColumn<bool>("inputNumber"); // the piece number asked ("InputNumberFlag=1")
+    QTest::addColumn<QString>("storeOption");
+    QTest::addColumn<QByteArray>("low");
+    QTest::addColumn<QStringList>("inDataFile");
+    QTest::addColumn<QString>("yieldTotal");
+    QTest::newRow("piece number asked, left at 0")
+        << true << "0" << QByteArray("0.9") << QStringList{"Q0 PASS", "Q0 PASS", "Q0 PASS"}
+        << "3 +0 +100.00 %";
+    QTest::newRow("every piece, failing")
+        << false << "0" << QByteArray("1.05") << QStringList{"Q1 FAIL", "Q2 FAIL", "Q3 FAIL"}
+        << "3 +3 +0.00 %";
+    QTest::newRow("passed pieces only, failing")
+        << false << "1" << QByteArray("1.05") << QStringList{} << "3 +3 +0.00 %";
+    QTest::newRow("passed pieces only, passing")
+        << false << "1" << QByteArray("0.9") << QStringList{"Q1 PASS", "Q2 PASS", "Q3 PASS"}
+        << "3 +0 +100.00 %";
+}
+
+void TestResultsCommands::everyCountedPieceIsRecorded()
+{
+    QFETCH(bool, inputNumber);
+    QFETCH(QString, storeOption);
+    QFETCH(QByteArray, low);
+    QFETCH(QStringList, inDataFile);
+    QFETCH(QString, yieldTotal);
+    LinkTestStation t;
+    QVERIFY(t.isReady());
+    LinkLog::instance().close();
+    const QString settingsPath = t.station.path(QStringLiteral("ravik.dsf"));
+    QByteArray settings = readAll(settingsPath);
+    QVERIFY(settings.contains("InputNumberFlag=0;"));
+    if (inputNumber)
+        settings.replace("InputNumberFlag=0;", "InputNumberFlag=1;");
+    QVERIFY(writeAll(settingsPath, settings));
+    QVERIFY(writeAll(t.station.path(QStringLiteral("Ziz/Coil.ziz")), coilProgram(low)));
+    const QString data = t.station.path(QStringLiteral("lot.csv"));
+    QString report;
+    QTextStream out(&report);
+    RunHeadless({"Coil.ziz",
+                 "--passes",
+                 "3",
+                 "--data",
+                 data,
+                 "--store-option",
+                 storeOption,
+                 "--virtual-time",
+                 "--station",
+                 t.station.path()},
+                out);
+
+    QStringList taken;
+    for (const QStringList &piece : dataFilePieces(data))
+        taken << piece.first() + QLatin1Char(' ') + piece.constLast();
+    QCOMPARE(taken, inDataFile);
+    const QString yield = command({"yield", "--station", t.station.path()});
+    QVERIFY2(yield.contains(QRegularExpression(QStringLiteral("\\ntotal +") + yieldTotal)),
+             qPrintable(yield + report));
+    // Three results a piece; the last column tells whether the data file took the piece.
+    const QString csv = t.station.path(QStringLiteral("export.csv"));
+    QVERIFY(command({"export", "--csv", csv, "--station", t.station.path()}).contains(csv));
+    const QList<QByteArray> rows = readAll(csv).trimmed().split('\n').mid(1);
+    QCOMPARE(rows.size(), 3 * 3);
+    QCOMPARE(rows.count(QByteArray()), 0);
+    qsizetype takenRows = 0;
+    for (const QByteArray &row : rows)
+        takenRows += row.endsWith(",1") ? 1 : 0;
+    QCOMPARE(takenRows, 3 * inDataFile.size());
+}
+
+void TestResultsCommands::aContinuedDataFileGivesItsTexts()
+{
+    LinkTestStation t;
+    QVERIFY(t.isReady());
+    LinkLog::instance().close();
+    QVERIFY(writeAll(t.station.path(QStringLiteral("Ziz/Coil.ziz")), coilProgram("0.9")));
+    const QString data = t.station.path(QStringLiteral("lot.csv"));
+    QVERIFY(writeAll(data,
+                     "START;Jan 15, 2024;10:30:00 AM;Coil.ziz;\r\nCOMPONENT;Choke 4;\r\n"
+                     "ORDER;A-17; east;\r\nBUILD DESCRIPTION;wound twice;\r\n"
+                     "SIZE;12 mm;\r\nS1;Normal;\r\nS2;Normal;\r\n\r\n"
+                     "Q1;1.00000;mH;1.00000;mH;3.142;Q;PASS;\r\n"));
+    QString report;
+    QTextStream out(&report);
+    QCOMPARE(
+        RunHeadless({"Coil.ziz", "--data", data, "--virtual-time", "--station", t.station.path()},
+                    out),
+        0);
+
+    QCOMPARE(storeRows(t,
+                       "SELECT DISTINCT component || '|' || order_text || '|' || build || '|' "
+                       "|| size || '|' || data_file_start FROM run WHERE data_file <> ''"),
+             QStringList({"Choke 4|A-17; east|wound twice|12 mm|"
+                          "START;Jan 15, 2024;10:30:00 AM;Coil.ziz;"}));
+}
+
+void TestResultsCommands::aPieceTheStoreMissedComesFromTheDataFile()
+{
+    LinkTestStation t;
+    QVERIFY(t.isReady());
+    LinkLog::instance().close();
+    QVERIFY(writeAll(t.station.path(QStringLiteral("Ziz/Coil.ziz")), coilProgram("0.9")));
+    QCOMPARE(runCoil(t, 1), 0);
+    // The store refuses Q3 as a kill between the data file's append and the store's commit
+    // leaves it: in the data file, not in the store.
+    QCOMPARE(storeRows(t,
+                       "CREATE TRIGGER killed BEFORE INSERT ON piece WHEN NEW.piece_id = "
+                       "'Q3' BEGIN SELECT RAISE(ABORT, 'killed before its commit'); END"),
+             QStringList());
+    QCOMPARE(runCoil(t, 2), 0);
+    QCOMPARE(storeRows(t, "SELECT piece_id FROM piece ORDER BY rowid"), QStringList({"Q1", "Q2"}));
+    QCOMPARE(storeRows(t, "DROP TRIGGER killed"), QStringList());
+
+    // Continuing the file adds it; opening the file again adds nothing twice.
+    QCOMPARE(runCoil(t, 1), 0);
+    QCOMPARE(runCoil(t, 1), 0);
+    QCOMPARE(storeRows(t,
+                       "SELECT piece_id || ' ' || data_file_piece FROM piece "
+                       "ORDER BY data_file_piece"),
+             QStringList({"Q1 1", "Q2 2", "Q3 3", "Q4 4", "Q5 5"}));
+    // Its results as the data file holds them, under the steps of the file's header.
+    const QStringList line = dataFilePieces(t.station.path(QStringLiteral("lot.csv"))).at(2);
+    const char *ofQ3 = " FROM measurement m JOIN piece p USING (station_id, run_id, record) "
+                       "WHERE p.piece_id = 'Q3' ORDER BY m.step, m.result";
+    QCOMPARE(storeRows(t,
+                       QByteArray("SELECT m.step || ' ' || m.result || ' ' || m.unit || ' ' || "
+                                  "m.pass")
+                           + ofQ3),
+             QStringList({"1 major " + line.at(2) + " 1",
+                          "2 major " + line.at(4) + " 1",
+                          "2 minor " + line.at(6) + " 1"}));
+    const QStringList values = storeRows(t, QByteArray("SELECT m.value") + ofQ3);
+    QCOMPARE(values.size(), 3);
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(values.at(r).toDouble(), numberOf(line.at(1 + 2 * r)));
+    const QString yield = command({"yield", "--station", t.station.path()});
+    QVERIFY2(yield.contains(QRegularExpression(QStringLiteral("\\ntotal +5 +0 "))),
+             qPrintable(yield));
+}
+
+void TestResultsCommands::aStoreOnAFullDiskTakesPiecesAgain()
+{
+    LinkTestStation t;
+    QVERIFY(t.isReady());
+    LinkLog::instance().close();
+    QVERIFY(writeAll(t.station.path(QStringLiteral("Ziz/Coil.ziz")), coilProgram("0.9")));
+    // The station's databases on a small disk of their own; the data file stays on the big one.
+    SmallFileSystem disk;
+    if (const QString problem = disk.mount(4096); !problem.isEmpty())
+        QSKIP(qPrintable("A small file system cannot be mounted here (it needs root): " + problem));
+    const QString database = t.station.path(QStringLiteral("Database"));
+    for (const QString &name : QDir(database).entryList(QDir::Files))
+        QVERIFY(QFile::copy(QDir(database).filePath(name), QDir(disk.path()).filePath(name)));
+    QVERIFY(QDir(database).removeRecursively() && QFile::link(disk.path(), database));
+    QCOMPARE(runCoil(t, 1), 0);
+
+    // Nearly full from the start: 160 KB, less than the log grows to by default. Full after
+    // the tenth piece (the store fails once its free pages are used up), 256 KB freed after
+    // the fortieth.
+    QVERIFY(disk.leave(160 * 1024));
+    WatchedReport report([&](const QByteArray &text) {
+        if (text.endsWith("\n") && text.count('\n') == 10)
+            QVERIFY(disk.leave(0));
+        else if (text.endsWith("\n") && text.count('\n') == 40)
+            QVERIFY(disk.leave(256 * 1024));
+    });
+    QTextStream out(&report);
+    QCOMPARE(RunHeadless({"Coil.ziz", "--passes", "60", "--data",
+                          t.station.path(QStringLiteral("lot.csv")), "--virtual-time", "--station",
+                          t.station.path()},
+                         out),
+             0);
+    QVERIFY2(t.station.op.texts().join(QLatin1Char('\n')).contains(QLatin1String("disk is full")),
+             qPrintable(t.station.op.texts().join(QLatin1Char('\n'))));
+    QStringList expected;
+    for (int n = 1; n <= 61; ++n)
+        expected << QStringLiteral("Q%1").arg(n);
+    QCOMPARE(storeRows(t, "SELECT piece_id FROM piece ORDER BY data_file_piece"), expected);
+}
+
+void TestResultsCommands::aMistypedStationIsNeverMade_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("results yield") << QStringList{"results", "yield"};
+    QTest::newRow("results export") << QStringList{"results", "export", "--csv", "out.csv"};
+    QTest::newRow("print results") << QStringList{"print", "results", "lot.csv", "--pdf", "o.pdf"};
+    QTest::newRow("print spec") << QStringList{"print", "spec", "Coil.ziz", "--pdf", "o.pdf"};
+    QTest::newRow("gauss") << QStringList{"gauss", "lot.csv", "--step", "1", "--pdf", "o.pdf"};
+    QTest::newRow("sweep-show") << QStringList{"sweep-show", "sweep.dat"};
+}
+
+void TestResultsCommands::aMistypedStationIsNeverMade()
+{
+    QFETCH(QStringList, args);
+    QTemporaryDir dir;
+    const QString mistyped = dir.filePath(QStringLiteral("statoin"));
+    QProcess command;
+    command.setWorkingDirectory(dir.path());
+    command.start(QStringLiteral(RAVIK_VIEW_BINARY), args + QStringList{"--station", mistyped});
+    QVERIFY(command.waitForFinished(60000));
+    const QString told = QString::fromLocal8Bit(command.readAllStandardError());
+    QCOMPARE(command.exitCode(), 2);
+    QVERIFY2(told.contains(QLatin1String("no station folder")), qPrintable(told));
+    QVERIFY(!QFileInfo::exists(mistyped));
+    // A folder that holds something else is not made a station either.
+    QVERIFY(QDir().mkpath(mistyped));
+    command.start(QStringLiteral(RAVIK_VIEW_BINARY), args + QStringList{"--station", mistyped});
+    QVERIFY(command.waitForFinished(60000));
+    QCOMPARE(command.exitCode(), 2);
+    QCOMPARE(QDir(mistyped).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
 }
 
 void TestResultsCommands::centralYieldIsTheSumOfTheStations()

@@ -1,10 +1,15 @@
 #include "results/centraldatabase.h"
 #include "results/centralreplicator.h"
 #include "results/resultsquery.h"
+#include "results/resultsschema.h"
 #include "results/resultsstore.h"
+#include "tests/results/olderstore.h"
 #include "tests/support/pgtestcluster.h"
+#include "tests/support/watchedreport.h"
 
+#include <QScopeGuard>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +30,11 @@ private slots:
     void twoStationsAddUpAndNothingIsSentTwice();
     void aServerThatIsAwayOnlyDelays();
     void valuesAndTextsArriveExactly();
+    void anOlderCentralDatabaseIsUpgraded();
+    void anExportCutOffMidwayFails();
+    void tablesInTheSchemaOfTheSearchPath();
+    void anOlderStationWritesWhileTheNewerSchemaAllows_data();
+    void anOlderStationWritesWhileTheNewerSchemaAllows();
 
 private:
     // A database of its own for each test; its options.
@@ -69,6 +79,7 @@ bool storePieces(ResultsStore &store, int first, int count)
 
 void TestCentralReplication::initTestCase()
 {
+    UseBerlinTime();
     QString error;
     QVERIFY2(m_cluster.start(&error), qPrintable(error));
 }
@@ -240,8 +251,9 @@ void TestCentralReplication::valuesAndTextsArriveExactly()
     QCOMPARE(OpenCentralDatabase(central, QStringLiteral("exact")), QString());
     {
         QSqlQuery query(QSqlDatabase::database(QStringLiteral("exact")));
-        QVERIFY(query.exec(QStringLiteral("SELECT m.piece_id, m.value, m.unit, m.low_limit, "
-                                          "m.high_limit, r.program FROM measurement m JOIN run r "
+        QVERIFY(query.exec(QStringLiteral("SELECT p.piece_id, m.value, m.unit, m.low_limit, "
+                                          "m.high_limit, r.program FROM measurement m JOIN piece p "
+                                          "USING (station_id, run_id, record) JOIN run r "
                                           "USING (station_id, run_id) ORDER BY m.step")));
         const auto bits = [](double v) {
             quint64 b;
@@ -260,6 +272,148 @@ void TestCentralReplication::valuesAndTextsArriveExactly()
         QVERIFY(!query.next());
     }
     CloseCentralDatabase(QStringLiteral("exact"));
+}
+
+void TestCentralReplication::anOlderCentralDatabaseIsUpgraded()
+{
+    const QString central = freshDatabase("older");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("old"));
+        db.setHostName(m_cluster.host());
+        db.setPort(m_cluster.port());
+        db.setUserName(m_cluster.user());
+        db.setDatabaseName(QStringLiteral("older"));
+        QVERIFY(db.open());
+        QVERIFY(WriteVersion2Store(db));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("old"));
+
+    QCOMPARE(OpenCentralDatabase(central, QStringLiteral("older")), QString());
+    const QStringList pieces = StoredPieces(QSqlDatabase::database(QStringLiteral("older")));
+    CloseCentralDatabase(QStringLiteral("older"));
+    // Numbered as the station numbers its own copy of the same pieces, the times given the
+    // offset of the station's zone then.
+    QCOMPARE(pieces, UpgradedPieces);
+}
+
+void TestCentralReplication::anExportCutOffMidwayFails()
+{
+    const QString central = freshDatabase("cut");
+    const QString exporting = QStringLiteral("exporting");
+    const QString killer = QStringLiteral("killer");
+    QCOMPARE(OpenCentralDatabase(central, exporting), QString());
+    QCOMPARE(OpenCentralDatabase(central, killer), QString());
+    const auto closing = qScopeGuard([&] {
+        CloseCentralDatabase(exporting);
+        CloseCentralDatabase(killer);
+    });
+    // 20,000 pieces of 10 results: far more than the connection's buffers hold.
+    QSqlQuery fill(QSqlDatabase::database(killer));
+    for (const char *statement :
+         {"INSERT INTO station (station_id, host) VALUES ('s', 'h')",
+          "INSERT INTO run (station_id, run_id, program, program_hash, data_file, started, "
+          "ended, component, order_text, build, size) VALUES ('s', 'r', 'Coil.ziz', '', '', "
+          "'2026-12-13T08:00:00.000+01:00', '2026-12-13T09:00:00.000+01:00', '', '', '', '')",
+          "INSERT INTO piece (station_id, run_id, record, piece_id, verdict, started, cycle_ms) "
+          "SELECT 's', 'r', n, 'Q' || n, 'PASS', '2026-12-13T08:00:00.000+01:00', 900 "
+          "FROM generate_series(1, 20000) n",
+          "INSERT INTO measurement (station_id, run_id, record, step, result, value, unit, pass) "
+          "SELECT 's', 'r', p, s, 'major', 1.0, 'mH', 1 FROM generate_series(1, 20000) p, "
+          "generate_series(1, 10) s"})
+        QVERIFY2(fill.exec(QString::fromLatin1(statement)), qPrintable(fill.lastError().text()));
+    QSqlQuery pid(QSqlDatabase::database(exporting));
+    QVERIFY(pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next());
+    const qint64 backend = pid.value(0).toLongLong();
+    pid.finish();
+
+    // Once 1,000 lines have come, the server process that sends them ends, as a server
+    // killed or a network lost midway would.
+    bool cut = false;
+    WatchedReport out([&](const QByteArray &text) {
+        if (cut || text.count('\n') < 1000)
+            return;
+        cut = true;
+        QSqlQuery terminate(QSqlDatabase::database(killer));
+        QVERIFY(terminate.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(backend)));
+    });
+    QString problem;
+    const qint64 rows = ExportMeasurements(QSqlDatabase::database(exporting), {}, &out, &problem);
+    QVERIFY(cut);
+    QVERIFY2(out.text.count('\n') < 200000, qPrintable(QString::number(out.text.count('\n'))));
+    QCOMPARE(rows, -1);
+    QVERIFY2(problem.contains(QLatin1String("could not all be read")), qPrintable(problem));
+}
+
+void TestCentralReplication::tablesInTheSchemaOfTheSearchPath()
+{
+    // The line keeps its tables in a schema of its own, which the connections look in first.
+    const QString central = freshDatabase("user_schema");
+    QCOMPARE(OpenCentralDatabase(central, QStringLiteral("admin")), QString());
+    {
+        QSqlQuery query(QSqlDatabase::database(QStringLiteral("admin")));
+        for (const char *statement : {"DROP TABLE measurement, piece, run, station, schema_version",
+                                      "CREATE SCHEMA line",
+                                      "ALTER DATABASE user_schema SET search_path = line"})
+            QVERIFY2(query.exec(QString::fromLatin1(statement)),
+                     qPrintable(query.lastError().text()));
+    }
+    CloseCentralDatabase(QStringLiteral("admin"));
+
+    QTemporaryDir dir;
+    ResultsStore store;
+    QVERIFY(openStation(store, dir) && storePieces(store, 1, 3));
+    for (int round = 1; round <= 2; ++round) {
+        // Each push opens a connection of its own: the second finds the tables made by the first.
+        CentralReplicator replicator(store.path(), central);
+        const CentralReplicator::Outcome outcome = replicator.push();
+        QCOMPARE(outcome.problem, QString());
+        QCOMPARE(outcome.backlog, 0);
+        QVERIFY(storePieces(store, 3 + round, 1));
+    }
+    QCOMPARE(centralCount(central, QStringLiteral("line.piece")), 4);
+    QCOMPARE(centralCount(central, QStringLiteral("public.piece")), -1);
+}
+
+void TestCentralReplication::anOlderStationWritesWhileTheNewerSchemaAllows_data()
+{
+    QTest::addColumn<int>("writableFrom");
+    QTest::newRow("this version can write") << ResultsSchemaVersion;
+    QTest::newRow("only newer ones can") << ResultsSchemaVersion + 1;
+}
+
+void TestCentralReplication::anOlderStationWritesWhileTheNewerSchemaAllows()
+{
+    QFETCH(int, writableFrom);
+    const QByteArray name = "newer_" + QByteArray::number(writableFrom);
+    const QString central = freshDatabase(name.constData());
+    // A newer program moved the line's tables on: a column this one does not know.
+    QCOMPARE(OpenCentralDatabase(central, QStringLiteral("newer")), QString());
+    {
+        QSqlQuery query(QSqlDatabase::database(QStringLiteral("newer")));
+        for (const QString &statement :
+             {QStringLiteral("ALTER TABLE piece ADD COLUMN operator_name TEXT"),
+              QStringLiteral("DELETE FROM schema_version"),
+              QStringLiteral("INSERT INTO schema_version (version, writable_from) VALUES (%1, %2)")
+                  .arg(ResultsSchemaVersion + 1)
+                  .arg(writableFrom)})
+            QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
+    }
+    CloseCentralDatabase(QStringLiteral("newer"));
+
+    QTemporaryDir dir;
+    ResultsStore store;
+    QVERIFY(openStation(store, dir) && storePieces(store, 1, 3));
+    CentralReplicator replicator(store.path(), central);
+    const CentralReplicator::Outcome outcome = replicator.push();
+    if (writableFrom <= ResultsSchemaVersion) {
+        QCOMPARE(outcome.problem, QString());
+        QCOMPARE(centralCount(central, QStringLiteral("piece")), 3);
+    } else {
+        QVERIFY2(outcome.problem.contains(QStringLiteral("version %1 or later").arg(writableFrom)),
+                 qPrintable(outcome.problem));
+        QCOMPARE(outcome.backlog, 3);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCentralReplication)
