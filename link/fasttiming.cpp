@@ -66,11 +66,8 @@ bool ControllerLink::awaitMessageAvailable()
         case Collected::Failed:
             return false;
         case Collected::Expired:
-            // An analyser that answered the polls is still measuring or has nothing: an
-            // answer that comes after all must not be read as the next command's, so it
-            // is cleared before the operator is told.
-            if (polls > 1)
-                writeLine("++clr");
+            // The analyser is still measuring, or the poll itself got no answer; either is
+            // cleared before the operator is told (see reportNoAnswer).
             reportNoAnswer(polls > 1 ? QByteArray() : collected);
             return false;
         case Collected::Line:
