@@ -7,6 +7,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QStringList>
+#include <QUrl>
+#include <QUrlQuery>
 
 namespace {
 
@@ -14,8 +16,13 @@ namespace {
 // say otherwise: the replication waits, the station never does.
 const QString defaultConnectTimeout = QStringLiteral("5");
 
+// The URI form's scheme; libpq takes both.
+const QRegularExpression uriScheme(QStringLiteral(R"(^\s*postgres(?:ql)?://)"),
+                                   QRegularExpression::CaseInsensitiveOption);
+
 // key=value pairs, a value quoted in single quotes when it holds blanks.
-bool parseOptions(const QString &options, QList<QPair<QString, QString>> *pairs, QString *problem)
+bool parseKeywords(const QString &options, QList<QPair<QString, QString>> *pairs,
+                   QString *problem)
 {
     static const QRegularExpression pair(
         QStringLiteral(R"(\s*([A-Za-z_]+)\s*=\s*('((?:[^'\\]|\\.)*)'|[^\s']*))"));
@@ -40,6 +47,49 @@ bool parseOptions(const QString &options, QList<QPair<QString, QString>> *pairs,
     return true;
 }
 
+// "postgresql://user@host:port/dbname?key=value&..." as the pairs of the keyword form.
+bool parseUri(const QString &options, QList<QPair<QString, QString>> *pairs, QString *problem)
+{
+    const QUrl url(options.trimmed(), QUrl::StrictMode);
+    // QUrl's own error text repeats the whole URI, secrets and all.
+    if (!url.isValid() || url.host().isEmpty() || url.hasFragment()) {
+        *problem = QStringLiteral("it is no URI of the form "
+                                  "postgresql://user@host:port/dbname?key=value");
+        return false;
+    }
+    pairs->append({QStringLiteral("host"), url.host(QUrl::FullyDecoded)});
+    if (url.port() >= 0)
+        pairs->append({QStringLiteral("port"), QString::number(url.port())});
+    if (const QString name = url.path(QUrl::FullyDecoded).mid(1); !name.isEmpty())
+        pairs->append({QStringLiteral("dbname"), name});
+    if (!url.userName().isEmpty())
+        pairs->append({QStringLiteral("user"), url.userName(QUrl::FullyDecoded)});
+    if (!url.password().isEmpty())
+        pairs->append({QStringLiteral("password"), url.password(QUrl::FullyDecoded)});
+    const auto items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
+    for (const auto &[key, value] : items)
+        pairs->append({key.toLower(), value});
+    return true;
+}
+
+bool parseOptions(const QString &options, QList<QPair<QString, QString>> *pairs, QString *problem)
+{
+    return options.contains(uriScheme) ? parseUri(options, pairs, problem)
+                                       : parseKeywords(options, pairs, problem);
+}
+
+// A password in either form, also where the rest cannot be read.
+bool namesPassword(const QString &options)
+{
+    static const QRegularExpression keyword(
+        QStringLiteral(R"((?<![A-Za-z_])(?:ssl)?password\s*=)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression userInfo(
+        QStringLiteral(R"(^\s*postgres(?:ql)?://[^/?#@:]*:[^/?#]*@)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return options.contains(keyword) || options.contains(userInfo);
+}
+
 // A value as libpq's keyword form reads it whatever it holds (Qt passes the options on as
 // they are, blanks and all).
 QString quoted(QString value)
@@ -52,21 +102,39 @@ QString quoted(QString value)
 
 QString CentralOptionsProblem(const QString &options)
 {
+    // Before anything that repeats the text: a message must not show the password.
+    if (namesPassword(options))
+        return QStringLiteral("The central database names a password; the settings keep "
+                              "none. Put it into the password file of PostgreSQL "
+                              "(~/.pgpass) and leave it out of the settings.");
     if (options.contains(QLatin1Char(';')))
         return QStringLiteral("The central database \"%1\" holds \";\", which the settings "
                               "file cannot keep.")
-            .arg(options);
+            .arg(CentralOptionsShown(options));
     QList<QPair<QString, QString>> pairs;
     QString problem;
     if (!parseOptions(options, &pairs, &problem))
-        return QStringLiteral("The central database \"%1\" cannot be read: %2.").arg(options, problem);
-    for (const auto &[key, value] : std::as_const(pairs)) {
-        if (key == QLatin1String("password"))
-            return QStringLiteral("The central database names a password; the settings keep "
-                                  "none. Put it into the password file of PostgreSQL "
-                                  "(~/.pgpass) and leave it out of the settings.");
-    }
+        return QStringLiteral("The central database \"%1\" cannot be read: %2.")
+            .arg(CentralOptionsShown(options), problem);
     return {};
+}
+
+QString CentralOptionsShown(const QString &options)
+{
+    QString shown = options;
+    if (options.contains(uriScheme)) {
+        static const QRegularExpression userInfo(
+            QStringLiteral(R"(^(\s*postgres(?:ql)?://[^/?#@:]*:)[^/?#]*@)"),
+            QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression query(QStringLiteral(R"(([?&](?:ssl)?password=)[^&#]*)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        return shown.replace(userInfo, QStringLiteral("\\1***@"))
+            .replace(query, QStringLiteral("\\1***"));
+    }
+    static const QRegularExpression keyword(
+        QStringLiteral(R"(((?<![A-Za-z_])(?:ssl)?password\s*=\s*)('(?:[^'\\]|\\.)*'?|\S*))"),
+        QRegularExpression::CaseInsensitiveOption);
+    return shown.replace(keyword, QStringLiteral("\\1***"));
 }
 
 QString OpenCentralDatabase(const QString &options, const QString &connection)
@@ -111,7 +179,8 @@ QString OpenCentralDatabase(const QString &options, const QString &connection)
     if (reason.isEmpty())
         return {};
     QSqlDatabase::removeDatabase(connection);
-    return QStringLiteral("The central database (%1) cannot be used: %2").arg(options, reason);
+    return QStringLiteral("The central database (%1) cannot be used: %2")
+        .arg(CentralOptionsShown(options), reason);
 }
 
 void CloseCentralDatabase(const QString &connection)

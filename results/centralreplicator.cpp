@@ -245,7 +245,7 @@ CentralReplicator::Outcome CentralReplicator::push()
         if (const QString problem = sendBatch(&sent); !problem.isEmpty())
             outcome.problem = QStringLiteral("Sending results to the central database (%1) "
                                              "failed: %2")
-                                  .arg(m_options, problem.trimmed());
+                                  .arg(CentralOptionsShown(m_options), problem.trimmed());
         outcome.sent += sent;
         if (sent == 0)
             break;

@@ -21,7 +21,10 @@ private slots:
     void initTestCase();
     void optionsWithoutSecrets_data();
     void optionsWithoutSecrets();
+    void shownOptionsHideEveryPassword_data();
+    void shownOptionsHideEveryPassword();
     void quotedOptionsReachTheServer();
+    void uriFormReachesTheServer();
     void twoStationsAddUpAndNothingIsSentTwice();
     void aServerThatIsAwayOnlyDelays();
     void valuesAndTextsArriveExactly();
@@ -100,9 +103,24 @@ void TestCentralReplication::optionsWithoutSecrets_data()
     QTest::addColumn<QString>("problem");
     QTest::newRow("usable") << "host=db.line port=5432 dbname=results user=station" << "";
     QTest::newRow("quoted value") << "host=db.line application_name='station 7'" << "";
+    QTest::newRow("URI") << "postgresql://station@db.line:5432/results?sslmode=require" << "";
+    QTest::newRow("short URI scheme") << "postgres://db.line/results" << "";
     QTest::newRow("password") << "host=db.line password=secret" << "password";
+    QTest::newRow("quoted password") << "host=db.line password = 'sec ret'" << "password";
+    QTest::newRow("password in a text that cannot be read")
+        << "host=db.line password=secret oops" << "password";
+    QTest::newRow("key passphrase") << "host=db.line sslpassword=secret" << "password";
+    QTest::newRow("URI password") << "postgresql://station:secret@db.line/results"
+                                  << "password";
+    QTest::newRow("URI password, upper-case scheme")
+        << "POSTGRESQL://station:secret@db.line:5432/results" << "password";
+    QTest::newRow("URI password parameter")
+        << "postgresql://station@db.line/results?sslmode=require&password=secret" << "password";
+    QTest::newRow("URI that cannot be read") << "postgresql://station:secret@db.line:port/results"
+                                             << "password";
     QTest::newRow("semicolon") << "host=db.line;port=5432" << "cannot keep";
     QTest::newRow("no pair") << "host=db.line oops" << "no key=value pair";
+    QTest::newRow("no URI") << "postgresql://db.line:port/results" << "no URI";
 }
 
 void TestCentralReplication::optionsWithoutSecrets()
@@ -114,6 +132,40 @@ void TestCentralReplication::optionsWithoutSecrets()
         QCOMPARE(found, QString());
     else
         QVERIFY2(found.contains(problem), qPrintable(found));
+    QVERIFY2(!found.contains(QLatin1String("secret")) && !found.contains(QLatin1String("ret'")),
+             qPrintable(found));
+    // Opening refuses in the same words, before any server is asked.
+    if (!problem.isEmpty())
+        QCOMPARE(OpenCentralDatabase(options, QStringLiteral("refused")), found);
+}
+
+void TestCentralReplication::shownOptionsHideEveryPassword_data()
+{
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("none") << "host=db.line user=station" << "host=db.line user=station";
+    QTest::newRow("keyword") << "host=db.line password=secret user=station"
+                             << "host=db.line password=*** user=station";
+    QTest::newRow("quoted, blanks around =") << "password = 'a \\' b' host=db.line"
+                                             << "password = *** host=db.line";
+    QTest::newRow("key passphrase") << "sslpassword=secret host=db.line"
+                                    << "sslpassword=*** host=db.line";
+    QTest::newRow("passfile is no secret") << "passfile=/etc/pass host=db.line"
+                                           << "passfile=/etc/pass host=db.line";
+    QTest::newRow("URI user info") << "postgresql://station:s:e@cret@db.line:5432/results"
+                                   << "postgresql://station:***@db.line:5432/results";
+    QTest::newRow("URI parameters")
+        << "postgres://db.line/results?password=secret&sslmode=require&sslpassword=x"
+        << "postgres://db.line/results?password=***&sslmode=require&sslpassword=***";
+    QTest::newRow("URI without password") << "postgresql://station@db.line/results"
+                                          << "postgresql://station@db.line/results";
+}
+
+void TestCentralReplication::shownOptionsHideEveryPassword()
+{
+    QFETCH(QString, options);
+    QFETCH(QString, shown);
+    QCOMPARE(CentralOptionsShown(options), shown);
 }
 
 void TestCentralReplication::quotedOptionsReachTheServer()
@@ -129,6 +181,26 @@ void TestCentralReplication::quotedOptionsReachTheServer()
         QCOMPARE(query.value(0).toString(), QStringLiteral(R"(Station 7 'east' a\b)"));
     }
     CloseCentralDatabase(QStringLiteral("quoted"));
+}
+
+void TestCentralReplication::uriFormReachesTheServer()
+{
+    freshDatabase("by_uri");
+    const QString options = QStringLiteral("postgresql://%1@%2:%3/by_uri")
+                                .arg(m_cluster.user(), m_cluster.host())
+                                .arg(m_cluster.port())
+                            + QStringLiteral("?application_name=Station%207");
+    QCOMPARE(CentralOptionsProblem(options), QString());
+    QCOMPARE(OpenCentralDatabase(options, QStringLiteral("uri")), QString());
+    {
+        QSqlQuery query(QSqlDatabase::database(QStringLiteral("uri")));
+        QVERIFY(query.exec(QStringLiteral("SELECT current_database(), current_setting("
+                                          "'application_name')")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), QStringLiteral("by_uri"));
+        QCOMPARE(query.value(1).toString(), QStringLiteral("Station 7"));
+    }
+    CloseCentralDatabase(QStringLiteral("uri"));
 }
 
 void TestCentralReplication::twoStationsAddUpAndNothingIsSentTwice()
