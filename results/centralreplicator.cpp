@@ -234,13 +234,13 @@ qint64 CentralReplicator::backlog()
     return query.value(0).toLongLong();
 }
 
-CentralReplicator::Outcome CentralReplicator::push()
+CentralReplicator::Outcome CentralReplicator::push(const std::function<bool()> &stopRequested)
 {
     Outcome outcome;
     outcome.problem = openLocal();
     if (outcome.problem.isEmpty())
         outcome.problem = openCentral();
-    while (outcome.problem.isEmpty()) {
+    while (outcome.problem.isEmpty() && !(stopRequested && stopRequested())) {
         qint64 sent = 0;
         if (const QString problem = sendBatch(&sent); !problem.isEmpty())
             outcome.problem = QStringLiteral("Sending results to the central database (%1) "

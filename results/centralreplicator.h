@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Sends the pieces of the station's results store that the line's central database lacks,
 // in batches, oldest first. Every row has its natural key; a batch goes in by COPY, and
 // one that is partly there already goes in again row by row with "ON CONFLICT DO NOTHING".
@@ -22,10 +24,11 @@ public:
     {
         qint64 sent = 0;     // pieces sent now
         qint64 backlog = -1; // pieces still to send; -1 when the local store cannot be read
-        QString problem;     // why sending stopped early; empty when all was sent
+        QString problem;     // why sending failed; empty when it did not
     };
-    // Sends batches until nothing is left or something fails.
-    Outcome push();
+    // Sends batches until nothing is left, something fails or `stopRequested` (asked before
+    // each batch) says to stop; what is left goes with a later push.
+    Outcome push(const std::function<bool()> &stopRequested = {});
     // Pieces not yet sent; -1 when the local store cannot be read.
     qint64 backlog();
 

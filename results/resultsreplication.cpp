@@ -12,9 +12,11 @@ class ReplicationWorker final : public QObject
 {
     Q_OBJECT
 public:
-    ReplicationWorker(const QString &localPath, const QString &options)
+    ReplicationWorker(const QString &localPath, const QString &options,
+                      const std::atomic_bool *stopping)
         : m_localPath(localPath)
         , m_options(options)
+        , m_stopping(stopping)
     {}
 
 public slots:
@@ -22,7 +24,8 @@ public slots:
     {
         if (!m_replicator)
             m_replicator = std::make_unique<CentralReplicator>(m_localPath, m_options);
-        const CentralReplicator::Outcome outcome = m_replicator->push();
+        const CentralReplicator::Outcome outcome
+            = m_replicator->push([this] { return m_stopping->load(); });
         emit pushed(outcome.backlog, outcome.problem);
     }
     void finish() { m_replicator.reset(); }
@@ -33,6 +36,7 @@ signals:
 private:
     QString m_localPath;
     QString m_options;
+    const std::atomic_bool *m_stopping;
     std::unique_ptr<CentralReplicator> m_replicator;
 };
 
@@ -52,7 +56,8 @@ void ResultsReplication::start(const QString &localPath, const QString &options)
     stop();
     if (options.trimmed().isEmpty())
         return;
-    m_worker = new ReplicationWorker(localPath, options);
+    m_stopping = false;
+    m_worker = new ReplicationWorker(localPath, options, &m_stopping);
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(m_worker, &ReplicationWorker::pushed, this, &ResultsReplication::pushed);
@@ -67,6 +72,8 @@ void ResultsReplication::stop()
     m_timer.stop();
     if (!m_worker)
         return;
+    // A push under way ends at its next batch boundary; the rest is sent next time.
+    m_stopping = true;
     // The connections go in the thread that made them.
     QMetaObject::invokeMethod(m_worker, &ReplicationWorker::finish, Qt::BlockingQueuedConnection);
     m_thread.quit();

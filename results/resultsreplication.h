@@ -6,6 +6,8 @@
 #include <QString>
 #include <QThread>
 
+#include <atomic>
+
 class ReplicationWorker;
 
 // Sends the station's results to the line's central database in the background. The
@@ -25,6 +27,8 @@ public:
     // Sends the pieces of the store at `localPath` to the database `options` names, from
     // now on; empty options stop the sending.
     void start(const QString &localPath, const QString &options);
+    // Ends the sending; a push under way stops at its next batch boundary and what waits
+    // stays in the store for the next start.
     void stop();
     bool isActive() const { return m_worker != nullptr; }
 
@@ -47,6 +51,7 @@ private:
     QThread m_thread;
     ReplicationWorker *m_worker = nullptr;
     ServiceTimer m_timer;
+    std::atomic_bool m_stopping = false;
     bool m_busy = false;
     qint64 m_backlog = 0;
     QString m_problem;

@@ -1,6 +1,7 @@
 #include "results/centraldatabase.h"
 #include "results/centralreplicator.h"
 #include "results/resultsquery.h"
+#include "results/resultsreplication.h"
 #include "results/resultsstore.h"
 #include "tests/support/pgtestcluster.h"
 
@@ -27,6 +28,7 @@ private slots:
     void uriFormReachesTheServer();
     void twoStationsAddUpAndNothingIsSentTwice();
     void aServerThatIsAwayOnlyDelays();
+    void theEndStopsAtTheNextBatchBoundary();
     void valuesAndTextsArriveExactly();
 
 private:
@@ -283,6 +285,43 @@ void TestCentralReplication::aServerThatIsAwayOnlyDelays()
     QCOMPARE(back.backlog, 0);
     QCOMPARE(centralCount(central, QStringLiteral("piece")), 5);
     QCOMPARE(centralCount(central, QStringLiteral("measurement")), 10);
+}
+
+void TestCentralReplication::theEndStopsAtTheNextBatchBoundary()
+{
+    const QString central = freshDatabase("batch_boundary");
+    QTemporaryDir dir;
+    ResultsStore store;
+    QVERIFY(openStation(store, dir));
+    constexpr int pieces = CentralReplicator::BatchPieces + 1;
+    QVERIFY(storePieces(store, 1, pieces));
+
+    // Asked before every batch: a stop asked for during the first one ends the push after it.
+    {
+        CentralReplicator replicator(store.path(), central);
+        int asked = 0;
+        const CentralReplicator::Outcome stopped
+            = replicator.push([&asked] { return ++asked > 1; });
+        QCOMPARE(stopped.problem, QString());
+        QCOMPARE(stopped.sent, CentralReplicator::BatchPieces);
+        QCOMPARE(stopped.backlog, 1);
+        QCOMPARE(centralCount(central, QStringLiteral("piece")), CentralReplicator::BatchPieces);
+        QSqlQuery query(QSqlDatabase::database(store.connectionName()));
+        QVERIFY(query.exec(QStringLiteral("DELETE FROM replication_mark")));
+    }
+
+    // The background sending, ended while its first push is queued or under way, leaves
+    // whole batches behind, for the next start.
+    ResultsReplication replication;
+    replication.start(store.path(), central);
+    replication.stop();
+    CentralReplicator replicator(store.path(), central);
+    const qint64 left = replicator.backlog();
+    QVERIFY2(left == 1 || left == pieces, qPrintable(QString::number(left)));
+    const CentralReplicator::Outcome rest = replicator.push();
+    QCOMPARE(rest.sent, left);
+    QCOMPARE(rest.backlog, 0);
+    QCOMPARE(centralCount(central, QStringLiteral("piece")), pieces);
 }
 
 void TestCentralReplication::valuesAndTextsArriveExactly()
