@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class CentralCut;
+
 // Sends the pieces of the station's results store that the line's central database lacks,
 // in batches, oldest first. Every row has its natural key; a batch goes in by COPY, and
 // one that is partly there already goes in again row by row with "ON CONFLICT DO NOTHING".
@@ -15,7 +17,13 @@ class CentralReplicator
 public:
     static constexpr int BatchPieces = 2000;
 
-    CentralReplicator(const QString &localPath, const QString &centralOptions);
+    // The server gets this long for a statement; a batch takes far less.
+    static constexpr int StatementTimeoutMs = 15000;
+
+    // `cut`, when given, holds the central connection so that another thread can end an
+    // exchange that takes too long.
+    CentralReplicator(const QString &localPath, const QString &centralOptions,
+                      CentralCut *cut = nullptr);
     ~CentralReplicator();
     CentralReplicator(const CentralReplicator &) = delete;
     CentralReplicator &operator=(const CentralReplicator &) = delete;
@@ -35,6 +43,9 @@ public:
 private:
     QString openLocal();
     QString openCentral();
+    void closeCentral();
+    // `work` as one exchange with the central database, timed for the cut.
+    QString exchange(const std::function<QString()> &work);
     QString sendBatch(qint64 *sent);
     qint64 mark();
 
@@ -42,4 +53,5 @@ private:
     QString m_options;
     QString m_local;   // connection names, made in the thread that uses them
     QString m_central;
+    CentralCut *m_cut;
 };

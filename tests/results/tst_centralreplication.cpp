@@ -1,3 +1,4 @@
+#include "base/virtualwaitservice.h"
 #include "results/centraldatabase.h"
 #include "results/centralreplicator.h"
 #include "results/resultsquery.h"
@@ -5,6 +6,9 @@
 #include "results/resultsstore.h"
 #include "tests/support/pgtestcluster.h"
 
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -29,6 +33,7 @@ private slots:
     void twoStationsAddUpAndNothingIsSentTwice();
     void aServerThatIsAwayOnlyDelays();
     void theEndStopsAtTheNextBatchBoundary();
+    void aSilentServerIsGivenUpInTime();
     void valuesAndTextsArriveExactly();
 
 private:
@@ -322,6 +327,76 @@ void TestCentralReplication::theEndStopsAtTheNextBatchBoundary()
     QCOMPARE(rest.sent, left);
     QCOMPARE(rest.backlog, 0);
     QCOMPARE(centralCount(central, QStringLiteral("piece")), pieces);
+}
+
+void TestCentralReplication::aSilentServerIsGivenUpInTime()
+{
+    const QString central = freshDatabase("silent");
+    QTemporaryDir dir;
+    ResultsStore store;
+    QVERIFY(openStation(store, dir));
+    // The periodic pushes run on a clock of the test's own; the server's time is real.
+    VirtualWaitService clock;
+    WaitService::install(&clock);
+    const auto realClock = qScopeGuard([] { WaitService::install(nullptr); });
+    ResultsReplication replication;
+    // Sending until the server has every piece, over a connection that then stays open.
+    const auto sendingAll = [&](int pieces) {
+        QSignalSpy counted(&replication, &ResultsReplication::backlogChanged);
+        replication.start(store.path(), central);
+        QVERIFY(counted.wait(10000));
+        QCOMPARE(counted.constFirst().constFirst().toLongLong(), 0);
+        QCOMPARE(centralCount(central, QStringLiteral("piece")), pieces);
+    };
+    // The server is frozen for the rest of a step; a test that hangs on it thaws it later.
+    const auto freezing = [&] {
+        QString error;
+        QVERIFY2(m_cluster.freeze(60000, &error), qPrintable(error));
+    };
+    const auto thaw = qScopeGuard([&] { m_cluster.thaw(); });
+
+    // The window closes while a push waits for the frozen server: the sending ends at once.
+    QVERIFY(storePieces(store, 1, 3));
+    sendingAll(3);
+    freezing();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(storePieces(store, 4, 2));
+    clock.advance(ResultsReplication::PushIntervalMs);
+    QElapsedTimer closing;
+    closing.start();
+    replication.stop();
+    const qint64 closedMs = closing.elapsed();
+    QVERIFY2(closedMs <= ResultsReplication::StopGraceMs * 2 + 500,
+             qPrintable(QString::number(closedMs)));
+    m_cluster.thaw();
+
+    // A headless run ends while the frozen server holds its final push: the push is given
+    // up after its bound and the backlog is named.
+    sendingAll(5);
+    freezing();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(storePieces(store, 6, 4));
+    QElapsedTimer ending;
+    ending.start();
+    replication.sendRestAndStop();
+    const qint64 endedMs = ending.elapsed();
+    qInfo("the final push gave up after %lld ms", endedMs);
+    QVERIFY2(endedMs >= ResultsReplication::FinalSendMs
+                 && endedMs <= ResultsReplication::FinalSendMs + ResultsReplication::BatchEndMs
+                                   + ResultsReplication::StopGraceMs + 500,
+             qPrintable(QString::number(endedMs)));
+    QCOMPARE(replication.backlog(), 4);
+    QVERIFY2(replication.problem().contains(QLatin1String("no answer in time")),
+             qPrintable(replication.problem()));
+    replication.stop();
+    m_cluster.thaw();
+
+    // Nothing was lost or sent twice: the next start sends the rest.
+    sendingAll(9);
+    replication.stop();
+    QCOMPARE(centralCount(central, QStringLiteral("measurement")), 18);
 }
 
 void TestCentralReplication::valuesAndTextsArriveExactly()
