@@ -29,7 +29,7 @@ void ControllerLink::awaitControllerRestart()
         int written = 0;
         const QByteArray ask("++ver\n");
         if (m_handle.write(ask, &written) != FtOk || written != ask.size()) {
-            WaitMs(int(qBound<qint64>(0, deadline - TickCount(), VersionPollMs)));
+            WaitMs(int(qBound<qint64>(0, deadline - TickCount(), qint64(VersionPollMs))));
             continue;
         }
         QByteArray collected;

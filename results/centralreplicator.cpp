@@ -268,6 +268,7 @@ CentralReplicator::Outcome CentralReplicator::push(const std::function<bool()> &
     outcome.problem = openLocal();
     while (outcome.problem.isEmpty() && !(stopRequested && stopRequested())) {
         // Connected before the first batch: a push asked to stop does not even connect.
+        outcome.asked = true;
         outcome.problem = exchange([this] { return openCentral(); });
         if (!outcome.problem.isEmpty())
             break;

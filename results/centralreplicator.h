@@ -33,6 +33,7 @@ public:
         qint64 sent = 0;     // pieces sent now
         qint64 backlog = -1; // pieces still to send; -1 when the local store cannot be read
         QString problem;     // why sending failed; empty when it did not
+        bool asked = false;  // false when the push stopped before it asked the server
     };
     // Sends batches until nothing is left, something fails or `stopRequested` (asked before
     // each batch) says to stop; what is left goes with a later push.

@@ -28,12 +28,12 @@ public slots:
             m_replicator = std::make_unique<CentralReplicator>(m_localPath, m_options, m_cut);
         const CentralReplicator::Outcome outcome
             = m_replicator->push([this] { return m_stopping->load(); });
-        emit pushed(outcome.backlog, outcome.problem);
+        emit pushed(outcome.backlog, outcome.problem, outcome.asked);
     }
     void finish() { m_replicator.reset(); }
 
 signals:
-    void pushed(qint64 backlog, const QString &problem);
+    void pushed(qint64 backlog, const QString &problem, bool asked);
 
 private:
     QString m_localPath;
@@ -84,6 +84,8 @@ void ResultsReplication::stop()
     m_thread.quit();
     m_thread.wait();
     m_worker = nullptr;
+    // Its last reports are taken in now, not counted as the next start's.
+    QCoreApplication::sendPostedEvents(this);
     m_pushing = 0;
 }
 
@@ -140,10 +142,11 @@ void ResultsReplication::stopBatches(int graceMs)
     }
 }
 
-void ResultsReplication::pushed(qint64 backlog, const QString &problem)
+void ResultsReplication::pushed(qint64 backlog, const QString &problem, bool asked)
 {
     m_pushing = qMax(0, m_pushing - 1);
-    note(backlog, problem);
+    // A push stopped before it asked the server knows nothing new of it.
+    note(backlog, asked ? problem : m_problem);
 }
 
 void ResultsReplication::note(qint64 backlog, const QString &problem)

@@ -61,7 +61,7 @@ signals:
 
 private:
     void push();
-    void pushed(qint64 backlog, const QString &problem);
+    void pushed(qint64 backlog, const QString &problem, bool asked);
     void note(qint64 backlog, const QString &problem);
     // True when the worker has done what was queued for it before, within `ms` (real time).
     bool workerDoneWithin(int ms);

@@ -504,9 +504,12 @@ void TestHeadlessRun::aFrozenCentralDatabaseEndsTheRunInTime()
         CloseCentralDatabase(QStringLiteral("count"));
         return count;
     };
+    // The tables are made now, not by the count and the run at the same moment.
+    QCOMPARE(centralPieces(), 0);
 
-    // Once pieces have reached the central database over the run's connection, its server
-    // stops answering for the rest of the run (resumed at the latest after a minute).
+    // Once pieces have reached the central database over the run's connection (pushed
+    // every 2 s of the run's clock), its server stops answering for the rest of the run
+    // (resumed at the latest after a minute).
     const auto thaw = qScopeGuard([&] { cluster.thaw(); });
     constexpr int passes = 40;
     QElapsedTimer clock;
@@ -515,7 +518,7 @@ void TestHeadlessRun::aFrozenCentralDatabaseEndsTheRunInTime()
     qint64 summaryAt = -1;
     bool frozen = false;
     WatchedReport report([&](const QByteArray &text) {
-        if (!frozen && text.count('\n') == 3) {
+        if (!frozen && text.count('\n') == 10) {
             QTRY_VERIFY_WITH_TIMEOUT(centralPieces() > 0, 10000);
             frozen = cluster.freeze(60000, &error);
         }
@@ -525,7 +528,8 @@ void TestHeadlessRun::aFrozenCentralDatabaseEndsTheRunInTime()
             summaryAt = clock.elapsed();
     });
 
-    QCOMPARE(run({"Coil.ziz", "--passes", QString::number(passes)}, &report), 0);
+    const QString data = m_t->station.path(QStringLiteral("lot.csv"));
+    QCOMPARE(run({"Coil.ziz", "--passes", QString::number(passes), "--data", data}, &report), 0);
     const qint64 endedAt = clock.elapsed();
     QVERIFY2(frozen, qPrintable(error));
     cluster.thaw();

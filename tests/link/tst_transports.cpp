@@ -239,7 +239,7 @@ void TestTransports::restartWaitKeepsItsBoundWhileReconnecting()
     QVERIFY2(reset >= 0 && given >= 0, qPrintable(lines.join(QLatin1Char('\n'))));
     QVERIFY2(given - reset >= ControllerLink::ControllerResetMs
                  && given - reset <= ControllerLink::ControllerResetMs + 1,
-             qPrintable(lines.join(QLatin1Char('\n'))));
+             qPrintable(QString::number(given - reset)));
 }
 
 QTEST_GUILESS_MAIN(TestTransports)

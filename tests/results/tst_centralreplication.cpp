@@ -356,20 +356,34 @@ void TestCentralReplication::aSilentServerIsGivenUpInTime()
     const auto thaw = qScopeGuard([&] { m_cluster.thaw(); });
 
     // The window closes while a push waits for the frozen server: the sending ends at once.
+    // The push is held up first by the test's lock on the table it writes.
     QVERIFY(storePieces(store, 1, 3));
     sendingAll(3);
+    QCOMPARE(OpenCentralDatabase(central, QStringLiteral("lock")), QString());
+    const auto unlock = qScopeGuard([] { CloseCentralDatabase(QStringLiteral("lock")); });
+    QSqlDatabase locking = QSqlDatabase::database(QStringLiteral("lock"));
+    QVERIFY(locking.transaction());
+    QSqlQuery lock(locking);
+    QVERIFY(lock.exec(QStringLiteral("LOCK TABLE piece IN ACCESS EXCLUSIVE MODE")));
+    QVERIFY(storePieces(store, 4, 2));
+    clock.advance(ResultsReplication::PushIntervalMs);
+    QTRY_VERIFY_WITH_TIMEOUT(lock.exec(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity "
+                                                      "WHERE wait_event_type = 'Lock'"))
+                                 && lock.next() && lock.value(0).toInt() == 1,
+                             10000);
     freezing();
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(storePieces(store, 4, 2));
-    clock.advance(ResultsReplication::PushIntervalMs);
     QElapsedTimer closing;
     closing.start();
     replication.stop();
     const qint64 closedMs = closing.elapsed();
+    qInfo("the sending ended %lld ms after the window closed", closedMs);
     QVERIFY2(closedMs <= ResultsReplication::StopGraceMs * 2 + 500,
              qPrintable(QString::number(closedMs)));
     m_cluster.thaw();
+    lock.finish();
+    QVERIFY(locking.rollback());
 
     // A headless run ends while the frozen server holds its final push: the push is given
     // up after its bound and the backlog is named.
