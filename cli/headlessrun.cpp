@@ -103,15 +103,19 @@ int runPasses(const THeadlessOptions &options, StationCore &core, QTextStream &o
     summary.cpuSeconds = processCpuSeconds() - cpuStart;
     progress.clear();
     out << summary.text() << '\n';
-    // What the line's central database has not taken yet waits in the station's store for
-    // the next start.
-    if (core.replication.isActive()) {
-        core.replication.sendNowAndWait();
-        if (core.replication.backlog() > 0)
-            out << "results to send to the central database: " << core.replication.backlog()
-                << " (" << core.replication.problem() << ")\n";
-    }
     out.flush();
+    // What the line's central database has not taken within the final push's bound waits
+    // in the station's store for the next start.
+    if (core.replication.isActive()) {
+        core.replication.sendRestAndStop();
+        if (core.replication.backlog() > 0) {
+            out << "results to send to the central database: " << core.replication.backlog();
+            if (!core.replication.problem().isEmpty())
+                out << " (" << core.replication.problem() << ')';
+            out << '\n';
+        }
+        out.flush();
+    }
     if (incomplete)
         return HeadlessError(QStringLiteral("A pass could not be finished; the run ends."));
     if (dataFileFailed)

@@ -277,6 +277,11 @@ QByteArray ControllerLink::firstLine(const QByteArray &collected)
 
 void ControllerLink::reportNoAnswer(const QByteArray &partial)
 {
+    // With fast timing the next command follows at once: whatever is still under way (a
+    // measurement, a poll's answer, the rest of a read) would be read as its reply, so the
+    // analyser is cleared after every time-out.
+    if (fastTiming() && isOpen())
+        writeLine("++clr");
     discardWaiting("after the deadline");
     const QString incomplete
         = partial.isEmpty()

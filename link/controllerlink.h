@@ -96,6 +96,8 @@ private:
     static QByteArray firstLine(const QByteArray &collected);
     // Writes `text` and a line feed; false unless the whole line went out.
     bool writeLine(const QByteArray &text, bool logged = true);
+    // The last command got no answer by its deadline (`partial` is what came of it): with
+    // fast timing the analyser is cleared first, then the operator is told.
     void reportNoAnswer(const QByteArray &partial);
     // Fast timing: the restart after "++rst", and the serial polls until the analyser has
     // its answer (false, reported, when it has none within the standard deadline).

@@ -5,6 +5,7 @@
 #include "link/controllerlink.h"
 #include "link/linklog.h"
 
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 
 void ControllerLink::awaitControllerRestart()
@@ -14,13 +15,21 @@ void ControllerLink::awaitControllerRestart()
     const QScopedValueRollback<bool> quiet(ShowFtErrors, false);
     const qint64 reset = TickCount();
     const qint64 deadline = reset + ControllerResetMs;
+    // A network controller is connected to again inside a write, which has a deadline of
+    // its own: the restart's bound is kept also while connecting.
+    if (FtDevice *device = m_handle.device())
+        device->limitReconnect(deadline);
+    const auto unlimited = qScopeGuard([this] {
+        if (FtDevice *device = m_handle.device())
+            device->limitReconnect(-1);
+    });
     int polls = 0;
     while (m_handle.isOpen() && TickCount() < deadline) {
         ++polls;
         int written = 0;
         const QByteArray ask("++ver\n");
         if (m_handle.write(ask, &written) != FtOk || written != ask.size()) {
-            WaitMs(VersionPollMs);
+            WaitMs(int(qBound<qint64>(0, deadline - TickCount(), qint64(VersionPollMs))));
             continue;
         }
         QByteArray collected;
@@ -66,11 +75,8 @@ bool ControllerLink::awaitMessageAvailable()
         case Collected::Failed:
             return false;
         case Collected::Expired:
-            // An analyser that answered the polls is still measuring or has nothing: an
-            // answer that comes after all must not be read as the next command's, so it
-            // is cleared before the operator is told.
-            if (polls > 1)
-                writeLine("++clr");
+            // The analyser is still measuring, or the poll itself got no answer; either is
+            // cleared before the operator is told (see reportNoAnswer).
             reportNoAnswer(polls > 1 ? QByteArray() : collected);
             return false;
         case Collected::Line:

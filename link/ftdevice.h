@@ -29,6 +29,9 @@ public:
     QString errorString() const { return m_errorString; }
 
     virtual int write(const char *data, int size, int *written) = 0;
+    // A write that must first reach the device again (a network controller that dropped its
+    // connection) gives up at this station tick, however long its own deadline; -1 lifts it.
+    virtual void limitReconnect(qint64 tick) { Q_UNUSED(tick) }
     // Takes up to `size` bytes from the receive queue; waits under a short deadline for
     // missing bytes, never longer.
     virtual int read(char *data, int size, int *got) = 0;

@@ -47,22 +47,24 @@ QString TcpDevice::description() const
     return QStringLiteral("LAN %1:%2").arg(m_host).arg(m_port);
 }
 
-bool TcpDevice::connectToController()
+bool TcpDevice::connectToController(qint64 limit)
 {
     m_socket.abort();
     m_socket.connectToHost(m_host, quint16(m_port));
-    const qint64 deadline = TickCount() + connectDeadlineMs;
+    const qint64 start = TickCount();
+    const qint64 deadline = limit < 0 ? start + connectDeadlineMs
+                                      : qMin(start + connectDeadlineMs, limit);
     while (m_socket.state() != QAbstractSocket::ConnectedState) {
         if (m_socket.state() == QAbstractSocket::UnconnectedState || TickCount() >= deadline) {
             const QString reason
                 = m_socket.state() == QAbstractSocket::UnconnectedState
                       ? m_socket.errorString()
-                      : QStringLiteral("no connection within %1 ms").arg(connectDeadlineMs);
+                      : QStringLiteral("no connection within %1 ms").arg(deadline - start);
             m_socket.abort();
             fail(FtDeviceNotFound, QStringLiteral("%1: %2").arg(description(), reason));
             return false;
         }
-        WaitMs(connectPollMs);
+        WaitMs(int(qMin<qint64>(connectPollMs, deadline - TickCount())));
     }
     m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     succeed();
@@ -76,7 +78,7 @@ int TcpDevice::write(const char *data, int size, int *written)
         return notOpen();
     if (m_socket.state() != QAbstractSocket::ConnectedState) {
         qCInfo(lcLink) << description() << "closed by the controller, connecting again";
-        if (!connectToController())
+        if (!connectToController(m_reconnectBy))
             return FtIoError;
     }
     const qint64 n = m_socket.write(data, size);

@@ -19,6 +19,7 @@ public:
 
     QString description() const override;
     int write(const char *data, int size, int *written) override;
+    void limitReconnect(qint64 tick) override { m_reconnectBy = tick; }
     int close() override;
 
 protected:
@@ -27,11 +28,13 @@ protected:
 
 private:
     TcpDevice(const QString &host, int port);
-    // Connects under a deadline through the wait service; false with errorString() set.
-    bool connectToController();
+    // Connects under a deadline through the wait service, `limit` the latest (-1: none);
+    // false with errorString() set.
+    bool connectToController(qint64 limit = -1);
 
     QTcpSocket m_socket;
     QString m_host;
     int m_port = 0;
     bool m_open = false;
+    qint64 m_reconnectBy = -1;
 };

@@ -164,16 +164,17 @@ QString insertRows(QSqlDatabase db, const QString &table, const QString &columns
 
 } // namespace
 
-CentralReplicator::CentralReplicator(const QString &localPath, const QString &centralOptions)
+CentralReplicator::CentralReplicator(const QString &localPath, const QString &centralOptions,
+                                     CentralCut *cut)
     : m_localPath(localPath)
     , m_options(centralOptions)
+    , m_cut(cut)
 {
 }
 
 CentralReplicator::~CentralReplicator()
 {
-    if (!m_central.isEmpty())
-        CloseCentralDatabase(m_central);
+    closeCentral();
     if (!m_local.isEmpty())
         CloseSqliteFile(m_local);
 }
@@ -204,14 +205,41 @@ QString CentralReplicator::openCentral()
     if (!m_central.isEmpty()) {
         if (QSqlDatabase::database(m_central, false).isOpen())
             return {};
-        CloseCentralDatabase(m_central);
-        m_central.clear();
+        closeCentral();
     }
     const QString connection = UniqueSqliteConnection(QStringLiteral("replication-central"));
-    if (const QString problem = OpenCentralDatabase(m_options, connection); !problem.isEmpty())
+    if (const QString problem = OpenCentralDatabase(m_options, connection, m_cut);
+        !problem.isEmpty())
         return problem;
     m_central = connection;
+    // A server that is slow but answers ends a statement itself; a silent one is cut.
+    QSqlQuery query(QSqlDatabase::database(m_central));
+    if (!query.exec(QStringLiteral("SET statement_timeout = %1").arg(StatementTimeoutMs))) {
+        const QString problem = query.lastError().text();
+        closeCentral();
+        return problem;
+    }
     return {};
+}
+
+QString CentralReplicator::exchange(const std::function<QString()> &work)
+{
+    if (m_cut)
+        m_cut->begin();
+    const QString problem = work();
+    if (m_cut)
+        m_cut->end();
+    return problem;
+}
+
+void CentralReplicator::closeCentral()
+{
+    if (m_central.isEmpty())
+        return;
+    if (m_cut)
+        m_cut->release();
+    CloseCentralDatabase(m_central);
+    m_central.clear();
 }
 
 qint64 CentralReplicator::mark()
@@ -239,27 +267,32 @@ qint64 CentralReplicator::backlog()
     return query.value(0).toLongLong();
 }
 
-CentralReplicator::Outcome CentralReplicator::push()
+CentralReplicator::Outcome CentralReplicator::push(const std::function<bool()> &stopRequested)
 {
     Outcome outcome;
     outcome.problem = openLocal();
-    if (outcome.problem.isEmpty())
-        outcome.problem = openCentral();
-    while (outcome.problem.isEmpty()) {
+    while (outcome.problem.isEmpty() && !(stopRequested && stopRequested())) {
+        // Connected before the first batch: a push asked to stop does not even connect.
+        outcome.asked = true;
+        outcome.problem = exchange([this] { return openCentral(); });
+        if (!outcome.problem.isEmpty())
+            break;
         qint64 sent = 0;
-        if (const QString problem = sendBatch(&sent); !problem.isEmpty())
+        if (const QString problem = exchange([&] { return sendBatch(&sent); });
+            !problem.isEmpty())
             outcome.problem = QStringLiteral("Sending results to the central database (%1) "
                                              "failed: %2")
-                                  .arg(m_options, problem.trimmed());
+                                  .arg(CentralOptionsShown(m_options),
+                                       m_cut && m_cut->wasCut()
+                                           ? QStringLiteral("no answer in time")
+                                           : problem.trimmed());
         outcome.sent += sent;
         if (sent == 0)
             break;
     }
-    if (!outcome.problem.isEmpty() && !m_central.isEmpty()) {
-        // A broken connection is opened anew on the next push.
-        CloseCentralDatabase(m_central);
-        m_central.clear();
-    }
+    // A broken connection is opened anew on the next push.
+    if (!outcome.problem.isEmpty())
+        closeCentral();
     outcome.backlog = backlog();
     return outcome;
 }

@@ -1,11 +1,17 @@
 #include "cli/headlessoptions.h"
 #include "cli/headlessreport.h"
 #include "cli/headlessrun.h"
+#include "results/centraldatabase.h"
+#include "results/resultsreplication.h"
 #include "tests/link/linktestsupport.h"
+#include "tests/support/pgtestcluster.h"
 #include "tests/support/watchedreport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -88,6 +94,7 @@ private slots:
     void theDataStoreLimitEndsTheRunWithStatusTwo();
     void fastTimingStoresWhatStandardTimingStores_data();
     void fastTimingStoresWhatStandardTimingStores();
+    void aFrozenCentralDatabaseEndsTheRunInTime();
 
 private:
     // Runs the command on the test station; the report lands in `m_out`.
@@ -507,6 +514,83 @@ void TestHeadlessRun::fastTimingStoresWhatStandardTimingStores()
     QVERIFY(standardStored.constLast().startsWith(QLatin1String("Q4;")));
     QCOMPARE(fastStored, standardStored);
     QCOMPARE(fastReport, standardReport);
+}
+
+void TestHeadlessRun::aFrozenCentralDatabaseEndsTheRunInTime()
+{
+    PgTestCluster cluster;
+    QString error;
+    QVERIFY2(cluster.start(&error) && cluster.createDatabase(QStringLiteral("line"), &error),
+             qPrintable(error));
+    const QString central = cluster.connectionOptions(QStringLiteral("line"));
+    const QString settingsPath = m_t->station.path(QStringLiteral("ravik.dsf"));
+    QFile settingsFile(settingsPath);
+    QVERIFY(settingsFile.open(QIODevice::ReadOnly));
+    QByteArray settings = settingsFile.readAll();
+    settingsFile.close();
+    QVERIFY(settings.contains("CentralDatabase=;"));
+    settings.replace("CentralDatabase=;", "CentralDatabase=" + central.toUtf8() + ";");
+    QVERIFY(writeFile(settingsPath, settings));
+    const auto centralPieces = [&central] {
+        qint64 count = -1;
+        if (OpenCentralDatabase(central, QStringLiteral("count")).isEmpty()) {
+            QSqlQuery query(QSqlDatabase::database(QStringLiteral("count")));
+            if (query.exec(QStringLiteral("SELECT COUNT(*) FROM piece")) && query.next())
+                count = query.value(0).toLongLong();
+        }
+        CloseCentralDatabase(QStringLiteral("count"));
+        return count;
+    };
+    // The tables are made now, not by the count and the run at the same moment.
+    QCOMPARE(centralPieces(), 0);
+
+    // Once pieces have reached the central database over the run's connection (pushed
+    // every 2 s of the run's clock), its server stops answering for the rest of the run
+    // (resumed at the latest after a minute).
+    const auto thaw = qScopeGuard([&] { cluster.thaw(); });
+    constexpr int passes = 40;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastPieceAt = -1;
+    qint64 summaryAt = -1;
+    bool frozen = false;
+    WatchedReport report([&](const QByteArray &text) {
+        if (!frozen && text.count('\n') == 10) {
+            QTRY_VERIFY_WITH_TIMEOUT(centralPieces() > 0, 10000);
+            frozen = cluster.freeze(60000, &error);
+        }
+        if (lastPieceAt < 0 && text.contains("\nQ" + QByteArray::number(passes) + " PASS"))
+            lastPieceAt = clock.elapsed();
+        if (summaryAt < 0 && text.contains("\npieces "))
+            summaryAt = clock.elapsed();
+    });
+
+    const QString data = m_t->station.path(QStringLiteral("lot.csv"));
+    QCOMPARE(run({"Coil.ziz", "--passes", QString::number(passes), "--data", data}, &report), 0);
+    const qint64 endedAt = clock.elapsed();
+    QVERIFY2(frozen, qPrintable(error));
+    cluster.thaw();
+
+    // The summary comes at once and the run ends within the final push's bound.
+    qInfo("summary %lld ms and end %lld ms after the last piece", summaryAt - lastPieceAt,
+          endedAt - lastPieceAt);
+    QVERIFY(lastPieceAt >= 0 && summaryAt >= lastPieceAt);
+    QVERIFY2(summaryAt - lastPieceAt <= 1000,
+             qPrintable(QString::number(summaryAt - lastPieceAt)));
+    const qint64 bound = ResultsReplication::FinalSendMs + ResultsReplication::BatchEndMs
+                         + 2 * ResultsReplication::StopGraceMs + 1000;
+    QVERIFY2(endedAt - lastPieceAt <= bound, qPrintable(QString::number(endedAt - lastPieceAt)));
+    // It names the pieces that wait; the central database has the others, once each.
+    const QList<QByteArray> lines = report.text.trimmed().split('\n');
+    QCOMPARE(lines.size(), passes + 2);
+    QVERIFY2(lines.at(passes).startsWith("pieces 40, failures 0,"), lines.at(passes).constData());
+    const QRegularExpression waiting(QStringLiteral(
+        R"(^results to send to the central database: (\d+) \(.*no answer in time\)$)"));
+    const QRegularExpressionMatch named = waiting.match(QString::fromUtf8(lines.constLast()));
+    QVERIFY2(named.hasMatch(), lines.constLast().constData());
+    const qint64 backlog = named.captured(1).toLongLong();
+    QVERIFY(backlog > 0);
+    QCOMPARE(centralPieces() + backlog, passes);
 }
 
 QTEST_GUILESS_MAIN(TestHeadlessRun)

@@ -113,18 +113,34 @@ void TestFastTiming::replyIsReadOnceTheMeasurementIsDone()
 void TestFastTiming::missingReplyIsReportedAndNotReadLater_data()
 {
     QTest::addColumn<QByteArray>("fault");
-    QTest::newRow("no answer") << QByteArray(R"("kind": "noAnswer")");
-    QTest::newRow("answer after the deadline") << QByteArray(R"("kind": "slow", "delayMs": 5000)");
+    QTest::addColumn<int>("analyserAddress");
+    QTest::addColumn<int>("spentMs");
+    QTest::addColumn<bool>("answersLater");
+    // The measurement at the fastest speed takes 10 ms; the deadline of 3500 ms counts from
+    // the first poll, and anew from the read once the status byte offered the reply.
+    QTest::newRow("no answer") << QByteArray(R"("kind": "noAnswer")") << 6 << 3500 << true;
+    QTest::newRow("answer after the deadline")
+        << QByteArray(R"("kind": "slow", "delayMs": 5000)") << 6 << 3500 << true;
+    QTest::newRow("read cut off after the status byte offered the reply")
+        << QByteArray(R"("kind": "split", "gapMs": 5000)") << 6 << 10 + 3500 << true;
+    QTest::newRow("first poll unanswered") << QByteArray(R"("kind": "noAnswer")") << 7 << 3500
+                                           << false;
 }
 
 void TestFastTiming::missingReplyIsReportedAndNotReadLater()
 {
     QFETCH(QByteArray, fault);
+    QFETCH(int, analyserAddress);
+    QFETCH(int, spentMs);
+    QFETCH(bool, answersLater);
     LinkTestStation t(LinkTestStation::fixture(R"([{ "command": "IMP:TRIG", "occurrence": 1, )"
-                                               + fault + " }]"),
+                                                   + fault + " }]",
+                                               analyserAddress),
                       fastSettings());
     QVERIFY(t.isReady());
     QVERIFY(t.link.OpenGpibUsbController());
+    t.link.SendCommand(QStringLiteral("IMP:SPEED MAX;"));
+    t.link.SendCommand(QStringLiteral("IMP:FREQ 1KHz;"));
 
     t.link.SendCommand(QStringLiteral("IMP:TRIG;"));
     const qint64 start = t.station.clock.tickCount();
@@ -138,10 +154,14 @@ void TestFastTiming::missingReplyIsReportedAndNotReadLater()
     QVERIFY2(text.startsWith(QLatin1String("No answer to \"IMP:TRIG\" from the analyser at GPIB "
                                            "address 6 within 3500 ms")),
              qPrintable(text));
-    QVERIFY2(spent >= 3500 && spent <= 3500 + 2, qPrintable(QString::number(spent)));
-    // The analyser was cleared: an answer still under way cannot come out later.
-    QVERIFY2(t.traffic().constLast().endsWith(QLatin1String("> Prologix ++clr")), qPrintable(t.traffic().join("\n")));
+    QVERIFY2(spent >= spentMs && spent <= spentMs + 2, qPrintable(QString::number(spent)));
+    // The analyser was cleared after every time-out: an answer still under way cannot come
+    // out later.
+    QVERIFY2(t.traffic().constLast().endsWith(QLatin1String("> Prologix ++clr")),
+             qPrintable(t.traffic().join("\n")));
     QVERIFY(!t.sim().analyser().output());
+    if (!answersLater)
+        return;
 
     // Every later command gets its own answer, also once the late one would have come.
     QCOMPARE(t.query("IMP:FREQ?;"), QStringLiteral("1.00000E+3\n\n"));

@@ -3,8 +3,13 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,6 +23,7 @@ class TestTransports : public QObject
 private slots:
     void sameExchangesOnEveryTransport_data();
     void sameExchangesOnEveryTransport();
+    void restartWaitKeepsItsBoundWhileReconnecting();
 };
 
 namespace {
@@ -184,6 +190,56 @@ void TestTransports::sameExchangesOnEveryTransport()
           + exchange("IMP:FREQ?", "10.0000E+3") + exchange("IMP:TRIG", "1.00000E-3, 31.4159", "0")
           + exchange("IMP:LEV?", "1.00000") + exchange("IMP:FREQ?", "10.0000E+3");
     QCOMPARE(withoutTimes(t.traffic()), expected);
+}
+
+void TestTransports::restartWaitKeepsItsBoundWhileReconnecting()
+{
+    // A network controller that drops its connection at "++rst" and, while it restarts,
+    // leaves new connections hanging: its accept queue is full, so the kernel ignores them.
+    QTcpServer controller;
+    controller.setListenBacklogSize(0);
+    QVERIFY(controller.listen(QHostAddress::LocalHost));
+    std::vector<std::unique_ptr<QTcpSocket>> queued;
+    QObject::connect(&controller, &QTcpServer::newConnection, &controller, [&] {
+        QTcpSocket *client = controller.nextPendingConnection();
+        QObject::connect(client, &QTcpSocket::readyRead, client, [&, client] {
+            if (!client->readAll().contains("++rst\n"))
+                return;
+            client->disconnectFromHost();
+            controller.pauseAccepting();
+            for (int i = 0; i < 2; ++i) {
+                queued.push_back(std::make_unique<QTcpSocket>());
+                queued.back()->connectToHost(QHostAddress::LocalHost, controller.serverPort());
+            }
+        });
+    });
+
+    LinkSettings settings;
+    settings.timing = LinkTiming::Fast;
+    settings.interfaceName = QStringLiteral("LAN");
+    settings.lanAddress = QStringLiteral("127.0.0.1");
+    settings.lanPort = controller.serverPort();
+    LinkTestStation t(LinkTestStation::fixture(), settings);
+    QVERIFY(t.isReady());
+    t.link.OpenGpibUsbController();
+
+    // The restart wait ends, unanswered, within its bound of 5 s after "++rst".
+    QFile log(t.logPath());
+    QVERIFY(log.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'));
+    const auto tickOf = [&lines](const QString &text) -> qint64 {
+        for (const QString &line : lines) {
+            if (line.contains(text))
+                return line.left(10).trimmed().toLongLong();
+        }
+        return -1;
+    };
+    const qint64 reset = tickOf(QStringLiteral("> Prologix ++rst"));
+    const qint64 given = tickOf(QStringLiteral("no answer to \"++ver\" within 5000 ms"));
+    QVERIFY2(reset >= 0 && given >= 0, qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY2(given - reset >= ControllerLink::ControllerResetMs
+                 && given - reset <= ControllerLink::ControllerResetMs + 1,
+             qPrintable(QString::number(given - reset)));
 }
 
 QTEST_GUILESS_MAIN(TestTransports)

@@ -1,13 +1,17 @@
+#include "base/virtualwaitservice.h"
 #include "results/centraldatabase.h"
 #include "results/centralreplicator.h"
 #include "results/resultsquery.h"
+#include "results/resultsreplication.h"
 #include "results/resultsschema.h"
 #include "results/resultsstore.h"
 #include "tests/results/olderstore.h"
 #include "tests/support/pgtestcluster.h"
 #include "tests/support/watchedreport.h"
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -26,9 +30,14 @@ private slots:
     void initTestCase();
     void optionsWithoutSecrets_data();
     void optionsWithoutSecrets();
+    void shownOptionsHideEveryPassword_data();
+    void shownOptionsHideEveryPassword();
     void quotedOptionsReachTheServer();
+    void uriFormReachesTheServer();
     void twoStationsAddUpAndNothingIsSentTwice();
     void aServerThatIsAwayOnlyDelays();
+    void theEndStopsAtTheNextBatchBoundary();
+    void aSilentServerIsGivenUpInTime();
     void valuesAndTextsArriveExactly();
     void anOlderCentralDatabaseIsUpgraded();
     void anExportCutOffMidwayFails();
@@ -111,9 +120,24 @@ void TestCentralReplication::optionsWithoutSecrets_data()
     QTest::addColumn<QString>("problem");
     QTest::newRow("usable") << "host=db.line port=5432 dbname=results user=station" << "";
     QTest::newRow("quoted value") << "host=db.line application_name='station 7'" << "";
+    QTest::newRow("URI") << "postgresql://station@db.line:5432/results?sslmode=require" << "";
+    QTest::newRow("short URI scheme") << "postgres://db.line/results" << "";
     QTest::newRow("password") << "host=db.line password=secret" << "password";
+    QTest::newRow("quoted password") << "host=db.line password = 'sec ret'" << "password";
+    QTest::newRow("password in a text that cannot be read")
+        << "host=db.line password=secret oops" << "password";
+    QTest::newRow("key passphrase") << "host=db.line sslpassword=secret" << "password";
+    QTest::newRow("URI password") << "postgresql://station:secret@db.line/results"
+                                  << "password";
+    QTest::newRow("URI password, upper-case scheme")
+        << "POSTGRESQL://station:secret@db.line:5432/results" << "password";
+    QTest::newRow("URI password parameter")
+        << "postgresql://station@db.line/results?sslmode=require&password=secret" << "password";
+    QTest::newRow("URI that cannot be read") << "postgresql://station:secret@db.line:port/results"
+                                             << "password";
     QTest::newRow("semicolon") << "host=db.line;port=5432" << "cannot keep";
     QTest::newRow("no pair") << "host=db.line oops" << "no key=value pair";
+    QTest::newRow("no URI") << "postgresql://db.line:port/results" << "no URI";
 }
 
 void TestCentralReplication::optionsWithoutSecrets()
@@ -125,6 +149,40 @@ void TestCentralReplication::optionsWithoutSecrets()
         QCOMPARE(found, QString());
     else
         QVERIFY2(found.contains(problem), qPrintable(found));
+    QVERIFY2(!found.contains(QLatin1String("secret")) && !found.contains(QLatin1String("ret'")),
+             qPrintable(found));
+    // Opening refuses in the same words, before any server is asked.
+    if (!problem.isEmpty())
+        QCOMPARE(OpenCentralDatabase(options, QStringLiteral("refused")), found);
+}
+
+void TestCentralReplication::shownOptionsHideEveryPassword_data()
+{
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("none") << "host=db.line user=station" << "host=db.line user=station";
+    QTest::newRow("keyword") << "host=db.line password=secret user=station"
+                             << "host=db.line password=*** user=station";
+    QTest::newRow("quoted, blanks around =") << "password = 'a \\' b' host=db.line"
+                                             << "password = *** host=db.line";
+    QTest::newRow("key passphrase") << "sslpassword=secret host=db.line"
+                                    << "sslpassword=*** host=db.line";
+    QTest::newRow("passfile is no secret") << "passfile=/etc/pass host=db.line"
+                                           << "passfile=/etc/pass host=db.line";
+    QTest::newRow("URI user info") << "postgresql://station:s:e@cret@db.line:5432/results"
+                                   << "postgresql://station:***@db.line:5432/results";
+    QTest::newRow("URI parameters")
+        << "postgres://db.line/results?password=secret&sslmode=require&sslpassword=x"
+        << "postgres://db.line/results?password=***&sslmode=require&sslpassword=***";
+    QTest::newRow("URI without password") << "postgresql://station@db.line/results"
+                                          << "postgresql://station@db.line/results";
+}
+
+void TestCentralReplication::shownOptionsHideEveryPassword()
+{
+    QFETCH(QString, options);
+    QFETCH(QString, shown);
+    QCOMPARE(CentralOptionsShown(options), shown);
 }
 
 void TestCentralReplication::quotedOptionsReachTheServer()
@@ -140,6 +198,26 @@ void TestCentralReplication::quotedOptionsReachTheServer()
         QCOMPARE(query.value(0).toString(), QStringLiteral(R"(Station 7 'east' a\b)"));
     }
     CloseCentralDatabase(QStringLiteral("quoted"));
+}
+
+void TestCentralReplication::uriFormReachesTheServer()
+{
+    freshDatabase("by_uri");
+    const QString options = QStringLiteral("postgresql://%1@%2:%3/by_uri")
+                                .arg(m_cluster.user(), m_cluster.host())
+                                .arg(m_cluster.port())
+                            + QStringLiteral("?application_name=Station%207");
+    QCOMPARE(CentralOptionsProblem(options), QString());
+    QCOMPARE(OpenCentralDatabase(options, QStringLiteral("uri")), QString());
+    {
+        QSqlQuery query(QSqlDatabase::database(QStringLiteral("uri")));
+        QVERIFY(query.exec(QStringLiteral("SELECT current_database(), current_setting("
+                                          "'application_name')")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), QStringLiteral("by_uri"));
+        QCOMPARE(query.value(1).toString(), QStringLiteral("Station 7"));
+    }
+    CloseCentralDatabase(QStringLiteral("uri"));
 }
 
 void TestCentralReplication::twoStationsAddUpAndNothingIsSentTwice()
@@ -222,6 +300,127 @@ void TestCentralReplication::aServerThatIsAwayOnlyDelays()
     QCOMPARE(back.backlog, 0);
     QCOMPARE(centralCount(central, QStringLiteral("piece")), 5);
     QCOMPARE(centralCount(central, QStringLiteral("measurement")), 10);
+}
+
+void TestCentralReplication::theEndStopsAtTheNextBatchBoundary()
+{
+    const QString central = freshDatabase("batch_boundary");
+    QTemporaryDir dir;
+    ResultsStore store;
+    QVERIFY(openStation(store, dir));
+    constexpr int pieces = CentralReplicator::BatchPieces + 1;
+    QVERIFY(storePieces(store, 1, pieces));
+
+    // Asked before every batch: a stop asked for during the first one ends the push after it.
+    {
+        CentralReplicator replicator(store.path(), central);
+        int asked = 0;
+        const CentralReplicator::Outcome stopped
+            = replicator.push([&asked] { return ++asked > 1; });
+        QCOMPARE(stopped.problem, QString());
+        QCOMPARE(stopped.sent, CentralReplicator::BatchPieces);
+        QCOMPARE(stopped.backlog, 1);
+        QCOMPARE(centralCount(central, QStringLiteral("piece")), CentralReplicator::BatchPieces);
+        QSqlQuery query(QSqlDatabase::database(store.connectionName()));
+        QVERIFY(query.exec(QStringLiteral("DELETE FROM replication_mark")));
+    }
+
+    // The background sending, ended while its first push is queued or under way, leaves
+    // whole batches behind, for the next start.
+    ResultsReplication replication;
+    replication.start(store.path(), central);
+    replication.stop();
+    CentralReplicator replicator(store.path(), central);
+    const qint64 left = replicator.backlog();
+    QVERIFY2(left == 1 || left == pieces, qPrintable(QString::number(left)));
+    const CentralReplicator::Outcome rest = replicator.push();
+    QCOMPARE(rest.sent, left);
+    QCOMPARE(rest.backlog, 0);
+    QCOMPARE(centralCount(central, QStringLiteral("piece")), pieces);
+}
+
+void TestCentralReplication::aSilentServerIsGivenUpInTime()
+{
+    const QString central = freshDatabase("silent");
+    QTemporaryDir dir;
+    ResultsStore store;
+    QVERIFY(openStation(store, dir));
+    // The periodic pushes run on a clock of the test's own; the server's time is real.
+    VirtualWaitService clock;
+    WaitService::install(&clock);
+    const auto realClock = qScopeGuard([] { WaitService::install(nullptr); });
+    ResultsReplication replication;
+    // Sending until the server has every piece, over a connection that then stays open.
+    const auto sendingAll = [&](int pieces) {
+        QSignalSpy counted(&replication, &ResultsReplication::backlogChanged);
+        replication.start(store.path(), central);
+        QVERIFY(counted.wait(10000));
+        QCOMPARE(counted.constFirst().constFirst().toLongLong(), 0);
+        QCOMPARE(centralCount(central, QStringLiteral("piece")), pieces);
+    };
+    // The server is frozen for the rest of a step; a test that hangs on it thaws it later.
+    const auto freezing = [&] {
+        QString error;
+        QVERIFY2(m_cluster.freeze(60000, &error), qPrintable(error));
+    };
+    const auto thaw = qScopeGuard([&] { m_cluster.thaw(); });
+
+    // The window closes while a push waits for the frozen server: the sending ends at once.
+    // The push is held up first by the test's lock on the table it writes.
+    QVERIFY(storePieces(store, 1, 3));
+    sendingAll(3);
+    QCOMPARE(OpenCentralDatabase(central, QStringLiteral("lock")), QString());
+    const auto unlock = qScopeGuard([] { CloseCentralDatabase(QStringLiteral("lock")); });
+    QSqlDatabase locking = QSqlDatabase::database(QStringLiteral("lock"));
+    QVERIFY(locking.transaction());
+    QSqlQuery lock(locking);
+    QVERIFY(lock.exec(QStringLiteral("LOCK TABLE piece IN ACCESS EXCLUSIVE MODE")));
+    QVERIFY(storePieces(store, 4, 2));
+    clock.advance(ResultsReplication::PushIntervalMs);
+    QTRY_VERIFY_WITH_TIMEOUT(lock.exec(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity "
+                                                      "WHERE wait_event_type = 'Lock'"))
+                                 && lock.next() && lock.value(0).toInt() == 1,
+                             10000);
+    freezing();
+    if (QTest::currentTestFailed())
+        return;
+    QElapsedTimer closing;
+    closing.start();
+    replication.stop();
+    const qint64 closedMs = closing.elapsed();
+    qInfo("the sending ended %lld ms after the window closed", closedMs);
+    QVERIFY2(closedMs <= ResultsReplication::StopGraceMs * 2 + 500,
+             qPrintable(QString::number(closedMs)));
+    m_cluster.thaw();
+    lock.finish();
+    QVERIFY(locking.rollback());
+
+    // A headless run ends while the frozen server holds its final push: the push is given
+    // up after its bound and the backlog is named.
+    sendingAll(5);
+    freezing();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(storePieces(store, 6, 4));
+    QElapsedTimer ending;
+    ending.start();
+    replication.sendRestAndStop();
+    const qint64 endedMs = ending.elapsed();
+    qInfo("the final push gave up after %lld ms", endedMs);
+    QVERIFY2(endedMs >= ResultsReplication::FinalSendMs
+                 && endedMs <= ResultsReplication::FinalSendMs + ResultsReplication::BatchEndMs
+                                   + ResultsReplication::StopGraceMs + 500,
+             qPrintable(QString::number(endedMs)));
+    QCOMPARE(replication.backlog(), 4);
+    QVERIFY2(replication.problem().contains(QLatin1String("no answer in time")),
+             qPrintable(replication.problem()));
+    replication.stop();
+    m_cluster.thaw();
+
+    // Nothing was lost or sent twice: the next start sends the rest.
+    sendingAll(9);
+    replication.stop();
+    QCOMPARE(centralCount(central, QStringLiteral("measurement")), 18);
 }
 
 void TestCentralReplication::valuesAndTextsArriveExactly()

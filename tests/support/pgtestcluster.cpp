@@ -15,8 +15,10 @@
 #include <QTcpServer>
 
 #include <algorithm>
+#include <chrono>
 
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -59,6 +61,7 @@ PgTestCluster::PgTestCluster()
 
 PgTestCluster::~PgTestCluster()
 {
+    thaw();
     stop();
 }
 
@@ -277,4 +280,73 @@ void PgTestCluster::stop()
 QString PgTestCluster::path(const QString &relative) const
 {
     return m_dir.path() + QLatin1Char('/') + relative;
+}
+
+bool PgTestCluster::freeze(int thawAfterMs, QString *error)
+{
+    thaw();
+    QFile pidFile(path(QStringLiteral("data/postmaster.pid")));
+    const qint64 postmaster = pidFile.open(QIODevice::ReadOnly)
+                                  ? pidFile.readLine().trimmed().toLongLong()
+                                  : 0;
+    if (postmaster <= 0) {
+        *error = QStringLiteral("the server's postmaster.pid cannot be read");
+        return false;
+    }
+    // The postmaster first: stopped, it starts no new process.
+    std::vector<qint64> processes{postmaster};
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!number || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks and brackets.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1).toLongLong() == postmaster)
+            processes.push_back(pid);
+    }
+    const std::lock_guard lock(m_frozenMutex);
+    for (const qint64 pid : processes) {
+        if (::kill(pid_t(pid), SIGSTOP) != 0) {
+            for (const qint64 stopped : m_frozen)
+                ::kill(pid_t(stopped), SIGCONT);
+            m_frozen.clear();
+            *error = QStringLiteral("cannot stop process %1 of the server").arg(pid);
+            return false;
+        }
+        m_frozen.push_back(pid);
+    }
+    m_thawAsked = false;
+    m_watchdog = std::thread([this, thawAfterMs] {
+        std::unique_lock wait(m_frozenMutex);
+        if (!m_thawed.wait_for(wait, std::chrono::milliseconds(thawAfterMs),
+                               [this] { return m_thawAsked; }))
+            qWarning("PgTestCluster: the server stayed frozen for %d ms; resumed", thawAfterMs);
+        wait.unlock();
+        resume();
+    });
+    return true;
+}
+
+void PgTestCluster::thaw()
+{
+    {
+        const std::lock_guard lock(m_frozenMutex);
+        m_thawAsked = true;
+    }
+    m_thawed.notify_all();
+    if (m_watchdog.joinable())
+        m_watchdog.join();
+    resume();
+}
+
+void PgTestCluster::resume()
+{
+    const std::lock_guard lock(m_frozenMutex);
+    for (const qint64 pid : m_frozen)
+        ::kill(pid_t(pid), SIGCONT);
+    m_frozen.clear();
 }

@@ -4,6 +4,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 // A throw-away PostgreSQL server for one test: its own cluster in a temporary folder,
 // listening on 127.0.0.1 only, trusting every local connection. Stopped and deleted with
 // the object. PostgreSQL refuses to run as root, so under root the server tools run as
@@ -33,6 +38,12 @@ public:
     // An empty database of its own, so tests sharing a cluster do not see each other's tables.
     bool createDatabase(const QString &name, QString *error);
 
+    // Stops every process of the server (SIGSTOP): its connections stay open and nothing
+    // answers. thaw() resumes them; so does a watchdog after `thawAfterMs` at the latest, so
+    // that a test held up by the frozen server leaves no stopped processes behind.
+    bool freeze(int thawAfterMs, QString *error);
+    void thaw();
+
 private:
     bool findTools(QString *error);
     bool
@@ -47,4 +58,11 @@ private:
     QStringList m_dropPrivileges; // setpriv's arguments to become `nobody`; empty when not root
     bool m_running = false;
     bool m_created = false;
+
+    void resume();
+    std::mutex m_frozenMutex;
+    std::condition_variable m_thawed;
+    std::vector<qint64> m_frozen; // the stopped processes, the postmaster first
+    bool m_thawAsked = false;
+    std::thread m_watchdog;
 };
