@@ -29,12 +29,8 @@ QString ReplaceFileContent(const QString &path, const QByteArray &content)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
-    for (qint64 written = 0; written < content.size();) {
-        const qint64 n = file.write(content.constData() + written, content.size() - written);
-        if (n <= 0)
-            return file.errorString();
-        written += n;
-    }
+    if (const QString reason = WriteWhole(file, content); !reason.isEmpty())
+        return reason;
     // A file system may still refuse the data when it is flushed or synced (a full disk
     // with delayed allocation); only data that reached the disk may replace the old file.
     if (!file.flush() || file.error() != QFileDevice::NoError)
@@ -53,6 +49,57 @@ QString WriteStationFile(const QString &path, const QByteArray &content)
         return {};
     return QStringLiteral("File %1 cannot be written: %2")
         .arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString WriteWhole(QFileDevice &file, const QByteArray &bytes)
+{
+    for (qint64 written = 0; written < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0)
+            return file.errorString();
+        written += n;
+    }
+    return {};
+}
+
+QString AppendWhole(QFile &file, const QByteArray &bytes)
+{
+    const qint64 before = file.size();
+    const QString reason = WriteWhole(file, bytes);
+    if (reason.isEmpty() || file.resize(before))
+        return reason;
+    return QStringLiteral("%1; the part written could not be taken back out: %2")
+        .arg(reason, file.errorString());
+}
+
+WholeWriteSink::WholeWriteSink(QFileDevice &file)
+    : m_file(file)
+{
+    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+QString WholeWriteSink::writePending()
+{
+    const QString reason = WriteWhole(m_file, m_pending);
+    m_pending.clear();
+    if (!reason.isEmpty())
+        setErrorString(reason);
+    return reason;
+}
+
+qint64 WholeWriteSink::writeData(const char *data, qint64 size)
+{
+    // Gathered, so that many short lines cost few system calls.
+    constexpr qint64 Piece = 256 * 1024;
+    m_pending.append(data, size);
+    if (m_pending.size() >= Piece && !writePending().isEmpty())
+        return -1;
+    return size;
+}
+
+QString WholeWriteSink::finish()
+{
+    return writePending();
 }
 
 QString ReadBoundedFile(const QString &path, qint64 maxBytes, QByteArray &content)

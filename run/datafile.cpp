@@ -146,17 +146,13 @@ QString AppendDataLine(const QString &path, const QString &line)
                               "stored.")
             .arg(fileName(path));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return QStringLiteral("The data file %1 cannot be opened for writing: %2")
             .arg(fileName(path), file.errorString());
-    const qint64 before = file.size();
-    const QByteArray bytes = StationTextBytes({line});
-    if (file.write(bytes) == bytes.size() && file.flush())
-        return {};
-    const QString reason = file.errorString();
-    file.resize(before);
-    return QStringLiteral("The data file %1 cannot be written: %2; the piece is not stored.")
-        .arg(fileName(path), reason);
+    if (const QString reason = AppendWhole(file, StationTextBytes({line})); !reason.isEmpty())
+        return QStringLiteral("The data file %1 cannot be written: %2; the piece is not stored.")
+            .arg(fileName(path), reason);
+    return {};
 }
 
 QString ReadDataFileLines(const QString &path, QStringList *lines, QString *cutLine)
