@@ -81,8 +81,14 @@ inline constexpr qint64 DataFile = 256 * MiB;     // some hundred runs of 5000 p
 inline constexpr qint64 StationId = 64 * KiB;     // the results store's station id
 } // namespace FileLimit
 
+// Opens a station file of at most `maxBytes` for reading. Station files are regular files:
+// a named pipe, socket, device or folder is refused before it is opened for reading (a pipe
+// would wait for a writer without end, a device may never end). An empty text on success,
+// otherwise why not: the system's reason, what the path is instead, or that it is larger.
+QString OpenStationFile(const QString &path, qint64 maxBytes, QFile &file);
+
 // Reads a whole file of at most `maxBytes`; an empty text on success, otherwise why not:
-// the system's reason, or that the file is larger (a device without end included).
+// the system's reason, what the path is instead of a regular file, or that it is larger.
 QString ReadBoundedFile(const QString &path, qint64 maxBytes, QByteArray &content);
 
 // The same with a message for the operator: "File <path> cannot be read: <reason>".
