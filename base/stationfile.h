@@ -77,7 +77,9 @@ inline constexpr qint64 Translations = 4 * MiB;   // each of the three language 
 inline constexpr qint64 TextFile = 16 * MiB;      // the text file editor's notes
 inline constexpr qint64 SweepFile = 16 * MiB;     // 10 lines of at most 1000 points
 inline constexpr qint64 SimFixture = 1 * MiB;
-inline constexpr qint64 DataFile = 256 * MiB;     // some hundred runs of 5000 pieces
+// About the most a station writes into one data file: 5000 pieces of 200 steps, each
+// with two results of up to 24 characters with their units (48 MB).
+inline constexpr qint64 DataFile = 64 * MiB;
 inline constexpr qint64 StationId = 64 * KiB;     // the results store's station id
 } // namespace FileLimit
 

@@ -86,8 +86,7 @@ void TestFileLimits::oversizedFilesAreRefusedByEveryReader_data()
         return list.load(path);
     });
     QTest::newRow("data file") << FileLimit::DataFile << Reader([](const QString &path) {
-        QStringList lines;
-        return ReadDataFileLines(path, &lines);
+        return ReadDataFile(path, [](const QString &) {});
     });
     QTest::newRow("sweep data file") << FileLimit::SweepFile << Reader([](const QString &path) {
         return ReadSweepFileFrom(path).detail;
