@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
+
+class QFile;
+class QFileDevice;
 
 // Whole-file reads and writes of the station's own files (test programs, settings, the
 // password file, data-file headers, text files).
@@ -25,6 +29,37 @@ QString ReplaceFileContent(const QString &path, const QByteArray &content);
 // The same with a message for the operator: "File <path> cannot be written: <reason>".
 QString WriteStationFile(const QString &path, const QByteArray &content);
 
+// Writes all of `bytes` to `file`, opened unbuffered. A write the system takes only in part
+// leaves Qt without a reason ("Unknown error"), so the rest is written again: that write
+// either goes on or names the system's reason. Returns an empty text or that reason.
+QString WriteWhole(QFileDevice &file, const QByteArray &bytes);
+
+// Appends whole lines to `file`, opened unbuffered for appending: when not all of `bytes`
+// can be written, the file is cut back to its size before, so it never ends in part of a
+// line. Returns an empty text or the system's reason.
+QString AppendWhole(QFile &file, const QByteArray &bytes);
+
+// Hands what a writer writes to `file` (opened unbuffered) in large pieces, each written
+// whole or failed with the system's reason: for writers that check each write's count and
+// then ask errorString(). finish() writes the rest.
+class WholeWriteSink final : public QIODevice
+{
+public:
+    explicit WholeWriteSink(QFileDevice &file);
+    // An empty text, or the system's reason why the rest could not be written.
+    QString finish();
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override;
+
+private:
+    QString writePending();
+
+    QFileDevice &m_file;
+    QByteArray m_pending;
+};
+
 // The largest file each reader takes: far beyond any file the station writes or ships,
 // small enough that a wrong file (a device, a disk image) is refused before it fills the
 // memory.
@@ -42,12 +77,20 @@ inline constexpr qint64 Translations = 4 * MiB;   // each of the three language 
 inline constexpr qint64 TextFile = 16 * MiB;      // the text file editor's notes
 inline constexpr qint64 SweepFile = 16 * MiB;     // 10 lines of at most 1000 points
 inline constexpr qint64 SimFixture = 1 * MiB;
-inline constexpr qint64 DataFile = 256 * MiB;     // some hundred runs of 5000 pieces
+// About the most a station writes into one data file: 5000 pieces of 200 steps, each
+// with two results of up to 24 characters with their units (48 MB).
+inline constexpr qint64 DataFile = 64 * MiB;
 inline constexpr qint64 StationId = 64 * KiB;     // the results store's station id
 } // namespace FileLimit
 
+// Opens a station file of at most `maxBytes` for reading. Station files are regular files:
+// a named pipe, socket, device or folder is refused before it is opened for reading (a pipe
+// would wait for a writer without end, a device may never end). An empty text on success,
+// otherwise why not: the system's reason, what the path is instead, or that it is larger.
+QString OpenStationFile(const QString &path, qint64 maxBytes, QFile &file);
+
 // Reads a whole file of at most `maxBytes`; an empty text on success, otherwise why not:
-// the system's reason, or that the file is larger (a device without end included).
+// the system's reason, what the path is instead of a regular file, or that it is larger.
 QString ReadBoundedFile(const QString &path, qint64 maxBytes, QByteArray &content);
 
 // The same with a message for the operator: "File <path> cannot be read: <reason>".

@@ -135,10 +135,17 @@ int RunResultsCommand(const QStringList &args, QTextStream &out)
     QSaveFile file(line.value(csv));
     QString problem;
     qint64 rows = -1;
-    if (file.open(QIODevice::WriteOnly))
-        rows = ExportMeasurements(db, filter, &file, &problem);
-    else
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        // The sink, unlike the file's own buffer, names the system's reason on a full disk.
+        WholeWriteSink sink(file);
+        rows = ExportMeasurements(db, filter, &sink, &problem);
+        if (rows >= 0)
+            problem = sink.finish();
+        if (!problem.isEmpty())
+            rows = -1;
+    } else {
         problem = file.errorString();
+    }
     if (rows < 0 || !file.commit())
         return HeadlessError(QStringLiteral("%1 cannot be written: %2")
                                  .arg(QDir::toNativeSeparators(line.value(csv)),

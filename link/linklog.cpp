@@ -1,5 +1,6 @@
 #include "link/linklog.h"
 
+#include "base/stationfile.h"
 #include "base/waitservice.h"
 #include "link/linklogging.h"
 
@@ -13,7 +14,7 @@ QString LinkLog::open(const QString &path)
 {
     close();
     m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return QStringLiteral("The link log %1 cannot be written: %2")
             .arg(path, m_file.errorString());
     m_openedAt = QDateTime::currentDateTime();
@@ -78,11 +79,11 @@ void LinkLog::writeLine(const QString &line)
         if (!m_file.isOpen())
             return;
     }
-    // One write per whole line, flushed, so a reader never sees half a line.
-    const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
-    if (m_file.write(bytes) != bytes.size() || !m_file.flush()) {
-        qCWarning(lcLink) << "link log" << m_file.fileName()
-                          << "cannot be written:" << m_file.errorString();
+    // Whole lines only, so a reader never sees half a line.
+    if (const QString reason = AppendWhole(m_file, (line + QLatin1Char('\n')).toUtf8());
+        !reason.isEmpty()) {
+        qCWarning(lcLink, "link log %s cannot be written: %s",
+                  qPrintable(m_file.fileName()), qPrintable(reason));
         m_file.close();
     }
 }

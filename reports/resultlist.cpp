@@ -61,7 +61,7 @@ TResultPiece readPiece(const QString &line)
             piece.failed = value == QLatin1String("FAIL");
             break;
         }
-        piece.values << cut(value);
+        piece.addValue(cut(value));
     }
     if (piece.failed)
         piece.no += QLatin1Char('*');
@@ -75,6 +75,18 @@ QString secondField(const QString &line)
 
 } // namespace
 
+QStringList TResultPiece::values() const
+{
+    QStringList list = QString::fromLatin1(m_values).split(QLatin1Char(';'));
+    list.removeLast();
+    return list;
+}
+
+void TResultPiece::addValue(const QString &value)
+{
+    m_values += value.toLatin1() + ';';
+}
+
 const QStringList &ResultHeadingLabels()
 {
     static const QStringList labels{"Freq.", "Level", "L.Limit", "H.Limit", "Result", "Desc."};
@@ -83,42 +95,54 @@ const QStringList &ResultHeadingLabels()
 
 QString ReadResultList(const QString &path, TResultList *list)
 {
-    QStringList lines;
-    if (const QString problem = ReadDataFileLines(path, &lines); !problem.isEmpty())
-        return problem;
-    const qsizetype headerEnd = lines.indexOf(QString());
-    if (headerEnd < 0)
-        return QStringLiteral("The file %1 is no data file: no empty line ends its header.")
-            .arg(ShownFileName(path));
-
     TResultList read;
     read.path = path;
     const QFileInfo info(path);
     read.fileName = info.fileName();
     read.lastModified = FileDateText(path);
-    read.testFileName = field(DataFileFields(lines.constFirst()), 4);
     static const QStringList infoKeys{"COMPONENT;", "ORDER;", "BUILD DESCRIPTION;", "SIZE;"};
     QString *const infoTexts[] = {&read.component, &read.order, &read.description, &read.size};
-    for (qsizetype i = 1; i < headerEnd; ++i) {
-        const QString &line = lines.at(i);
-        const qsizetype key = std::find_if(infoKeys.begin(),
-                                           infoKeys.end(),
-                                           [&line](const QString &k) { return line.startsWith(k); })
-                              - infoKeys.begin();
-        if (key < infoKeys.size()) {
-            *infoTexts[key] = secondField(line);
-            continue;
+    // Read line by line: the first line, the header up to its empty line, then the pieces.
+    enum class Part { Start, Header, Pieces };
+    Part part = Part::Start;
+    const auto take = [&](const QString &line) {
+        switch (part) {
+        case Part::Start:
+            read.testFileName = field(DataFileFields(line), 4);
+            part = Part::Header;
+            return;
+        case Part::Header: {
+            if (line.isEmpty()) {
+                part = Part::Pieces;
+                return;
+            }
+            const qsizetype key
+                = std::find_if(infoKeys.begin(),
+                               infoKeys.end(),
+                               [&line](const QString &k) { return line.startsWith(k); })
+                  - infoKeys.begin();
+            if (key < infoKeys.size()) {
+                *infoTexts[key] = secondField(line);
+                return;
+            }
+            read.steps.append(DataFileFields(line));
+            addColumns(read.steps.constLast(), int(read.steps.size()), read.columns);
+            return;
         }
-        read.steps.append(DataFileFields(line));
-        addColumns(read.steps.constLast(), int(read.steps.size()), read.columns);
-    }
-    for (qsizetype i = headerEnd + 1; i < lines.size(); ++i) {
-        if (lines.at(i).trimmed().isEmpty())
-            continue;
-        read.pieces.append(readPiece(lines.at(i)));
-        if (read.pieces.constLast().failed)
-            ++read.failures;
-    }
+        case Part::Pieces:
+            if (line.trimmed().isEmpty())
+                return;
+            read.pieces.append(readPiece(line));
+            if (read.pieces.constLast().failed)
+                ++read.failures;
+            return;
+        }
+    };
+    if (const QString problem = ReadDataFile(path, take); !problem.isEmpty())
+        return problem;
+    if (part != Part::Pieces)
+        return QStringLiteral("The file %1 is no data file: no empty line ends its header.")
+            .arg(ShownFileName(path));
     *list = std::move(read);
     return {};
 }
@@ -140,7 +164,7 @@ QList<TReportRow> ResultReportRows(const TResultList &list, const TColumnRange &
     QList<TReportRow> rows;
     rows.reserve(list.pieces.size());
     for (const TResultPiece &piece : list.pieces)
-        rows.append({piece.no, piece.values.mid(range.first, range.count)});
+        rows.append({piece.no, piece.values().mid(range.first, range.count)});
     return rows;
 }
 
@@ -155,7 +179,7 @@ QString WriteResultCsv(const QString &path, const TResultList &list)
     int row = 0;
     for (const TResultPiece &piece : list.pieces) {
         QString line = piece.no + QLatin1Char(';');
-        for (const QString &value : piece.values)
+        for (const QString &value : piece.values())
             line += value + QLatin1Char(';');
         lines << line + QString::number(++row) + QStringLiteral(":;");
     }

@@ -2,6 +2,7 @@
 
 #include "reports/reportdatabase.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,7 +26,14 @@ struct TResultPiece
 {
     QString no;
     bool failed = false;
-    QStringList values;
+
+    QStringList values() const;
+    void addValue(const QString &value);
+
+private:
+    // Single-byte text, each value followed by ";" (no value holds one): a list of many
+    // pieces keeps below the size of its data file.
+    QByteArray m_values;
 };
 
 struct TResultList

@@ -147,43 +147,60 @@ QString AppendDataLine(const QString &path, const QString &line)
                               "stored.")
             .arg(fileName(path));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return QStringLiteral("The data file %1 cannot be opened for writing: %2")
             .arg(fileName(path), file.errorString());
-    const qint64 before = file.size();
-    const QByteArray bytes = StationTextBytes({line});
-    if (file.write(bytes) == bytes.size() && file.flush())
-        return {};
-    const QString reason = file.errorString();
-    file.resize(before);
-    return QStringLiteral("The data file %1 cannot be written: %2; the piece is not stored.")
-        .arg(fileName(path), reason);
+    if (const QString reason = AppendWhole(file, StationTextBytes({line})); !reason.isEmpty())
+        return QStringLiteral("The data file %1 cannot be written: %2; the piece is not stored.")
+            .arg(fileName(path), reason);
+    return {};
 }
 
-QString ReadDataFileLines(const QString &path, QStringList *lines, QString *cutLine)
+QString ReadDataFile(const QString &path, const DataFileLineTaker &take, QString *cutLine)
 {
-    lines->clear();
     const QString name = fileName(path);
     if (!QFileInfo::exists(path))
         return QStringLiteral("The data file %1 does not exist.").arg(name);
-    QByteArray bytes;
-    if (const QString reason = ReadBoundedFile(path, FileLimit::DataFile, bytes); !reason.isEmpty())
+    const auto unreadable = [&name](const QString &reason) {
         return QStringLiteral("The data file %1 cannot be read: %2").arg(name, reason);
-    // A line whose end never reached the file is kept apart when the caller asks for it.
-    const qsizetype wholeSize = cutLine ? bytes.lastIndexOf('\n') + 1 : bytes.size();
-    if (cutLine)
-        *cutLine = QString::fromLatin1(bytes.mid(wholeSize));
-    QStringList read = QString::fromLatin1(bytes.left(wholeSize)).split(QLatin1Char('\n'));
-    if (read.constLast().isEmpty())
-        read.removeLast();
-    for (QString &line : read) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    };
+    QFile file;
+    if (const QString reason = OpenStationFile(path, FileLimit::DataFile, file); !reason.isEmpty())
+        return unreadable(reason);
+    // One line at a time: reading costs the file's size in time and one line in memory.
+    qint64 read = 0;
+    bool first = true;
+    while (!file.atEnd()) {
+        QByteArray bytes = file.readLine();
+        if (bytes.isEmpty())
+            break;
+        read += bytes.size();
+        if (read > FileLimit::DataFile)
+            return unreadable(QStringLiteral("it holds more than the %1 bytes such a file may "
+                                             "have")
+                                  .arg(FileLimit::DataFile));
+        // A line whose end never reached the file is kept apart when the caller asks for it.
+        const bool whole = bytes.endsWith('\n');
+        if (!whole && cutLine) {
+            if (!first)
+                *cutLine = QString::fromLatin1(bytes);
+            break;
+        }
+        if (whole)
+            bytes.chop(1);
+        if (bytes.endsWith('\r'))
+            bytes.chop(1);
+        const QString line = QString::fromLatin1(bytes);
+        if (first && !line.startsWith(QLatin1String("START;")))
+            break;
+        first = false;
+        take(line);
     }
-    if (read.isEmpty() || !read.constFirst().startsWith(QLatin1String("START;")))
+    if (file.error() != QFileDevice::NoError)
+        return unreadable(file.errorString());
+    if (first)
         return QStringLiteral("The file %1 is no data file: it does not begin with \"START;\".")
             .arg(name);
-    *lines = read;
     return {};
 }
 
@@ -206,34 +223,47 @@ QString ReadDataFileSummary(const QString &path, TDataFileSummary *summary)
 {
     const QString name = fileName(path);
     TDataFileSummary found;
-    QStringList lines;
     QString cut;
-    if (const QString problem = ReadDataFileLines(path, &lines, &cut); !problem.isEmpty())
-        return problem;
-    // Only whole lines count; a line whose end never reached the file is reported apart.
-    found.wholeSize = QFileInfo(path).size() - cut.toLatin1().size();
-    if (!cut.isEmpty())
-        found.cutLine = cut;
-    const qsizetype headerEnd = lines.lastIndexOf(QString());
-    if (headerEnd < 0)
-        return QStringLiteral("The file %1 is no data file: no empty line ends its header.")
-            .arg(name);
-
-    found.startLine = lines.constFirst();
-    found.info = DataFileInfoOf(lines);
-    const QStringList pieces = lines.mid(headerEnd + 1);
-    found.pieces = pieces.size();
-    for (const QString &piece : pieces) {
-        for (const QString &field : piece.split(Separator)) {
+    bool headerEnded = false;
+    QStringList header;
+    QString lastPiece;
+    // The pieces are the lines after the last empty line; the header texts are read from
+    // the lines before the first one.
+    const auto take = [&](const QString &line) {
+        if (line.isEmpty()) {
+            headerEnded = true;
+            found.pieces = 0;
+            found.failures = 0;
+            lastPiece.clear();
+            return;
+        }
+        if (!headerEnded) {
+            header << line;
+            return;
+        }
+        ++found.pieces;
+        lastPiece = line;
+        for (const QString &field : line.split(Separator)) {
             if (field == QLatin1String("PASS") || field == QLatin1String("FAIL")) {
                 if (field == QLatin1String("FAIL"))
                     ++found.failures;
                 break;
             }
         }
-    }
-    if (!pieces.isEmpty()) {
-        const QString id = pieces.constLast().section(Separator, 0, 0);
+    };
+    if (const QString problem = ReadDataFile(path, take, &cut); !problem.isEmpty())
+        return problem;
+    // Only whole lines count; a line whose end never reached the file is reported apart.
+    found.wholeSize = QFileInfo(path).size() - cut.toLatin1().size();
+    if (!cut.isEmpty())
+        found.cutLine = cut;
+    if (!headerEnded)
+        return QStringLiteral("The file %1 is no data file: no empty line ends its header.")
+            .arg(name);
+    found.startLine = header.value(0);
+    found.info = DataFileInfoOf(header);
+    if (found.pieces > 0) {
+        const QString id = lastPiece.section(Separator, 0, 0);
         bool number = false;
         const qint64 value = id.startsWith(QLatin1Char('Q')) ? id.mid(1).toLongLong(&number) : 0;
         if (!number)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class TTestProgram;
@@ -70,11 +71,14 @@ QString WriteDataFile(const QString &path, const QStringList &lines);
 // message naming the file.
 QString AppendDataLine(const QString &path, const QString &line);
 
-// Reads a data file's lines without their line ends (CR LF or LF). When `cutLine` is given,
-// a last line without its line end is kept apart there; otherwise it counts as a line.
-// Returns an empty text, or a message naming the file (missing, unreadable, not beginning
-// with "START;").
-QString ReadDataFileLines(const QString &path, QStringList *lines, QString *cutLine = nullptr);
+// Reads a data file line by line, handing each line without its line end (CR LF or LF) to
+// `take`; only one line is held at a time. When `cutLine` is given, a last line without its
+// line end is kept apart there; otherwise it is handed on as a line. Returns an empty text,
+// or a message naming the file (missing, unreadable, not beginning with "START;").
+using DataFileLineTaker = std::function<void(const QString &line)>;
+QString ReadDataFile(const QString &path,
+                     const DataFileLineTaker &take,
+                     QString *cutLine = nullptr);
 
 // The operator's texts of a data file's header, from its lines.
 TDataFileInfo DataFileInfoOf(const QStringList &lines);

@@ -5,6 +5,7 @@
 #include "testprogram/testprogram.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -50,35 +51,40 @@ bool withinLimits(const ResultsMeasurement &m)
 QString CatchUpDataFile(ResultsStore &store, const QString &dataFile, qint64 *added)
 {
     *added = 0;
-    QStringList lines;
-    QString cut;
-    if (const QString problem = ReadDataFileLines(dataFile, &lines, &cut); !problem.isEmpty())
-        return problem;
-    const qsizetype headerEnd = lines.lastIndexOf(QString());
-    if (headerEnd < 0)
-        return {};
+    // The file is read line by line: only the header and the pieces the store lacks are held.
+    QStringList header;
+    QList<RowOfStep> rows;
+    bool headerEnded = false;
     QSet<qint64> held;
-    if (const QString problem = store.heldDataFilePieces(dataFile, lines.constFirst(), &held);
-        !problem.isEmpty())
-        return problem;
-    const qsizetype pieces = lines.size() - headerEnd - 1;
-
-    ResultsRun run;
-    run.program = lines.constFirst().section(QLatin1Char(';'), 3, 3);
-    run.dataFile = dataFile;
-    run.dataFileStart = lines.constFirst();
-    const TDataFileInfo info = DataFileInfoOf(lines);
-    run.component = info.component;
-    run.order = info.order;
-    run.buildDescription = info.buildDescription;
-    run.size = info.size;
-    const QList<RowOfStep> rows = rowsOfHeader(lines, headerEnd);
-    const QDateTime changed = QFileInfo(dataFile).lastModified();
+    QString problem;
+    qint64 place = 0;
     QList<ResultsPiece> missing;
-    for (qint64 place = 1; place <= pieces; ++place) {
+    const QDateTime changed = QFileInfo(dataFile).lastModified();
+    const auto take = [&](const QString &line) {
+        if (!problem.isEmpty())
+            return;
+        if (header.isEmpty()) {
+            header << line;
+            problem = store.heldDataFilePieces(dataFile, line, &held);
+            return;
+        }
+        if (line.isEmpty()) {
+            if (!headerEnded)
+                rows = rowsOfHeader(header, header.size());
+            headerEnded = true;
+            // The pieces are the lines after the last empty line.
+            place = 0;
+            missing.clear();
+            return;
+        }
+        if (!headerEnded) {
+            header << line;
+            return;
+        }
+        ++place;
         if (held.contains(place))
-            continue;
-        QStringList fields = lines.at(headerEnd + place).split(QLatin1Char(';'));
+            return;
+        QStringList fields = line.split(QLatin1Char(';'));
         if (fields.constLast().isEmpty())
             fields.removeLast();
         ResultsPiece piece;
@@ -95,11 +101,26 @@ QString CatchUpDataFile(ResultsStore &store, const QString &dataFile, qint64 *ad
             piece.measurements.append(m);
         }
         missing.append(piece);
-    }
-    if (missing.isEmpty())
-        return {};
-    if (const QString problem = store.storePieces(run, missing); !problem.isEmpty())
+    };
+    QString cut;
+    if (const QString unreadable = ReadDataFile(dataFile, take, &cut); !unreadable.isEmpty())
+        return unreadable;
+    if (!problem.isEmpty())
         return problem;
+    if (!headerEnded || missing.isEmpty())
+        return {};
+
+    ResultsRun run;
+    run.program = header.constFirst().section(QLatin1Char(';'), 3, 3);
+    run.dataFile = dataFile;
+    run.dataFileStart = header.constFirst();
+    const TDataFileInfo info = DataFileInfoOf(header);
+    run.component = info.component;
+    run.order = info.order;
+    run.buildDescription = info.buildDescription;
+    run.size = info.size;
+    if (const QString stored = store.storePieces(run, missing); !stored.isEmpty())
+        return stored;
     *added = missing.size();
     return {};
 }

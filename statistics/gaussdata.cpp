@@ -17,42 +17,62 @@ bool isStepLine(const QString &line)
 QString TGaussData::read(const QString &path)
 {
     *this = TGaussData();
-    QStringList lines;
-    if (const QString problem = ReadDataFileLines(path, &lines); !problem.isEmpty())
-        return problem;
-    const QStringList start = DataFileFields(lines.constFirst());
-    date = start.value(1);
-    time = start.value(2);
-    programName = start.value(3);
-
-    qsizetype i = 1;
-    for (; i < lines.size() && !isStepLine(lines.at(i)) && !lines.at(i).isEmpty(); ++i) {
-        const QStringList fields = DataFileFields(lines.at(i));
-        if (inputs.size() < MaxInputs)
-            inputs.append({fields.value(0), fields.value(1)});
-    }
-    for (; i < lines.size() && !lines.at(i).isEmpty(); ++i) {
+    // The header's parts in the order they come; the file is read line by line.
+    enum class Part { Start, Inputs, Steps, Pieces };
+    Part part = Part::Start;
+    const auto takeStep = [this](const QString &line) {
         if (steps.size() >= MaxSteps)
-            continue;
-        QStringList fields = DataFileFields(lines.at(i)).mid(0, MaxFields);
+            return;
+        QStringList fields = DataFileFields(line).mid(0, MaxFields);
         if (fields.size() >= 2 && fields.at(1) == QLatin1String("LCR"))
             fields[1] = NormalMode;
         else if (fields.size() >= 2 && fields.at(1) == QLatin1String("HS"))
             fields[1] = TransformerMode;
         steps.append(fields);
+    };
+    const auto take = [&](const QString &line) {
+        switch (part) {
+        case Part::Start: {
+            const QStringList start = DataFileFields(line);
+            date = start.value(1);
+            time = start.value(2);
+            programName = start.value(3);
+            part = Part::Inputs;
+            return;
+        }
+        case Part::Inputs:
+            if (!line.isEmpty() && !isStepLine(line)) {
+                const QStringList fields = DataFileFields(line);
+                if (inputs.size() < MaxInputs)
+                    inputs.append({fields.value(0), fields.value(1)});
+                return;
+            }
+            part = Part::Steps;
+            [[fallthrough]];
+        case Part::Steps:
+            if (line.isEmpty())
+                part = Part::Pieces;
+            else
+                takeStep(line);
+            return;
+        case Part::Pieces:
+            if (values.size() >= MaxComponents || line.trimmed().isEmpty())
+                return;
+            const QStringList fields = DataFileFields(line);
+            QStringList pieceValues;
+            for (qsizetype f = 1; f < fields.size() && pieceValues.size() < MaxValues; f += 2)
+                pieceValues << fields.at(f);
+            values.append(pieceValues);
+            return;
+        }
+    };
+    if (const QString problem = ReadDataFile(path, take); !problem.isEmpty()) {
+        *this = TGaussData();
+        return problem;
     }
-    if (i >= lines.size())
+    if (part != Part::Pieces)
         return QStringLiteral("The file %1 is no data file: no empty line ends its header.")
             .arg(ShownFileName(path));
-    for (++i; i < lines.size() && values.size() < MaxComponents; ++i) {
-        if (lines.at(i).trimmed().isEmpty())
-            continue;
-        const QStringList fields = DataFileFields(lines.at(i));
-        QStringList pieceValues;
-        for (qsizetype f = 1; f < fields.size() && pieceValues.size() < MaxValues; f += 2)
-            pieceValues << fields.at(f);
-        values.append(pieceValues);
-    }
     return {};
 }
 

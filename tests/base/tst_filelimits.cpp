@@ -59,10 +59,9 @@ void TestFileLimits::boundedReadStopsAtTheLimit()
              QStringLiteral("it holds 4097 bytes, more than the 4096 bytes such a file may have"));
     QVERIFY(content.isEmpty());
 
-    // A device tells no size and never ends: one byte beyond the limit settles it.
+    // A device tells no size and never ends: it is refused before anything is read.
     QCOMPARE(ReadStationFile(QStringLiteral("/dev/zero"), content, 4096),
-             QStringLiteral("File /dev/zero cannot be read: it holds more than 4096 bytes, more "
-                            "than the 4096 bytes such a file may have"));
+             QStringLiteral("File /dev/zero cannot be read: it is a device, not a regular file"));
     QVERIFY(content.isEmpty());
 }
 
@@ -87,8 +86,7 @@ void TestFileLimits::oversizedFilesAreRefusedByEveryReader_data()
         return list.load(path);
     });
     QTest::newRow("data file") << FileLimit::DataFile << Reader([](const QString &path) {
-        QStringList lines;
-        return ReadDataFileLines(path, &lines);
+        return ReadDataFile(path, [](const QString &) {});
     });
     QTest::newRow("sweep data file") << FileLimit::SweepFile << Reader([](const QString &path) {
         return ReadSweepFileFrom(path).detail;

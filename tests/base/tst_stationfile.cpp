@@ -1,14 +1,18 @@
 #include "base/stationfolder.h"
+#include "cli/headlessrun.h"
+#include "cli/resultscommands.h"
 #include "config/graphsettings.h"
 #include "config/operatorpassword.h"
 #include "config/systemsettings.h"
 #include "config/textfile.h"
 #include "language/controltexts.h"
 #include "language/translations.h"
+#include "link/linklog.h"
 #include "run/datafile.h"
 #include "testprogram/testfile.h"
 #include "testprogram/testprogram.h"
 #include "tests/support/scriptedoperator.h"
+#include "tests/support/teststation.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>
@@ -17,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QTextStream>
 
 #include <cerrno>
 #include <cstring>
@@ -37,7 +42,27 @@ enum class Write {
     Template,
 };
 
+// The station's appends, each adding a line to the file `target` or, for the export,
+// writing a new file.
+enum class Append {
+    PieceLine,
+    LinkLog,
+    ResultsExport,
+};
+
 const QByteArray OldContent = "the old content of the file\r\n";
+
+// A file system page: a write beyond the last page a file has needs a new one.
+constexpr qint64 Page = 4096;
+
+// Warnings of the link log, which names its failures only there.
+QStringList g_warnings;
+
+void keepWarnings(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtWarningMsg)
+        g_warnings << text;
+}
 
 } // namespace
 
@@ -56,12 +81,15 @@ private slots:
     void fullDiskKeepsTheOldFile_data();
     void fullDiskKeepsTheOldFile();
     void writesReplaceTheFileWhenThereIsRoom();
+    void fullDiskKeepsWholeLines_data();
+    void fullDiskKeepsWholeLines();
 
 private:
-    // Fills the file system so that no new block can be had.
-    void fillUp();
+    // Fills the file system so that no new block can be had, then frees `pages` pages.
+    void fillUp(int pages = 0);
     // Runs `write` and returns the message it gave (returned or shown to the operator).
     QString run(Write write);
+    QString append(Append append, const QString &path);
 
     QTemporaryDir m_dir;
     QString m_mount;
@@ -109,6 +137,8 @@ void TestStationFile::init()
     }
     QVERIFY(mount.mkpath(QStringLiteral("Language")));
     StationFolder::setRoot(m_mount);
+    // A case with a station of its own installs its operator and leaves none.
+    Operator::install(&m_op);
     m_op.clear();
 }
 
@@ -117,7 +147,7 @@ void TestStationFile::cleanup()
     QFile::remove(QDir(m_mount).filePath(QStringLiteral("filler")));
 }
 
-void TestStationFile::fillUp()
+void TestStationFile::fillUp(int pages)
 {
     QFile filler(QDir(m_mount).filePath(QStringLiteral("filler")));
     QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
@@ -127,6 +157,8 @@ void TestStationFile::fillUp()
     // Smaller pieces take what is left of the last block.
     while (filler.write("x", 1) == 1) {
     }
+    QVERIFY(filler.size() >= pages * Page);
+    QVERIFY(filler.resize(filler.size() - pages * Page));
 }
 
 QString TestStationFile::run(Write write)
@@ -216,6 +248,79 @@ void TestStationFile::writesReplaceTheFileWhenThereIsRoom()
              QByteArray("START;a;b;c;\r\nEND;\r\n"));
     QCOMPARE(readBytes(QDir(m_mount).filePath(QStringLiteral("Full.txt"))),
              QByteArray("Notes on the program\r\nsecond line"));
+}
+
+QString TestStationFile::append(Append append, const QString &path)
+{
+    switch (append) {
+    case Append::PieceLine:
+        return AppendDataLine(path, QStringLiteral("Q7;") + QString(100, QLatin1Char('1'))
+                                        + QStringLiteral(";mH;PASS;"));
+    case Append::LinkLog: {
+        g_warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+        const QString problem = LinkLog::instance().open(path);
+        LinkLog::instance().event(QStringLiteral("Prologix"), QString(100, QLatin1Char('e')));
+        LinkLog::instance().close();
+        qInstallMessageHandler(previous);
+        return problem + g_warnings.join(QLatin1Char('\n'));
+    }
+    case Append::ResultsExport: {
+        // Pieces measured on a station with room; only the export goes to the full disk.
+        TestStation station;
+        QString text;
+        QTextStream out(&text);
+        const QStringList run{"Inductor.ziz", "--passes", "20", "--data",
+                              station.path(QStringLiteral("lot.dat")), "--virtual-time",
+                              "--station", station.path()};
+        if (RunHeadless(run, out) > 1)
+            return QStringLiteral("the run before the export failed: ") + text;
+        RunResultsCommand({"export", "--csv", path, "--station", station.path()}, out);
+        return station.op.texts().join(QLatin1Char('\n'));
+    }
+    }
+    return {};
+}
+
+void TestStationFile::fullDiskKeepsWholeLines_data()
+{
+    QTest::addColumn<int>("append");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QByteArray>("line");
+    // Each file ends a few bytes before the end of its page, so the system takes only the
+    // start of the next line before the disk is full.
+    QTest::newRow("piece line") << int(Append::PieceLine) << "Full.dat" << QByteArray("Q6;\r\n");
+    QTest::newRow("link log") << int(Append::LinkLog) << "link.log" << QByteArray("1 ! e\n");
+    // A new file on a disk with one page left for a table of several pages.
+    QTest::newRow("results export") << int(Append::ResultsExport) << "export.csv" << QByteArray();
+}
+
+void TestStationFile::fullDiskKeepsWholeLines()
+{
+    QFETCH(int, append);
+    QFETCH(QString, target);
+    QFETCH(QByteArray, line);
+    const QString path = QDir(m_mount).filePath(target);
+    QByteArray before;
+    if (!line.isEmpty()) {
+        while (before.size() + line.size() <= Page - 40)
+            before += line;
+        QVERIFY(writeBytes(path, before));
+    }
+    fillUp(line.isEmpty() ? 1 : 0);
+
+    const QString message = this->append(Append(append), path);
+
+    QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("No space left on device")), qPrintable(message));
+    if (line.isEmpty())
+        QVERIFY(!QFileInfo::exists(path));
+    else
+        QCOMPARE(readBytes(path), before);
+    const QFileInfo file(path);
+    const QStringList left = file.dir().entryList({file.fileName() + QStringLiteral(".*")},
+                                                  QDir::Files | QDir::Hidden);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(TestStationFile)

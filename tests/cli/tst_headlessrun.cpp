@@ -311,7 +311,8 @@ void TestHeadlessRun::errorsGiveStatusTwo_data()
     QTest::newRow("data file that cannot be continued")
         << QStringList{"Coil.ziz", "--data", "Ziz/Coil.ziz"} << "Coil.ziz";
     QTest::newRow("a device without end as test file")
-        << QStringList{"/dev/zero"} << "/dev/zero cannot be read: it holds more than 1048576 bytes";
+        << QStringList{"/dev/zero"}
+        << "/dev/zero cannot be read: it is a device, not a regular file";
 }
 
 void TestHeadlessRun::errorsGiveStatusTwo()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/stationfile.h"
+
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -62,6 +65,34 @@ inline QStringList wide(int columns, int pieces)
         lines << piece(QStringLiteral("Q%1").arg(p), values, p % 3 != 0);
     }
     return file(steps, lines);
+}
+
+// The largest data file the readers take, as a station writes it: 5000 pieces of 200 Normal
+// steps with both results, each value as long as makes the file 95 % of the limit. Written
+// line by line; returns `path`, or an empty text when it cannot be written.
+inline QString largest(const QString &path)
+{
+    constexpr int Pieces = 5000;
+    constexpr int Steps = 200;
+    QStringList steps;
+    for (int s = 1; s <= Steps; ++s)
+        steps << normalStep(s, QStringLiteral("L"), QStringLiteral("R"));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly)
+        || out.write(StationTextBytes(file(steps, {}))) < 0)
+        return {};
+    // Each result is its value and ";mH;".
+    const qint64 valueLength = FileLimit::DataFile * 95 / 100 / Pieces / (2 * Steps) - 4;
+    for (int p = 1; p <= Pieces; ++p) {
+        QStringList values;
+        for (int v = 0; v < 2 * Steps; ++v)
+            values << QString::number(p * 2 * Steps + v).leftJustified(valueLength, '7');
+        const QByteArray line = StationTextBytes({piece(QStringLiteral("Q%1").arg(p), values,
+                                                        p % 3 != 0)});
+        if (out.write(line) != line.size())
+            return {};
+    }
+    return path;
 }
 
 } // namespace DataFileMaker

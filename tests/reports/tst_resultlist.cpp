@@ -91,9 +91,9 @@ void TestResultList::rowsCutValuesAndMarkFailedPieces()
              {piece("Q1", {"1.0034567", "0.5"}, true), piece("Q2", {"-1.25", "12"}, false)}));
     QCOMPARE(list.pieces.size(), 2);
     QCOMPARE(list.pieces.at(0).no, QStringLiteral("1"));
-    QCOMPARE(list.pieces.at(0).values, QStringList({"1.0034", "0.5"}));
+    QCOMPARE(list.pieces.at(0).values(), QStringList({"1.0034", "0.5"}));
     QCOMPARE(list.pieces.at(1).no, QStringLiteral("2*"));
-    QCOMPARE(list.pieces.at(1).values, QStringList({"-1.25", "12"}));
+    QCOMPARE(list.pieces.at(1).values(), QStringList({"-1.25", "12"}));
     QCOMPARE(list.failures, 1);
     QCOMPARE(list.passed(), 1);
 }

@@ -1,14 +1,19 @@
 #include "run/datafile.h"
 
 #include "base/stationfile.h"
+#include "reports/resultlist.h"
+#include "statistics/gaussdata.h"
 #include "testprogram/testprogram.h"
 #include "tests/instrument/drivertestsupport.h"
+#include "tests/reports/datafilemaker.h"
 #include "tests/support/teststation.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -48,6 +53,12 @@ private slots:
     void unusableFilesAreNamed();
     void appendWritesWholeLinesAndRefusesAFileThatHasGone();
     void headerThatCannotBeWrittenIsNamed();
+    void largestFileCostsAtMostTwiceItsSize_data();
+    void largestFileCostsAtMostTwiceItsSize();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_largest;
 };
 
 namespace {
@@ -336,6 +347,86 @@ void TestDataFile::headerThatCannotBeWrittenIsNamed()
     QVERIFY2(error.contains(path) && error.contains(QStringLiteral("cannot be written")),
              qPrintable(error));
     QCOMPARE(readFile(blocker), QByteArray("not a folder"));
+}
+
+namespace {
+
+// The process's resident memory in bytes: now, or its peak since the last reset.
+qint64 residentBytes(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+bool resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+using FileReader = std::function<QString(const QString &path, qint64 *count)>;
+
+} // namespace
+
+void TestDataFile::largestFileCostsAtMostTwiceItsSize_data()
+{
+    QTest::addColumn<FileReader>("read");
+    QTest::addColumn<qint64>("count");
+    QTest::newRow("continued by the data store")
+        << FileReader([](const QString &path, qint64 *count) {
+               TDataFileSummary summary;
+               const QString problem = ReadDataFileSummary(path, &summary);
+               *count = summary.pieces;
+               return problem;
+           })
+        << qint64(5000);
+    QTest::newRow("result list") << FileReader([](const QString &path, qint64 *count) {
+        TResultList list;
+        const QString problem = ReadResultList(path, &list);
+        *count = list.quantity() * list.columns.size();
+        return problem;
+    }) << qint64(5000 * 400);
+    QTest::newRow("Gauss chart") << FileReader([](const QString &path, qint64 *count) {
+        TGaussData data;
+        const QString problem = data.read(path);
+        *count = qint64(data.componentCount()) * data.stepCount();
+        return problem;
+    }) << qint64(TGaussData::MaxComponents * 200);
+}
+
+void TestDataFile::largestFileCostsAtMostTwiceItsSize()
+{
+    QFETCH(FileReader, read);
+    QFETCH(qint64, count);
+    if (!resetPeak())
+        QSKIP("The peak memory cannot be measured: /proc/self/clear_refs cannot be written.");
+    if (m_largest.isEmpty()) {
+        QVERIFY(m_dir.isValid());
+        m_largest = DataFileMaker::largest(m_dir.filePath(QStringLiteral("largest.csv")));
+        QVERIFY(!m_largest.isEmpty());
+    }
+    const qint64 size = QFileInfo(m_largest).size();
+    QVERIFY2(size > FileLimit::DataFile * 9 / 10 && size <= FileLimit::DataFile,
+             qPrintable(QString::number(size)));
+
+    QVERIFY(resetPeak());
+    const qint64 before = residentBytes("VmRSS:");
+    qint64 counted = 0;
+    QCOMPARE(read(m_largest, &counted), QString());
+    const qint64 grown = residentBytes("VmHWM:") - before;
+
+    QCOMPARE(counted, count);
+    constexpr qint64 Constant = 16 * FileLimit::MiB;
+    qInfo("%s: file %lld MB, memory grew by %lld MB",
+          QTest::currentDataTag(), size >> 20, grown >> 20);
+    QVERIFY2(grown <= 2 * size + Constant,
+             qPrintable(QStringLiteral("%1 bytes for a file of %2").arg(grown).arg(size)));
 }
 
 QTEST_GUILESS_MAIN(TestDataFile)
