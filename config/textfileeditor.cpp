@@ -11,13 +11,16 @@ namespace {
 
 const QString editorCaption = QStringLiteral("Text File Editor");
 
-// The file dialogs of the editor look for text files in the test program folder.
+// The file dialogs of the editor look for text files in the test program folder. Both
+// set ".txt" as their extension: a typed name masks the list by what the filter says, not
+// by the test files' extension of the dialog's previous use.
 FileDialogRequest textFileRequest(const QString &header)
 {
     FileDialogRequest request;
     request.folder = SystemSettings().ZIZFiles;
     request.header = header;
     request.filters = {{QStringLiteral("Text files (*.txt)"), QStringLiteral("*.txt")}};
+    request.defaultExtension = QStringLiteral(".txt");
     return request;
 }
 
@@ -112,7 +115,6 @@ bool TextFileEditor::mayClose()
 bool TextFileEditor::chooseSavePath()
 {
     FileDialogRequest request = textFileRequest(QStringLiteral("Save as"));
-    request.defaultExtension = QStringLiteral(".txt");
     request.proposedPath = m_textFileName;
     const FileDialogAnswer answer = Operator::instance().saveFile(request);
     if (!answer.confirmed)

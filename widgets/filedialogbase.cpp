@@ -225,6 +225,12 @@ void TFileDialogBase::setDefaultExtension(const QString &extension)
     m_state.DefaultExtension = extension;
 }
 
+void TFileDialogBase::keepNameFitting(const QString &pattern)
+{
+    if (!QDir::match(pattern, m_name->text()))
+        m_name->clear();
+}
+
 void TFileDialogBase::confirm(const QString &path)
 {
     m_state.ChosenPath = path;

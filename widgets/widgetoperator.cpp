@@ -67,8 +67,10 @@ FileDialogAnswer WidgetOperator::runFileDialog(TFileDialogBase *dialog,
     for (const auto &[label, pattern] : request.filters)
         dialog->addFilter(label, pattern);
     if (request.preselectedFilter >= 0 && request.preselectedFilter < dialog->filterCount()) {
+        const QString pattern = dialog->filterPattern(request.preselectedFilter);
+        dialog->keepNameFitting(pattern);
         dialog->setFilterIndex(request.preselectedFilter);
-        dialog->setListMask(dialog->filterPattern(request.preselectedFilter));
+        dialog->setListMask(pattern);
     }
     // A use without a default extension finds the one of the previous use in force.
     if (!request.defaultExtension.isEmpty())

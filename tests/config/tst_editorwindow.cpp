@@ -6,9 +6,13 @@
 #include "tests/app/modaldriver.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
+#include "widgets/shellfilelist.h"
 #include "widgets/stationstyle.h"
+#include "widgets/widgetoperator.h"
 
 #include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -285,6 +289,44 @@ private slots:
         QCOMPARE(m_editor->document()->toPlainText(), QStringLiteral("first line\nsecond"));
         QCOMPARE(m_editor->textFilePath(), path);
         QCOMPARE(m_editor->caption(), QStringLiteral("Text File Editor - probe.txt"));
+    }
+
+    // The shared open dialog, used for a test program first: the editor's Open starts with
+    // an empty name, masks a typed name by ".txt" and opens only what is picked.
+    void openDialogShowsTextFilesOnly()
+    {
+        QVERIFY(writeBytes(m_station->path("Ziz/Utf8Notes.txt"), "Fixture B\r\n"));
+        QVERIFY(writeBytes(m_station->path("Ziz/MyProg4.ziz"), "S1;Normal;\r\n"));
+        WidgetOperator widgets;
+        Operator::install(&widgets);
+        FileDialogRequest program;
+        program.folder = m_station->path("Ziz");
+        program.filters = {{"Test files", "*.ziz"}, {"Test files", "*.ziz"}};
+        program.preselectedFilter = 1;
+        program.defaultExtension = ".ziz";
+        whenModal([](QWidget *dialog) {
+            QTest::keyClicks(control<QLineEdit>(dialog, "edFilename"), "MyProg4.ziz");
+            control<QPushButton>(dialog, "btnOpen")->click();
+        });
+        QVERIFY(widgets.openFile(program).confirmed);
+
+        QString nameAtStart;
+        QStringList listed;
+        whenModal([&](QWidget *dialog) {
+            auto *name = control<QLineEdit>(dialog, "edFilename");
+            nameAtStart = name->text();
+            control<QPushButton>(dialog, "btnOpen")->click(); // an empty name opens nothing
+            QTest::keyClicks(name, "Utf8");
+            listed = control<ShellFileList>(dialog, "RzShellList1")->names();
+            name->setText("Utf8Notes.txt");
+            control<QPushButton>(dialog, "btnOpen")->click();
+        });
+        m_editor->open();
+        Operator::install(&m_station->op);
+        QCOMPARE(nameAtStart, QString());
+        QCOMPARE(listed, QStringList{"Utf8Notes.txt"});
+        QCOMPARE(m_editor->textFilePath(), m_station->path("Ziz/Utf8Notes.txt"));
+        QCOMPARE(m_editor->document()->toPlainText(), QStringLiteral("Fixture B"));
     }
 
     void newEmptiesAndClearsTheName()
