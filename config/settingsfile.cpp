@@ -38,6 +38,13 @@ QString SettingsValue(const QList<QStringList> &records, int record)
     return fields.size() >= 2 ? fields.at(1) : QString();
 }
 
+bool IsUtf8Text(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    utf8.decode(bytes);
+    return !utf8.hasError();
+}
+
 QString DecodeStationText(const QByteArray &bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -103,7 +110,7 @@ bool SettingsRecordReader::realIn(int record, double &target, double low, double
 bool SettingsRecordReader::fail(int record, const QString &expected)
 {
     const QString value = text(record);
-    m_error = SettingsFileError{m_file, record, key(record), value, {}};
+    m_error = SettingsFileError{m_file, record, key(record), value, {}, expected};
     m_error->message = m_headline + QLatin1Char('\n')
                        + DescribeBadRecord(m_file, record, key(record), value, expected);
     return false;

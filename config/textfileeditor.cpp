@@ -2,7 +2,6 @@
 
 #include "base/operator.h"
 #include "config/systemsettings.h"
-#include "config/textfile.h"
 
 #include <QFileInfo>
 #include <QTextDocument>
@@ -57,6 +56,7 @@ void TextFileEditor::newFile()
 {
     m_document->clear();
     m_document->setModified(false);
+    m_form = {};
     clearTextFileName();
 }
 
@@ -126,7 +126,7 @@ bool TextFileEditor::chooseSavePath()
 
 bool TextFileEditor::load(const QString &path)
 {
-    if (const QString problem = TextFile::load(path, *m_document); !problem.isEmpty()) {
+    if (const QString problem = TextFile::load(path, *m_document, &m_form); !problem.isEmpty()) {
         ShowMessageDialog(problem, mkError, mbOk);
         return false;
     }
@@ -134,9 +134,26 @@ bool TextFileEditor::load(const QString &path)
     return true;
 }
 
+bool TextFileEditor::formKeepsTheText()
+{
+    if (TextFile::fits(*m_document, m_form))
+        return true;
+    const QString question = QStringLiteral(
+        "The text holds characters that the single-byte code page of %1 cannot hold. Save "
+        "it as UTF-8? Programs that read the file single-byte will then show other "
+        "characters.").arg(m_textFilePath);
+    if (ShowMessageDialog(question, mkConfirmation, mbYesNo) != mrYes)
+        return false;
+    m_form.singleByte = false;
+    return true;
+}
+
 bool TextFileEditor::write()
 {
-    if (const QString problem = TextFile::save(m_textFilePath, *m_document); !problem.isEmpty()) {
+    if (!formKeepsTheText())
+        return false;
+    if (const QString problem = TextFile::save(m_textFilePath, *m_document, m_form);
+        !problem.isEmpty()) {
         ShowMessageDialog(problem, mkError, mbOk);
         return false;
     }

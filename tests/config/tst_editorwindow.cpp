@@ -195,6 +195,63 @@ private slots:
         }
     }
 
+    void filesSaveBackInTheirOwnBytes_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("code page, CR LF")
+            << QByteArray("Ger\xe4t 3: Pr\xfcfspannung \xb5V\r\nPreis \x80 10\xa0St.\r\n");
+        QTest::newRow("code page, LF only") << QByteArray("Spule \xbd Windung\nOK");
+        QTest::newRow("UTF-8 with mark") << QByteArray("\xef\xbb\xbfGer\xc3\xa4t\r\n\xe2\x82\xac");
+        QTest::newRow("UTF-8 without mark") << QByteArray("\xc2\xb5H\r\nL = 1 mH");
+    }
+
+    // Read, changed and changed back, saved over itself: the file keeps every byte, so
+    // the other programs reading it find their characters where they were.
+    void filesSaveBackInTheirOwnBytes()
+    {
+        QFETCH(QByteArray, content);
+        const QString path = m_station->path("Ziz/notes.txt");
+        QVERIFY(writeBytes(path, content));
+        m_station->op.fileAnswers = {chosen(path)};
+        m_editor->open();
+        QTextCursor cursor(m_editor->document());
+        cursor.insertText("x");
+        cursor.deletePreviousChar();
+        QVERIFY(m_editor->document()->isModified());
+        m_station->op.messageAnswers = {mrYes};
+        QVERIFY(m_editor->save());
+        QCOMPARE(m_station->op.asked.size(), 2); // the open dialog, replace?
+        QCOMPARE(readBytes(path), content);
+    }
+
+    void characterOutsideTheCodePageAsksFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Yes writes UTF-8") << int(mrYes);
+        QTest::newRow("No writes nothing") << int(mrNo);
+    }
+
+    void characterOutsideTheCodePageAsksFirst()
+    {
+        QFETCH(int, answer);
+        const QByteArray content("Ger\xe4t\r\n");
+        const QString path = m_station->path("Ziz/notes.txt");
+        QVERIFY(writeBytes(path, content));
+        m_station->op.fileAnswers = {chosen(path)};
+        m_editor->open();
+        QTextCursor(m_editor->document()).insertText(QStringLiteral("\u20ac "));
+        m_station->op.messageAnswers = {mrYes, answer};
+        QCOMPARE(m_editor->save(), answer == mrYes);
+        QCOMPARE(m_station->op.asked.size(), 3);
+        QVERIFY(m_station->op.asked.at(2).text.contains(path));
+        QCOMPARE(m_station->op.asked.at(2).buttons, int(mbYesNo));
+        if (answer == mrYes)
+            QCOMPARE(readBytes(path), QByteArray("\xe2\x82\xac Ger\xc3\xa4t\r\n"));
+        else
+            QCOMPARE(readBytes(path), content);
+        QCOMPARE(m_editor->document()->isModified(), answer != mrYes);
+    }
+
     void failedWriteKeepsTheTextModified()
     {
         const QString blocked = m_station->path("Ziz/blocked.txt");
