@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 
 // The station's settings, one record for the whole program, kept in `ravik.dsf` of the
 // station folder. The file holds one "key=value;" line per record in a fixed order and is
@@ -91,6 +92,20 @@ QString SettingsFilePath();
 // keep their new values. A missing file is replaced by the shipped defaults, which are
 // used, written and reported to the operator.
 std::optional<SettingsFileError> ReadSettings(TSystemSettings &settings = SystemSettings());
+
+// The bounds the reader holds numeric records to (record number counted from 1, lowest
+// and highest value, both allowed); an integer record not listed takes any whole number.
+struct SettingsBound
+{
+    int record;
+    double low;
+    double high;
+};
+std::span<const SettingsBound> SettingsBounds();
+
+// The reader's verdict on `settings` as they would be written: nullopt when the next
+// start takes them. The setup dialog asks it before it writes anything.
+std::optional<SettingsFileError> CheckSettings(const TSystemSettings &settings);
 
 // Fills `settings` from the text of a settings file; `file` names it in an error.
 std::optional<SettingsFileError>
