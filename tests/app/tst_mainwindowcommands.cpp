@@ -29,6 +29,8 @@ private slots:
     void textFileEditorNeedsATestFile();
     void setupOpensBehindTheGate();
     void parameterStoreMarksTheProgramChanged();
+    void keyboardOnlyOperatorRunsPasses_data();
+    void keyboardOnlyOperatorRunsPasses();
 
 private:
     static QString label(MainWindow *main, const char *name)
@@ -212,6 +214,44 @@ void TestMainWindowCommands::parameterStoreMarksTheProgramChanged()
     program.core().fileCommands.newCommand();
     QCOMPARE(station.op.asked.size(), 1);
     QCOMPARE(program.core().program.GetField(21, 1), QString());
+}
+
+void TestMainWindowCommands::keyboardOnlyOperatorRunsPasses_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
+// Enter on the focused START runs the first pass; F8, which waits for that first pass,
+// runs the next ones; Enter on a focused group bar item runs its command.
+void TestMainWindowCommands::keyboardOnlyOperatorRunsPasses()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    TestStation station;
+    StationProgram program(station.path());
+    QCOMPARE(program.start(), 0);
+    MainWindow *main = program.mainWindow();
+    station.op.fileAnswers = {{true, station.path("Ziz/InductorLR.ziz"), 1}};
+    whenModal([](QWidget *) {}); // the companion text file's viewer
+    auto *open = main->findChild<QPushButton *>("GroupFileItems1");
+    open->setFocus();
+    QTest::keyClick(open, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(program.core().program.TestFileName, QString("InductorLR.ziz"));
+
+    station.op.clear();
+    station.op.numberAnswers = {0};
+    auto *start = main->findChild<QPushButton *>("BtnSTART");
+    QTest::keyClick(main, Qt::Key_F8);
+    QCOMPARE(label(main, "LabelQty"), QString("0"));
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(label(main, "LabelQty"), QString("1"));
+    QTest::keyClick(main, Qt::Key_F8);
+    QCOMPARE(label(main, "LabelQty"), QString("2"));
+    QCOMPARE(station.op.unanswered, 0);
 }
 
 QTEST_MAIN(TestMainWindowCommands)
