@@ -234,6 +234,12 @@ QString WriteSettings(const TSystemSettings &settings)
     return WriteStationFile(SettingsFilePath(), SettingsFileText(settings));
 }
 
+QString CreateSettingsFolders(const TSystemSettings &s)
+{
+    return StationFolder::createFolders(
+        {s.ZIZFiles, s.DataFiles, s.AdapterFiles, s.GraphicFile, s.GraphicBitmap});
+}
+
 QString StoreStatusText(int storeflag)
 {
     switch (storeflag) {

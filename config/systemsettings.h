@@ -117,5 +117,10 @@ QByteArray SettingsFileText(const TSystemSettings &settings);
 // Replaces `ravik.dsf`; an empty text on success, otherwise what went wrong.
 QString WriteSettings(const TSystemSettings &settings = SystemSettings());
 
+// Creates the folders `settings` name for test, data, adapter and graphic files, so files
+// are stored and dialogs open where the settings say: the window's start-up and every
+// headless command make the same ones. Empty, or which folder cannot be created.
+QString CreateSettingsFolders(const TSystemSettings &settings = SystemSettings());
+
 // The main window's store-status label for a store option (main texts 23 to 25).
 QString StoreStatusText(int storeflag);
