@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "app/stationprogram.h"
+#include "instrument/driver7180.h"
 #include "config/editorwindow.h"
 #include "config/operatorpassword.h"
 #include "config/setupdialog.h"
@@ -7,6 +8,7 @@
 #include "language/translations.h"
 #include "sweep/graphicwindow.h"
 #include "tests/app/modaldriver.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
 
 #include <QLabel>
@@ -29,6 +31,7 @@ private slots:
     void textFileEditorNeedsATestFile();
     void setupOpensBehindTheGate();
     void parameterStoreMarksTheProgramChanged();
+    void countersStayReadableDuringADcDelay();
     void keyboardOnlyOperatorRunsPasses_data();
     void keyboardOnlyOperatorRunsPasses();
 
@@ -214,6 +217,47 @@ void TestMainWindowCommands::parameterStoreMarksTheProgramChanged()
     program.core().fileCommands.newCommand();
     QCOMPARE(station.op.asked.size(), 1);
     QCOMPARE(program.core().program.GetField(21, 1), QString());
+}
+
+// During the countdown of a DC delay the commands wait, but the counters, the file status
+// and the countdown itself stay readable (enabled, not greyed out).
+void TestMainWindowCommands::countersStayReadableDuringADcDelay()
+{
+    TestStation station;
+    StationProgram program(station.path());
+    QCOMPARE(program.start(), 0);
+    MainWindow *main = program.mainWindow();
+    QVERIFY(writeBytes(station.path("Ziz/Delay.ziz"),
+                       "Last saved Jan 15, 2024;10:30:00 AM;Delay.ziz;;;\r\n"
+                       "S1;Normal;1 KHz;100 mVac;100 mAdc;INT ON;L;0.5;1.5;mH;OFF;0;0;Ohm;"
+                       "Series;Medium;1;0;2;0;biased;;  2 Sec.;;\r\n"));
+    station.op.fileAnswers = {{true, station.path("Ziz/Delay.ziz"), 1}};
+    click(main, "GroupFileItems1");
+    station.op.clear();
+    station.op.numberAnswers = {0};
+    QStringList greyed;
+    QStringList usable;
+    int delays = 0;
+    connect(&program.core().driver, &Driver7180::dcDelayActiveChanged, main, [&](bool active) {
+        if (!active)
+            return;
+        ++delays;
+        for (const char *name : {"LabelQty", "LabelError", "LabelTestFile", "PanelDisplay",
+                                 "statusdate"}) {
+            if (!main->findChild<QWidget *>(name)->isEnabled())
+                greyed << name;
+        }
+        for (const char *name : {"BtnSTART", "btnTest", "BtnNextStep", "GroupFileItems1",
+                                 "norFrequency", "BtnTrim"}) {
+            if (main->findChild<QWidget *>(name)->isEnabled())
+                usable << name;
+        }
+    });
+    click(main, "BtnSTART");
+    QCOMPARE(delays, 1);
+    QCOMPARE(greyed, QStringList());
+    QCOMPARE(usable, QStringList());
+    QCOMPARE(label(main, "LabelQty"), QString("1"));
 }
 
 void TestMainWindowCommands::keyboardOnlyOperatorRunsPasses_data()
