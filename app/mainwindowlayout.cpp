@@ -314,7 +314,16 @@ QWidget *MainWindow::buildPageArea()
     resultLayout->addWidget(makeLabel(m_pages->widget(2), QStringLiteral("LabelResultTitle"),
                                       QStringLiteral("Measuring results")));
     resultLayout->addWidget(new ResultGridWidget(m_run.grid(), m_pages->widget(2)), 1);
-    return m_pages;
+    // A window narrower or lower than the pages need scrolls them: they are never squeezed
+    // over the controller column.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("PageScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("#PageScroll, #PageScroll > QWidget { background: "
+                                         "transparent; }"));
+    scroll->setWidget(m_pages);
+    return scroll;
 }
 
 QWidget *MainWindow::buildStatusBar()

@@ -11,6 +11,7 @@
 #include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -32,6 +33,8 @@ private slots:
     void setupOpensBehindTheGate();
     void parameterStoreMarksTheProgramChanged();
     void countersStayReadableDuringADcDelay();
+    void smallWindowsKeepPagesApart_data();
+    void smallWindowsKeepPagesApart();
     void keyboardOnlyOperatorRunsPasses_data();
     void keyboardOnlyOperatorRunsPasses();
 
@@ -258,6 +261,47 @@ void TestMainWindowCommands::countersStayReadableDuringADcDelay()
     QCOMPARE(greyed, QStringList());
     QCOMPARE(usable, QStringList());
     QCOMPARE(label(main, "LabelQty"), QString("1"));
+}
+
+void TestMainWindowCommands::smallWindowsKeepPagesApart_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("page");
+    for (const QSize size : {QSize(1024, 768), QSize(1058, 575), QSize(800, 560)}) {
+        for (const char *page : {"LCR", "TRANSFORMER"})
+            QTest::addRow("%dx%d, %s", size.width(), size.height(), page) << size << page;
+    }
+}
+
+// Down to small windows the editor pages keep their controls' sizes and scroll instead:
+// no control is squeezed, none shows over the controller column.
+void TestMainWindowCommands::smallWindowsKeepPagesApart()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, page);
+    TestStation station;
+    StationProgram program(station.path());
+    QCOMPARE(program.start(), 0);
+    MainWindow *main = program.mainWindow();
+    main->showNormal();
+    main->resize(size);
+    click(main, page == "LCR" ? "BtnNormal" : "btntransformer");
+    QCoreApplication::processEvents();
+    const QWidget *column = main->findChild<QWidget *>("PanelController");
+    const QRect columnPlace(column->mapTo(main, QPoint()), column->size());
+    const QWidget *sheet = main->findChild<QStackedWidget *>("PageControl")->currentWidget();
+    int checked = 0;
+    for (const QWidget *w : sheet->findChildren<QWidget *>()) {
+        if (!w->isVisible() || w->objectName().isEmpty()
+            || !(qobject_cast<const QLabel *>(w) || qobject_cast<const QLineEdit *>(w)
+                 || qobject_cast<const QComboBox *>(w)))
+            continue;
+        QVERIFY2(w->width() >= w->minimumSizeHint().width(), qPrintable(w->objectName()));
+        const QRegion shown = w->visibleRegion().translated(w->mapTo(main, QPoint()));
+        QVERIFY2(!shown.intersects(columnPlace), qPrintable(w->objectName()));
+        ++checked;
+    }
+    QVERIFY(checked > 20);
 }
 
 void TestMainWindowCommands::keyboardOnlyOperatorRunsPasses_data()
