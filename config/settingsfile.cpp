@@ -124,7 +124,7 @@ QString SettingsRecordReader::key(int record) const
 SettingsFileError
 UnreadableSettingsFile(const QString &file, const QString &headline, const QString &problem)
 {
-    return SettingsFileError{file, 0, {}, {}, headline + QLatin1Char('\n') + problem};
+    return SettingsFileError{file, 0, {}, {}, headline + QLatin1Char('\n') + problem, {}};
 }
 
 QByteArray SettingsRecordsText(std::span<const char *const> keys, const QStringList &values)

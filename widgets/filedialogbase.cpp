@@ -186,7 +186,11 @@ void TFileDialogBase::clearFilters()
 
 void TFileDialogBase::addFilter(const QString &label, const QString &pattern)
 {
-    m_filter->addItem(label, pattern);
+    // The list shows what it filters by, as "Text files (*.txt)" does of itself.
+    const QString shown = label.contains(pattern)
+                              ? label
+                              : label + QStringLiteral(" (") + pattern + QLatin1Char(')');
+    m_filter->addItem(shown, pattern);
 }
 
 int TFileDialogBase::filterCount() const

@@ -8,7 +8,10 @@
 #include "widgets/savefiledialog.h"
 #include "widgets/selectdirectorydialog.h"
 #include "widgets/stationstyle.h"
+#include "widgets/widgetoperator.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -38,6 +41,7 @@ private slots:
     void dialogFrame();
     void inputWindowsCentreOnMainWindow_data();
     void inputWindowsCentreOnMainWindow();
+    void standardBoxIsAsWideAsItsTitle();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
 
@@ -306,6 +310,26 @@ void TestStationStyle::inputWindowsCentreOnMainWindow()
     if (parented)
         input->setParent(nullptr);
     QCOMPARE(shownAt.center(), main.geometry().center());
+}
+
+// "No Password" is shorter than the box's title: the box still shows the whole title
+// beside a window manager's buttons.
+void TestStationStyle::standardBoxIsAsWideAsItsTitle()
+{
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Ravik View station program"));
+    WidgetOperator op;
+    int width = 0;
+    QString title;
+    whenModal([&](QWidget *box) {
+        width = box->width();
+        title = box->windowTitle();
+    });
+    op.showStandardMessage(QStringLiteral("No Password"), mkWarning);
+    QCoreApplication::setApplicationName(name);
+    QCOMPARE(title, QStringLiteral("Ravik View station program"));
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    QVERIFY2(width >= metrics.horizontalAdvance(title) + 100, qPrintable(QString::number(width)));
 }
 
 void TestStationStyle::enterPressesTheFocusedButton_data()
