@@ -41,7 +41,7 @@ QString SettingsValue(const QList<QStringList> &records, int record)
 bool IsUtf8Text(const QByteArray &bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    utf8.decode(bytes);
+    const QString decoded = utf8.decode(bytes); // decodes only when taken as a text
     return !utf8.hasError();
 }
 

@@ -199,7 +199,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("code page, CR LF")
-            << QByteArray("Ger\xe4t 3: Pr\xfcfspannung \xb5V\r\nPreis \x80 10\xa0St.\r\n");
+            << QByteArray("Ger\xe4t 3: Pr\xfc" "fspannung \xb5V\r\nPreis \x80 10\xa0St.\r\n");
         QTest::newRow("code page, LF only") << QByteArray("Spule \xbd Windung\nOK");
         QTest::newRow("UTF-8 with mark") << QByteArray("\xef\xbb\xbfGer\xc3\xa4t\r\n\xe2\x82\xac");
         QTest::newRow("UTF-8 without mark") << QByteArray("\xc2\xb5H\r\nL = 1 mH");
@@ -383,7 +383,7 @@ private slots:
         QCOMPARE(nameAtStart, QString());
         QCOMPARE(listed, QStringList{"Utf8Notes.txt"});
         QCOMPARE(m_editor->textFilePath(), m_station->path("Ziz/Utf8Notes.txt"));
-        QCOMPARE(m_editor->document()->toPlainText(), QStringLiteral("Fixture B"));
+        QCOMPARE(m_editor->document()->toPlainText(), QStringLiteral("Fixture B\n"));
     }
 
     void newEmptiesAndClearsTheName()

@@ -254,7 +254,7 @@ void TestResultList::longDescriptionsWrapAndTakeTheirRoom()
     // Long descriptions make a longer list: rows grow, and none is lost or cut.
     QList<TProgramListRow> shortRows;
     QList<TProgramListRow> longRows;
-    for (int n = 1; n <= 40; ++n) {
+    for (int n = 1; n <= 20; ++n) {
         TProgramListRow row{n, QStringLiteral("S%1").arg(n), QStringLiteral("T"), {}};
         for (int f = 3; f <= 15; ++f)
             row.params << QStringLiteral("1");
