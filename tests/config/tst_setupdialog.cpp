@@ -319,7 +319,8 @@ private slots:
                 QVERIFY2(refused.has_value() != inside,
                          qPrintable(QString("record %1 value %2").arg(bound.record).arg(value)));
                 if (refused) {
-                    QVERIFY2(refused->contains(QString::number(qint64(value))), qPrintable(*refused));
+                    QVERIFY2(refused->contains(QString::number(qint64(value))),
+                             qPrintable(*refused));
                     QVERIFY2(!refused->contains("="), qPrintable(*refused)); // a field, no key
                     QCOMPARE(target.GpibAddress, SystemSettings().GpibAddress);
                 }
