@@ -66,7 +66,11 @@ void MainWindow::buildLayout()
                       "GroupBarGroup > QLabel { background-color: %1; font-weight: bold;"
                       " padding: 3px; }"
                       "#GroupBarScroll, #GroupBarScroll > QWidget > QWidget { background: transparent; }"
-                      "#PanelController QPushButton { padding: 3px 2px; min-width: 0; }")
+                      "#PanelController QPushButton { padding: 3px 2px; min-width: 0; }"
+                      // A short window scrolls the group bar: a narrow bar and narrow
+                      // padding leave the items room for their whole captions.
+                      "GroupBarGroup QPushButton { padding: 3px 2px; min-width: 0; }"
+                      "#GroupBarScroll QScrollBar:vertical { width: 8px; }")
                         .arg(StationStyle::headerColor.name()));
     auto *outer = new QVBoxLayout(this);
     // The window keeps the size it is given (restore, maximise); content never forces it.

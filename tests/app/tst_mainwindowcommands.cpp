@@ -302,6 +302,12 @@ void TestMainWindowCommands::smallWindowsKeepPagesApart()
         ++checked;
     }
     QVERIFY(checked > 20);
+    // The group bar scrolls in a low window; its items still show their whole captions.
+    for (const QPushButton *item : main->findChild<QWidget *>("PanelLeft")
+                                       ->findChildren<QPushButton *>()) {
+        if (item->objectName().contains("Items") && item->isVisible())
+            QVERIFY2(item->width() >= item->sizeHint().width(), qPrintable(item->text()));
+    }
 }
 
 void TestMainWindowCommands::keyboardOnlyOperatorRunsPasses_data()
