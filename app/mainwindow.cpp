@@ -206,11 +206,26 @@ void MainWindow::connectTestProgram()
 void MainWindow::connectDriver()
 {
     // While a DC delay runs the window takes no commands but its header's: "X" still
-    // closes the program, which stops the pass first.
+    // closes the program, which stops the pass first. What it shows stays readable: the
+    // counters and file status, the result display with the countdown, the status bar.
     connect(&m_core.driver, &Driver7180::dcDelayActiveChanged, this, [this](bool active) {
-        for (QWidget *w : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (w != m_header && !w->isWindow())
+        static const QStringList displays{QStringLiteral("PanelFileStatus"),
+                                          QStringLiteral("PanelDisplay"),
+                                          QStringLiteral("RzStatusBar1")};
+        const auto parts = [](const QWidget *w) {
+            return w->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        };
+        for (QWidget *w : parts(this)) {
+            if (w == m_header || w->isWindow() || displays.contains(w->objectName()))
+                continue;
+            if (w->objectName() != QLatin1String("PanelController")) {
                 w->setEnabled(!active);
+                continue;
+            }
+            for (QWidget *section : parts(w)) {
+                if (!displays.contains(section->objectName()))
+                    section->setEnabled(!active);
+            }
         }
     });
 }

@@ -66,7 +66,11 @@ void MainWindow::buildLayout()
                       "GroupBarGroup > QLabel { background-color: %1; font-weight: bold;"
                       " padding: 3px; }"
                       "#GroupBarScroll, #GroupBarScroll > QWidget > QWidget { background: transparent; }"
-                      "#PanelController QPushButton { padding: 3px 2px; min-width: 0; }")
+                      "#PanelController QPushButton { padding: 3px 2px; min-width: 0; }"
+                      // A short window scrolls the group bar: a narrow bar and narrow
+                      // padding leave the items room for their whole captions.
+                      "GroupBarGroup QPushButton { padding: 3px 2px; min-width: 0; }"
+                      "#GroupBarScroll QScrollBar:vertical { width: 8px; }")
                         .arg(StationStyle::headerColor.name()));
     auto *outer = new QVBoxLayout(this);
     // The window keeps the size it is given (restore, maximise); content never forces it.
@@ -314,7 +318,16 @@ QWidget *MainWindow::buildPageArea()
     resultLayout->addWidget(makeLabel(m_pages->widget(2), QStringLiteral("LabelResultTitle"),
                                       QStringLiteral("Measuring results")));
     resultLayout->addWidget(new ResultGridWidget(m_run.grid(), m_pages->widget(2)), 1);
-    return m_pages;
+    // A window narrower or lower than the pages need scrolls them: they are never squeezed
+    // over the controller column.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("PageScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("#PageScroll, #PageScroll > QWidget { background: "
+                                         "transparent; }"));
+    scroll->setWidget(m_pages);
+    return scroll;
 }
 
 QWidget *MainWindow::buildStatusBar()

@@ -49,6 +49,10 @@ QString THeadlessStation::open(const QString &stationDir, bool virtualTime, Use 
     LoadMessageTexts();
     if (const std::optional<SettingsFileError> problem = ReadSettings())
         return problem->message;
+    // As the window's start-up does: what a command stores finds its folder. A folder that
+    // cannot be made is told; a command that needs it names it again when it writes.
+    if (const QString problem = CreateSettingsFolders(); !problem.isEmpty())
+        Operator::instance().showStandardMessage(problem, mkWarning);
     return {};
 }
 

@@ -17,8 +17,8 @@ constexpr int HeadlessExitError = 2;
 int HeadlessError(const QString &text);
 
 // What every headless command sets up before its work and undoes when it ends: the
-// station folder, the virtual clock when asked for, the translation texts and the
-// settings.
+// station folder, the virtual clock when asked for, the translation texts, the settings
+// and the folders they name.
 class THeadlessStation final
 {
 public:

@@ -38,6 +38,13 @@ QString SettingsValue(const QList<QStringList> &records, int record)
     return fields.size() >= 2 ? fields.at(1) : QString();
 }
 
+bool IsUtf8Text(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(bytes); // decodes only when taken as a text
+    return !utf8.hasError();
+}
+
 QString DecodeStationText(const QByteArray &bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -103,7 +110,7 @@ bool SettingsRecordReader::realIn(int record, double &target, double low, double
 bool SettingsRecordReader::fail(int record, const QString &expected)
 {
     const QString value = text(record);
-    m_error = SettingsFileError{m_file, record, key(record), value, {}};
+    m_error = SettingsFileError{m_file, record, key(record), value, {}, expected};
     m_error->message = m_headline + QLatin1Char('\n')
                        + DescribeBadRecord(m_file, record, key(record), value, expected);
     return false;
@@ -117,7 +124,7 @@ QString SettingsRecordReader::key(int record) const
 SettingsFileError
 UnreadableSettingsFile(const QString &file, const QString &headline, const QString &problem)
 {
-    return SettingsFileError{file, 0, {}, {}, headline + QLatin1Char('\n') + problem};
+    return SettingsFileError{file, 0, {}, {}, headline + QLatin1Char('\n') + problem, {}};
 }
 
 QByteArray SettingsRecordsText(std::span<const char *const> keys, const QStringList &values)

@@ -21,6 +21,7 @@ QString SettingsValue(const QList<QStringList> &records, int record);
 // Station text files were written single-byte by the old program; files written here are
 // UTF-8. Valid UTF-8 is read as UTF-8, anything else as Latin-1.
 QString DecodeStationText(const QByteArray &bytes);
+bool IsUtf8Text(const QByteArray &bytes);
 
 // A problem with one record of a settings file, ready to be shown to the operator.
 struct SettingsFileError
@@ -30,6 +31,7 @@ struct SettingsFileError
     QString key;
     QString value;
     QString message; // the operator's message text followed by the details
+    QString expected; // what the record must hold, e.g. "a whole number from 0 to 30"
 };
 
 // "<file>: record <n> (<key>) holds "<value>", which is not <expected>."

@@ -51,6 +51,29 @@ std::optional<QString> textProblem(const SetupValues &v)
     return std::nullopt;
 }
 
+// The setup dialog's name of the control behind a settings record.
+QString setupFieldName(int record, const QString &key)
+{
+    static const std::array<std::pair<int, const char *>, 11> names = {{
+        {1, "Automode time (ms)"},
+        {3, "Data Store Option"},
+        {4, "Auto open data file"},
+        {5, "Data store input number"},
+        {10, "GPIB Address Corvane"},
+        {11, "CV instruments display"},
+        {12, "ALC Function"},
+        {13, "PASS beep count"},
+        {14, "FAIL beep count"},
+        {16, "Terminal"},
+        {26, "Link timing"},
+    }};
+    for (const auto &[number, name] : names) {
+        if (number == record)
+            return QString::fromLatin1(name);
+    }
+    return key;
+}
+
 } // namespace
 
 int AutomodeUnitFactor(const QString &unit)
@@ -89,7 +112,7 @@ SetupValues SetupValuesFrom(const TSystemSettings &s)
     return v;
 }
 
-std::optional<QString> CopySetupValues(const SetupValues &v, TSystemSettings &s)
+std::optional<QString> CopySetupValues(const SetupValues &v, TSystemSettings &settings)
 {
     bool ok = false;
     const int address = v.addressText.toInt(&ok);
@@ -106,6 +129,7 @@ std::optional<QString> CopySetupValues(const SetupValues &v, TSystemSettings &s)
     if (auto problem = textProblem(v))
         return problem;
 
+    TSystemSettings s = settings;
     s.storeflag = v.storeflag;
     s.AutoOpenDatafileFlag = v.AutoOpenDatafileFlag;
     s.InputNumberFlag = v.InputNumberFlag;
@@ -133,6 +157,12 @@ std::optional<QString> CopySetupValues(const SetupValues &v, TSystemSettings &s)
     s.LanIPAdresse = v.ipText;
     s.Interface = v.interfaceText;
     s.linkTiming = v.linkTiming;
+    // What the next start would refuse is not written: the reader itself judges.
+    if (const auto refused = CheckSettings(s)) {
+        return QStringLiteral("%1 \"%2\" is not %3. Nothing was applied.")
+            .arg(setupFieldName(refused->record, refused->key), refused->value, refused->expected);
+    }
+    settings = s;
     return std::nullopt;
 }
 

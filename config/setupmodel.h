@@ -46,8 +46,9 @@ int AutomodeUnitFactor(const QString &unit);
 SetupValues SetupValuesFrom(const TSystemSettings &settings);
 
 // Copies `values` into `settings`. Everything is checked first: a GPIB address that is not
-// a whole number, an automode time that does not fit, or a text holding a character that
-// would shift the settings file's records gives a message and copies nothing.
+// a whole number, an automode time that does not fit, a text holding a character that
+// would shift the settings file's records, or any value the settings reader would refuse
+// at the next start gives a message naming the field and copies nothing.
 std::optional<QString> CopySetupValues(const SetupValues &values, TSystemSettings &settings);
 
 // The state behind the setup dialog: whether changes are pending (the apply button's

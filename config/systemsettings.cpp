@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
+#include <limits>
 
 namespace {
 
@@ -32,14 +34,38 @@ const std::array<const char *, 27> keys = {
     "CentralDatabase=",
 };
 
-// "Control=": the scanner control kind is kept as a small signed number; a larger value
-// would wrap.
+// A negative pause, an address beyond the bus, an unknown store option or a fixture
+// correction that would change a result's sign or more than double it are no settings to
+// run with. "Control=" is kept as a small signed number; a larger value would wrap.
+const std::array<SettingsBound, 5> bounds = {{
+    {1, 0, std::numeric_limits<int>::max()}, // automodetime
+    {3, 0, 2},                               // storeflag
+    {10, 0, 30},                             // IEEE
+    {18, -99, 100},                          // DCFixtureAdjust
+    {24, -128, 127},                         // Control
+}};
+
+const SettingsBound *boundOf(int record)
+{
+    const auto found = std::find_if(bounds.cbegin(), bounds.cend(), [record](const auto &b) {
+        return b.record == record;
+    });
+    return found == bounds.cend() ? nullptr : &*found;
+}
+
+// An integer record within its bounds, if it has any.
+bool readInteger(SettingsRecordReader &r, int record, int &target)
+{
+    const SettingsBound *bound = boundOf(record);
+    return bound ? r.integerIn(record, target, int(bound->low), int(bound->high))
+                 : r.integer(record, target);
+}
+
 bool readControlValue(SettingsRecordReader &r, int record, TSystemSettings &settings)
 {
-    bool ok = false;
-    const int value = r.text(record).toInt(&ok);
-    if (!ok || value < -128 || value > 127)
-        return r.fail(record, QStringLiteral("a whole number from -128 to 127"));
+    int value = 0;
+    if (!readInteger(r, record, value))
+        return false;
     settings.setControlValue(value);
     return true;
 }
@@ -89,11 +115,11 @@ ParseSettings(const QString &text, const QString &file, TSystemSettings &setting
     SettingsRecordReader r(records, file, keys, MessageText(tlMain, 73));
     TSystemSettings &s = settings;
 
-    if (!r.integer(1, s.automodetime))
+    if (!readInteger(r, 1, s.automodetime))
         return r.error();
     s.automodetimeUnit = r.text(2);
-    if (!r.integerIn(3, s.storeflag, 0, 2) || !r.integer(4, s.AutoOpenDatafileFlag)
-        || !r.integer(5, s.InputNumberFlag))
+    if (!readInteger(r, 3, s.storeflag) || !readInteger(r, 4, s.AutoOpenDatafileFlag)
+        || !readInteger(r, 5, s.InputNumberFlag))
         return r.error();
     const QString symbol = r.text(6);
     if (!symbol.isEmpty())
@@ -108,12 +134,12 @@ ParseSettings(const QString &text, const QString &file, TSystemSettings &setting
         s.GraphicFile = r.text(19);
         s.GraphicBitmap = r.text(20);
     }
-    // An address beyond the bus, an unknown store option or a fixture correction that
-    // would change a result's sign or more than double it are no settings to run with.
-    if (!r.integerIn(10, s.GpibAddress, 0, 30) || !r.integer(11, s.cvdisplay)
-        || !r.integer(12, s.ALCflag) || !r.integer(13, s.PASSBeep) || !r.integer(14, s.FAILBeep)
-        || !r.integer(15, s.Passwordprotect) || !r.integer(16, s.Terminalflag)
-        || !r.integer(17, s.PCIAddress) || !r.realIn(18, s.DCFixtureAdjust, -99, 100))
+    const SettingsBound *fixture = boundOf(18);
+    if (!readInteger(r, 10, s.GpibAddress) || !readInteger(r, 11, s.cvdisplay)
+        || !readInteger(r, 12, s.ALCflag) || !readInteger(r, 13, s.PASSBeep)
+        || !readInteger(r, 14, s.FAILBeep) || !readInteger(r, 15, s.Passwordprotect)
+        || !readInteger(r, 16, s.Terminalflag) || !readInteger(r, 17, s.PCIAddress)
+        || !r.realIn(18, s.DCFixtureAdjust, fixture->low, fixture->high))
         return r.error();
     s.LanIPAdresse = r.text(21);
     s.LANPort = r.text(22);
@@ -134,6 +160,17 @@ ParseSettings(const QString &text, const QString &file, TSystemSettings &setting
     // Its value holds "=" itself: the rest of the record is the value.
     s.CentralDatabase = records.value(26).mid(1).join(QLatin1Char('=')).trimmed();
     return std::nullopt;
+}
+
+std::span<const SettingsBound> SettingsBounds()
+{
+    return bounds;
+}
+
+std::optional<SettingsFileError> CheckSettings(const TSystemSettings &settings)
+{
+    TSystemSettings read;
+    return ParseSettings(DecodeStationText(SettingsFileText(settings)), SettingsFilePath(), read);
 }
 
 std::optional<SettingsFileError> ReadSettings(TSystemSettings &settings)
@@ -195,6 +232,12 @@ QByteArray SettingsFileText(const TSystemSettings &s)
 QString WriteSettings(const TSystemSettings &settings)
 {
     return WriteStationFile(SettingsFilePath(), SettingsFileText(settings));
+}
+
+QString CreateSettingsFolders(const TSystemSettings &s)
+{
+    return StationFolder::createFolders(
+        {s.ZIZFiles, s.DataFiles, s.AdapterFiles, s.GraphicFile, s.GraphicBitmap});
 }
 
 QString StoreStatusText(int storeflag)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 
 // The station's settings, one record for the whole program, kept in `ravik.dsf` of the
 // station folder. The file holds one "key=value;" line per record in a fixed order and is
@@ -92,6 +93,20 @@ QString SettingsFilePath();
 // used, written and reported to the operator.
 std::optional<SettingsFileError> ReadSettings(TSystemSettings &settings = SystemSettings());
 
+// The bounds the reader holds numeric records to (record number counted from 1, lowest
+// and highest value, both allowed); an integer record not listed takes any whole number.
+struct SettingsBound
+{
+    int record;
+    double low;
+    double high;
+};
+std::span<const SettingsBound> SettingsBounds();
+
+// The reader's verdict on `settings` as they would be written: nullopt when the next
+// start takes them. The setup dialog asks it before it writes anything.
+std::optional<SettingsFileError> CheckSettings(const TSystemSettings &settings);
+
 // Fills `settings` from the text of a settings file; `file` names it in an error.
 std::optional<SettingsFileError>
 ParseSettings(const QString &text, const QString &file, TSystemSettings &settings);
@@ -101,6 +116,11 @@ QByteArray SettingsFileText(const TSystemSettings &settings);
 
 // Replaces `ravik.dsf`; an empty text on success, otherwise what went wrong.
 QString WriteSettings(const TSystemSettings &settings = SystemSettings());
+
+// Creates the folders `settings` name for test, data, adapter and graphic files, so files
+// are stored and dialogs open where the settings say: the window's start-up and every
+// headless command make the same ones. Empty, or which folder cannot be created.
+QString CreateSettingsFolders(const TSystemSettings &settings = SystemSettings());
 
 // The main window's store-status label for a store option (main texts 23 to 25).
 QString StoreStatusText(int storeflag);

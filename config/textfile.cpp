@@ -4,6 +4,8 @@
 
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace TextFile {
 
 namespace {
@@ -160,25 +162,61 @@ QString rtfToPlainText(const QByteArray &rtf)
     return text;
 }
 
+namespace {
+// The document's text with "\n" between paragraphs. Unlike QTextDocument::toPlainText it
+// keeps no-break spaces, so that a file reads back and saves with the bytes it had.
+QString plainText(const QTextDocument &document)
+{
+    QString text = document.toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+} // namespace
+
 bool hasFormatting(const QTextDocument &document)
 {
     QTextDocument plain;
     plain.setDefaultFont(document.defaultFont());
-    plain.setPlainText(document.toPlainText());
+    plain.setPlainText(plainText(document));
     return plain.toHtml() != document.toHtml();
 }
 
-QByteArray encode(const QTextDocument &document)
+Form detectForm(const QByteArray &content)
 {
-    QString plain = document.toPlainText();
-    const QByteArray plainBytes = plain.replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toUtf8();
+    Form form;
+    form.byteOrderMark = content.startsWith("\xEF\xBB\xBF");
+    form.singleByte = !IsUtf8Text(content);
+    form.lineFeedOnly = content.contains('\n') && !content.contains("\r\n");
+    return form;
+}
+
+bool fits(const QTextDocument &document, const Form &form)
+{
+    if (!form.singleByte || hasFormatting(document))
+        return true;
+    const QString text = plainText(document);
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
+}
+
+QByteArray encode(const QTextDocument &document, const Form &form)
+{
+    QString plain = plainText(document);
+    if (!form.lineFeedOnly)
+        plain.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    QByteArray plainBytes;
+    if (form.singleByte)
+        plainBytes = plain.toLatin1();
+    else
+        plainBytes = (form.byteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray())
+                     + plain.toUtf8();
     // Plain text that would read back as another format is kept as HTML as well.
     if (hasFormatting(document) || detect(plainBytes) != Format::Plain)
         return document.toHtml().toUtf8();
     return plainBytes;
 }
 
-QString load(const QString &path, QTextDocument &document)
+QString load(const QString &path, QTextDocument &document, Form *form)
 {
     QByteArray content;
     if (QString problem = ReadStationFile(path, content, FileLimit::TextFile); !problem.isEmpty())
@@ -200,12 +238,14 @@ QString load(const QString &path, QTextDocument &document)
     }
     }
     document.setModified(false);
+    if (form)
+        *form = detectForm(content);
     return {};
 }
 
-QString save(const QString &path, const QTextDocument &document)
+QString save(const QString &path, const QTextDocument &document, const Form &form)
 {
-    return WriteStationFile(path, encode(document));
+    return WriteStationFile(path, encode(document, form));
 }
 
 } // namespace TextFile

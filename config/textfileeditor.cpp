@@ -2,7 +2,6 @@
 
 #include "base/operator.h"
 #include "config/systemsettings.h"
-#include "config/textfile.h"
 
 #include <QFileInfo>
 #include <QTextDocument>
@@ -11,13 +10,16 @@ namespace {
 
 const QString editorCaption = QStringLiteral("Text File Editor");
 
-// The file dialogs of the editor look for text files in the test program folder.
+// The file dialogs of the editor look for text files in the test program folder. Both
+// set ".txt" as their extension: a typed name masks the list by what the filter says, not
+// by the test files' extension of the dialog's previous use.
 FileDialogRequest textFileRequest(const QString &header)
 {
     FileDialogRequest request;
     request.folder = SystemSettings().ZIZFiles;
     request.header = header;
     request.filters = {{QStringLiteral("Text files (*.txt)"), QStringLiteral("*.txt")}};
+    request.defaultExtension = QStringLiteral(".txt");
     return request;
 }
 
@@ -54,6 +56,7 @@ void TextFileEditor::newFile()
 {
     m_document->clear();
     m_document->setModified(false);
+    m_form = {};
     clearTextFileName();
 }
 
@@ -112,7 +115,6 @@ bool TextFileEditor::mayClose()
 bool TextFileEditor::chooseSavePath()
 {
     FileDialogRequest request = textFileRequest(QStringLiteral("Save as"));
-    request.defaultExtension = QStringLiteral(".txt");
     request.proposedPath = m_textFileName;
     const FileDialogAnswer answer = Operator::instance().saveFile(request);
     if (!answer.confirmed)
@@ -124,7 +126,7 @@ bool TextFileEditor::chooseSavePath()
 
 bool TextFileEditor::load(const QString &path)
 {
-    if (const QString problem = TextFile::load(path, *m_document); !problem.isEmpty()) {
+    if (const QString problem = TextFile::load(path, *m_document, &m_form); !problem.isEmpty()) {
         ShowMessageDialog(problem, mkError, mbOk);
         return false;
     }
@@ -132,9 +134,26 @@ bool TextFileEditor::load(const QString &path)
     return true;
 }
 
+bool TextFileEditor::formKeepsTheText()
+{
+    if (TextFile::fits(*m_document, m_form))
+        return true;
+    const QString question = QStringLiteral(
+        "The text holds characters that the single-byte code page of %1 cannot hold. Save "
+        "it as UTF-8? Programs that read the file single-byte will then show other "
+        "characters.").arg(m_textFilePath);
+    if (ShowMessageDialog(question, mkConfirmation, mbYesNo) != mrYes)
+        return false;
+    m_form.singleByte = false;
+    return true;
+}
+
 bool TextFileEditor::write()
 {
-    if (const QString problem = TextFile::save(m_textFilePath, *m_document); !problem.isEmpty()) {
+    if (!formKeepsTheText())
+        return false;
+    if (const QString problem = TextFile::save(m_textFilePath, *m_document, m_form);
+        !problem.isEmpty()) {
         ShowMessageDialog(problem, mkError, mbOk);
         return false;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/textfile.h"
+
 #include <QObject>
 #include <QString>
 
@@ -58,8 +60,13 @@ private:
     bool load(const QString &path);
     bool write();
     bool chooseSavePath();
+    // True when the text can be written in the form its file was read in, or the operator
+    // agreed to UTF-8 for characters the single-byte code page cannot hold.
+    bool formKeepsTheText();
 
     QTextDocument *m_document = nullptr;
+    // How the file was written that the text was read from; a new text's is UTF-8.
+    TextFile::Form m_form;
     QString m_textFileName;
     QString m_textFilePath;
     QString m_caption;

@@ -110,12 +110,16 @@ void TPrintStatus::browse()
         showProgress(MessageText(tlPrintStatus, 3));
     emit browseEnabledChanged(false);
 
-    const QString problem = prepareResultList(answer.path);
+    QString exportProblem;
+    const QString problem = prepareResultList(answer.path, &exportProblem);
     if (showProgress)
         showProgress(QString());
     if (problem.isEmpty()) {
         emit fileShown(m_resultList.fileName, m_resultList.lastModified);
         emit previewEnabledChanged(true);
+        // The export is a side copy for other programs: the list stands without it.
+        if (!exportProblem.isEmpty())
+            report(exportProblem);
     } else {
         report(problem);
         // A refused file leaves nothing to preview; another one can be chosen at once.
@@ -124,7 +128,7 @@ void TPrintStatus::browse()
     emit closeEnabledChanged(true);
 }
 
-QString TPrintStatus::prepareResultList(const QString &path)
+QString TPrintStatus::prepareResultList(const QString &path, QString *exportProblem)
 {
     m_resultsStored = false;
     m_resultList = TResultList();
@@ -137,11 +141,8 @@ QString TPrintStatus::prepareResultList(const QString &path)
            qPrintable(path),
            qlonglong(m_resultList.pieces.size()),
            qlonglong(m_resultList.columns.size()));
-    QString problem
-        = storeResultRows(ResultColumnRanges(int(m_resultList.columns.size())).constFirst());
-    if (const QString csv = WriteResultCsv(ResultCsvPath(), m_resultList); problem.isEmpty())
-        problem = csv;
-    return problem;
+    *exportProblem = WriteResultCsv(ResultCsvPath(), m_resultList);
+    return storeResultRows(ResultColumnRanges(int(m_resultList.columns.size())).constFirst());
 }
 
 QString TPrintStatus::storeResultRows(const TColumnRange &range)

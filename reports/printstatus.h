@@ -66,7 +66,9 @@ signals:
 
 private:
     QString storeProgramList();
-    QString prepareResultList(const QString &path);
+    // Reads the data file and stores its rows; an empty text or what keeps the list from
+    // being shown. A `Test.csv` that cannot be written is told in `exportProblem` only.
+    QString prepareResultList(const QString &path, QString *exportProblem);
     QString storeResultRows(const TColumnRange &range);
     void showTabFile();
     void previewProgramList();

@@ -6,6 +6,12 @@ namespace {
 constexpr int FirstParamField = 3;
 constexpr int LastNormalField = 21;
 constexpr int LastTransformerField = 16;
+
+// The Transformer field printed in each column, 0 for none: frequency and level as a
+// Normal step's, limits and unit under the Normal limits, the terminals beside them, the
+// description in the description column.
+constexpr int TransformerFields[] = {3, 4, 5, 6, 7, 9, 10, 11, 8, 12, 13, 14, 15, 0, 0, 0, 0,
+                                     0, 16};
 } // namespace
 
 QList<TProgramListRow> ProgramListRows(const TTestProgram &program)
@@ -50,4 +56,38 @@ const QStringList &ProgramListColumnTitles()
                                     "L2",
                                     "Description"};
     return titles;
+}
+
+const QStringList &ProgramListTransformerTitles()
+{
+    static const QStringList titles{"Freq.",
+                                    "Level",
+                                    "Quantity",
+                                    "Form",
+                                    "Speed",
+                                    "L.Limit",
+                                    "H.Limit",
+                                    "Unit",
+                                    "Turns",
+                                    "Prim.H",
+                                    "Prim.L",
+                                    "Sec.H",
+                                    "Sec.L",
+                                    "",
+                                    "",
+                                    "",
+                                    "",
+                                    "",
+                                    "Description"};
+    return titles;
+}
+
+QStringList ProgramListCells(const TProgramListRow &row)
+{
+    if (row.mode != QLatin1String("T"))
+        return row.params;
+    QStringList cells;
+    for (const int field : TransformerFields)
+        cells << (field ? row.params.value(field - FirstParamField) : QString());
+    return cells;
 }

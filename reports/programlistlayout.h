@@ -1,6 +1,5 @@
 #pragma once
 
-#include "reports/pagedrows.h"
 #include "reports/reportdatabase.h"
 #include "reports/reportlayout.h"
 
@@ -8,8 +7,10 @@
 
 // The program list: landscape; on the first page the title band with the title
 // "Test Steps List Report", the test file's name and its last change; on every page the
-// column header band with a rule, one line per step (number, mode letter, 19 parameter
-// fields) and the page footer with the page number and "of N".
+// column header band with a rule (a second heading line names Transformer steps' fields
+// when the list has any), one row per step (number, mode letter, 19 parameter fields, the
+// description wrapped in the room left, the row as high as its lines) and the page footer
+// with the page number and "of N".
 class TProgramListLayout final : public TReportLayout
 {
 public:
@@ -32,11 +33,19 @@ public:
     int pageCount(const QSizeF &size) const override;
     void paintPage(QPainter &painter, const QRectF &area, int page, int pages) const override;
 
+    // The columns after "No" and "Mode": the description is the last.
+    static constexpr int ParamColumns = 19;
+
 private:
-    TPagedRows paging(const QSizeF &size) const;
+    qreal headerHeight() const;
+    // The first row of each page.
+    QList<int> pageStarts(const QSizeF &size) const;
 
     Data m_data;
 };
+
+// The lines a description takes in `width` points of the list's text.
+QStringList ProgramListDescriptionLines(const QString &text, qreal width);
 
 // The data of the program list of a test file; "of" from the printstatus messages.
 TProgramListLayout::Data ProgramListData(const QString &fileName,

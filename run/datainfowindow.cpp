@@ -36,6 +36,9 @@ TDataInfoForm::TDataInfoForm(QWidget *parent)
     body->addWidget(prompt);
 
     auto *grid = new QGridLayout;
+    // A clear gap between each caption and its field, also for longer translations.
+    grid->setHorizontalSpacing(14);
+    grid->setColumnStretch(1, 1);
     const QList<QPair<const char *, const char *>> rows{
         {"Component", "Component"},
         {"Order", "Order"},

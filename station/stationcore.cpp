@@ -38,10 +38,7 @@ void StationCore::initialise(std::function<void()> startPass)
 
 void StationCore::createSettingsFolders()
 {
-    const TSystemSettings &s = SystemSettings();
-    const QString problem = StationFolder::createFolders(
-        {s.ZIZFiles, s.DataFiles, s.AdapterFiles, s.GraphicFile, s.GraphicBitmap});
-    if (!problem.isEmpty())
+    if (const QString problem = CreateSettingsFolders(); !problem.isEmpty())
         ShowMessageDialog(problem, mkWarning, mbOk);
 }
 

@@ -1,5 +1,6 @@
 #include "statistics/gaussclasses.h"
 
+#include <QRegularExpression>
 #include <QtMath>
 
 #include <cmath>
@@ -9,8 +10,30 @@ namespace {
 // computed with rounding errors stays on the bound.
 constexpr double BoundTolerance = 1e-9;
 constexpr int MaxDecimals = 12;
-// A width such as 0.0001 that comes out a hair smaller still needs only its 4 decimals.
-constexpr double DecimalsTolerance = 1e-6;
+
+// The decimals that write `width` exactly when it is a round width (1, 10, 0.0001), and
+// else to two significant digits: a bound is then shown within a twentieth of a class.
+// The text forms carry the rounding, so a width a hair below 0.0001 still needs only 4.
+int widthDecimals(double width)
+{
+    const auto exponentOf = [](const QString &written) {
+        return written.mid(written.indexOf(QLatin1Char('e')) + 1).toInt();
+    };
+    const QString round = QString::number(width, 'e', 0); // "1e-04"
+    if (std::abs(round.toDouble() - width) <= width * 1e-9)
+        return -exponentOf(round);
+    return 1 - exponentOf(QString::number(width, 'e', 1)); // "1.1e+00"
+}
+
+// The decimals of a limit as it was written ("0.9": 1).
+int limitDecimals(double limit)
+{
+    const QString written = QString::number(limit, 'f', MaxDecimals);
+    const qsizetype lastDigit = written.lastIndexOf(QRegularExpression(QStringLiteral("[1-9]")));
+    const qsizetype point = written.indexOf(QLatin1Char('.'));
+    return lastDigit > point ? int(lastDigit - point) : 0;
+}
+
 } // namespace
 
 QString MakeGaussClasses(double low, double high, TGaussCount *count)
@@ -46,11 +69,16 @@ void CountGaussValue(double value, TGaussCount &count)
     ++count.classes[index].pieces;
 }
 
-QString GaussBoundText(double bound, double width)
+QString GaussBoundText(double bound, const TGaussCount &count)
 {
     int decimals = 0;
-    if (width > 0 && width < 1)
-        decimals = qMin(MaxDecimals, int(std::ceil(-std::log10(width) - DecimalsTolerance)));
+    if (count.width > 0 && std::isfinite(count.width)) {
+        // Bounds start at the low limit: its own decimals count too, a few at most.
+        const int forWidth = widthDecimals(count.width);
+        decimals = qBound(0,
+                          qMax(forWidth, qMin(limitDecimals(count.low), forWidth + 2)),
+                          MaxDecimals);
+    }
     // A bound that rounds to zero shows without a minus sign.
     const QString text = QString::number(bound, 'f', decimals);
     return text.toDouble() == 0 ? QString::number(0.0, 'f', decimals) : text;

@@ -34,6 +34,7 @@ QString MakeGaussClasses(double low, double high, TGaussCount *count);
 // Counts one value into `count`.
 void CountGaussValue(double value, TGaussCount &count);
 
-// The label of a class bound: as many decimals as the class width needs to tell
-// neighbouring bounds apart.
-QString GaussBoundText(double bound, double width);
+// The label of a class bound of `count`: enough decimals to tell neighbouring bounds apart
+// and to show each within a twentieth of a class (a round width such as 1 or 0.0001 needs
+// no more than its own decimals and the low limit's).
+QString GaussBoundText(double bound, const TGaussCount &count);

@@ -44,7 +44,7 @@ std::unique_ptr<QChart> GaussChart(const TGaussReport &report)
     axisX->setStartValue(-1);
     qsizetype longest = 0;
     for (int i = 0; i < count.classes.size(); i += 2) {
-        const QString label = GaussBoundText(count.classes.at(i).bound, count.width);
+        const QString label = GaussBoundText(count.classes.at(i).bound, count);
         longest = qMax(longest, label.size());
         axisX->append(label, i + 1);
     }

@@ -42,6 +42,11 @@ void TGaussGraphOption::reset()
     m_header = TGaussReport();
     m_step = 1;
     m_minor = false;
+    // The labels go with the state: a reopened dialog shows no file of a previous use.
+    emit fileLabelChanged(NoneText);
+    emit stepLabelChanged(ZeroText);
+    emit modeLabelChanged(NoMode);
+    emit limitLabelsChanged(ZeroText, ZeroText, ZeroText);
     emit radiosChanged(false, false, false);
     emit buttonsEnabledChanged(false);
 }
@@ -78,10 +83,6 @@ QString TGaussGraphOption::loadFile(const QString &path)
     for (const TGaussData::Input &input : m_data.inputs)
         m_header.inputs << input.name + QStringLiteral(" : ") + input.value;
     if (!isLoaded()) {
-        emit fileLabelChanged(NoneText);
-        emit stepLabelChanged(ZeroText);
-        emit modeLabelChanged(NoMode);
-        emit limitLabelsChanged(ZeroText, ZeroText, ZeroText);
         tell(problem);
         return problem;
     }

@@ -43,6 +43,11 @@ LcrPage::LcrPage(TStepEditor &editor, QWidget *parent)
     m_dcDelay->setObjectName(QStringLiteral("dcdelay"));
     auto *delayLayout = new QVBoxLayout(m_dcDelay);
     delayLayout->addWidget(list(m_dcDelay, QStringLiteral("nordcdelay")));
+    // Its room is kept while it is hidden: the rows below never move under the pointer
+    // when it appears.
+    QSizePolicy keepRoom = m_dcDelay->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    m_dcDelay->setSizePolicy(keepRoom);
     grid->addWidget(m_dcDelay, row, 2, 2, 2);
     ++row;
     put("LabelNorBiasOnOff",

@@ -102,6 +102,8 @@ void TTestFileCommands::openCommand()
     if (!load(answer.path, commaFile, loaded))
         return;
 
+    // The list in force and its name go together: a program without an adapter shows
+    // "None" and measures without one, whatever the program before used.
     ResetAdapterList();
     m_editor.newTestProgram();
     TTestProgram &program = m_editor.program();
@@ -109,6 +111,7 @@ void TTestFileCommands::openCommand()
     loaded.TestFilePath = answer.path;
     loaded.TestFileName = QFileInfo(answer.path).fileName();
     AdapterRefList().clearName();
+    emit adapterLabelChanged(NoneText);
     emit testFileLabelChanged(FileLabelName(loaded.TestFileName));
     emit titleChanged(MessageText(tlMain, 13) + m_state.versionText + QStringLiteral(" - ")
                       + loaded.TestFileName);

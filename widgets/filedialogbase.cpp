@@ -186,7 +186,11 @@ void TFileDialogBase::clearFilters()
 
 void TFileDialogBase::addFilter(const QString &label, const QString &pattern)
 {
-    m_filter->addItem(label, pattern);
+    // The list shows what it filters by, as "Text files (*.txt)" does of itself.
+    const QString shown = label.contains(pattern)
+                              ? label
+                              : label + QStringLiteral(" (") + pattern + QLatin1Char(')');
+    m_filter->addItem(shown, pattern);
 }
 
 int TFileDialogBase::filterCount() const
@@ -223,6 +227,12 @@ void TFileDialogBase::setListMask(const QString &mask)
 void TFileDialogBase::setDefaultExtension(const QString &extension)
 {
     m_state.DefaultExtension = extension;
+}
+
+void TFileDialogBase::keepNameFitting(const QString &pattern)
+{
+    if (!QDir::match(pattern, m_name->text()))
+        m_name->clear();
 }
 
 void TFileDialogBase::confirm(const QString &path)

@@ -43,6 +43,9 @@ public:
     QString listMask() const;
     void setListMask(const QString &mask);
     void setDefaultExtension(const QString &extension);
+    // Empties the name field unless its name fits `pattern`: a name kept from a use with
+    // other files (a test program's, say) must not be opened by the next use unasked.
+    void keepNameFitting(const QString &pattern);
     const TFileDialogState &state() const { return m_state; }
 
 protected:

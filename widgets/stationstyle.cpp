@@ -1,5 +1,7 @@
 #include "widgets/stationstyle.h"
 
+#include "widgets/enterkey.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -64,6 +66,7 @@ void applyWindowLook(QWidget *window)
     window->setPalette(palette);
     window->setAutoFillBackground(true);
     window->setStyleSheet(styleSheet());
+    PressFocusedButtonsOnEnter();
 }
 
 void setButtonRole(QAbstractButton *button, ButtonRole role)

@@ -29,7 +29,8 @@ enum class ButtonRole { Plain, Affirmative, Negative };
 // Tahoma at 13 pixels; fontconfig substitutes a sans font where Tahoma is missing.
 QFont stationFont();
 
-// Borderless, body colour, station font and the station's button and frame rules.
+// Borderless, body colour, station font and the station's button and frame rules; Enter
+// presses the focused button (PressFocusedButtonsOnEnter).
 void applyWindowLook(QWidget *window);
 
 // "Yes", "Open", "Save" are affirmative; "No" and the file dialogs' "Cancel" negative.

@@ -1,7 +1,15 @@
 #include "widgets/widgetoperator.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
+
+namespace {
+// Room for a window manager's title bar buttons and margins beside the title.
+constexpr int TitleBarButtonsWidth = 140;
+} // namespace
 
 WidgetOperator::WidgetOperator(QWidget *mainWindow)
     : m_mainWindow(mainWindow)
@@ -55,6 +63,15 @@ void WidgetOperator::showStandardMessage(const QString &text, int kind)
     }
     QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::Ok, m_mainWindow);
     box.setObjectName(QStringLiteral("StandardMessageBox"));
+    // A short text ("No Password") would make the box narrower than its title; the title
+    // bar's buttons take about as much again.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        const int titleWidth = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
+                                   .horizontalAdvance(box.windowTitle());
+        grid->addItem(new QSpacerItem(titleWidth + TitleBarButtonsWidth, 0,
+                                      QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     box.exec();
 }
 
@@ -67,8 +84,10 @@ FileDialogAnswer WidgetOperator::runFileDialog(TFileDialogBase *dialog,
     for (const auto &[label, pattern] : request.filters)
         dialog->addFilter(label, pattern);
     if (request.preselectedFilter >= 0 && request.preselectedFilter < dialog->filterCount()) {
+        const QString pattern = dialog->filterPattern(request.preselectedFilter);
+        dialog->keepNameFitting(pattern);
         dialog->setFilterIndex(request.preselectedFilter);
-        dialog->setListMask(dialog->filterPattern(request.preselectedFilter));
+        dialog->setListMask(pattern);
     }
     // A use without a default extension finds the one of the previous use in force.
     if (!request.defaultExtension.isEmpty())

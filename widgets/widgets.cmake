@@ -3,6 +3,7 @@
 # group, and the operator interface answered by these windows.
 target_sources(ravik_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/stationstyle.h ${CMAKE_CURRENT_LIST_DIR}/stationstyle.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/enterkey.h ${CMAKE_CURRENT_LIST_DIR}/enterkey.cpp
     ${CMAKE_CURRENT_LIST_DIR}/messagedialog.h ${CMAKE_CURRENT_LIST_DIR}/messagedialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/messagelabel.h ${CMAKE_CURRENT_LIST_DIR}/messagelabel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shellfilelist.h ${CMAKE_CURRENT_LIST_DIR}/shellfilelist.cpp

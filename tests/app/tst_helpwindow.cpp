@@ -5,8 +5,11 @@
 #include "tests/support/teststation.h"
 #include "widgets/widgetoperator.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTextBrowser>
 #include <QToolButton>
 
@@ -18,6 +21,9 @@ private slots:
     void dialogsStayOpenAfterClicksInHelp_data();
     void dialogsStayOpenAfterClicksInHelp();
     void helpClosesByItsOwnHeader();
+    void everyCommandGroupHasItsPage_data();
+    void everyCommandGroupHasItsPage();
+    void everyGroupBarCommandIsExplained();
 };
 
 void TestHelpWindow::dialogsStayOpenAfterClicksInHelp_data()
@@ -88,6 +94,94 @@ void TestHelpWindow::helpClosesByItsOwnHeader()
     // Opened again from the Help command, it shows the page again.
     program.mainWindow()->findChild<QPushButton *>("GroupHelpItems0")->click();
     QVERIFY(help->isVisible());
+}
+
+namespace {
+// The text a help page shows.
+QString pageText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QTextDocumentFragment::fromHtml(QString::fromUtf8(file.readAll())).toPlainText();
+}
+} // namespace
+
+void TestHelpWindow::everyCommandGroupHasItsPage_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("explains");
+    QTest::newRow("keys") << "index.html" << QStringList{"F8", "Escape", "Enter", "Space", "Tab"};
+    QTest::newRow("production") << "production.html"
+                                << QStringList{"START", "Automode", "TEST", "Home", "Store Data",
+                                               "Input Number Setting", "F8"};
+    QTest::newRow("sweeps") << "sweeps.html"
+                            << QStringList{"Frequency Graph", "Level Graph", "Bias Graph",
+                                           "Zoom in", "Reset Zoom", "Save to Datafile", "Load",
+                                           "Save to Bitmap", "Delete", "Reset"};
+    QTest::newRow("Graph Setup") << "sweeps.html" << QStringList{"Graph Setup", "Graph"};
+    QTest::newRow("change window") << "sweeps.html"
+                                   << QStringList{"Change Specifications", "Parameter"};
+    QTest::newRow("editing") << "editing.html"
+                             << QStringList{"Change", "Insert", "Delete", "Go to step...",
+                                            "Show and Edit Break Text", "TextFile Editor"};
+    QTest::newRow("printing") << "printing.html"
+                              << QStringList{"Print", "Program list", "Result list", "Preview",
+                                             "Test.csv"};
+    QTest::newRow("Gauss chart") << "gauss.html"
+                                 << QStringList{"Gauss Graph", "Load", "Go to step..",
+                                                "Change limit...", "Preview"};
+    QTest::newRow("trim") << "trim.html" << QStringList{"Calibration", "Start Trim", "Exit"};
+    QTest::newRow("setup") << "setup.html"
+                           << QStringList{"Setup", "Default", "Data Store", "Directory",
+                                          "System", "Graphic", "GPIB"};
+    QTest::newRow("results database") << "results.html"
+                                      << QStringList{"results.sqlite", "CentralDatabase",
+                                                     "results yield", "results export"};
+    QTest::newRow("headless commands") << "headless.html"
+                                       << QStringList{"ravik-view run", "sweep-show",
+                                                      "print spec", "print results", "gauss",
+                                                      "sim-server", "--station"};
+}
+
+// Each group of commands has a page the contents link to, and the page names its commands
+// and keys as the windows show them.
+void TestHelpWindow::everyCommandGroupHasItsPage()
+{
+    QFETCH(QString, page);
+    QFETCH(QStringList, explains);
+    TestStation station;
+    const QString help = station.path("Help");
+    QFile index(help + "/index.html");
+    QVERIFY(index.open(QIODevice::ReadOnly));
+    if (page != "index.html")
+        QVERIFY2(index.readAll().contains("href=\"" + page.toLatin1() + "\""), qPrintable(page));
+    const QString text = pageText(help + "/" + page);
+    QVERIFY2(!text.isEmpty(), qPrintable(page));
+    for (const QString &word : explains)
+        QVERIFY2(text.contains(word), qPrintable(page + ": " + word));
+}
+
+// What the group bar offers, the help explains: the caption of every command that can be
+// used appears on some page.
+void TestHelpWindow::everyGroupBarCommandIsExplained()
+{
+    TestStation station;
+    StationProgram program(station.path());
+    QCOMPARE(program.start(), 0);
+    QString all;
+    const QDir help(station.path("Help"));
+    for (const QString &name : help.entryList({"*.html"}, QDir::Files))
+        all += pageText(help.filePath(name));
+    int commands = 0;
+    for (const QPushButton *item : program.mainWindow()->findChildren<QPushButton *>()) {
+        if (!item->objectName().startsWith("Group") || !item->objectName().contains("Items")
+            || !item->isEnabled())
+            continue;
+        QVERIFY2(all.contains(item->text()), qPrintable(item->text()));
+        ++commands;
+    }
+    QVERIFY(commands >= 15);
 }
 
 QTEST_MAIN(TestHelpWindow)

@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "app/stationprogram.h"
+#include "instrument/driver7180.h"
 #include "config/editorwindow.h"
 #include "config/operatorpassword.h"
 #include "config/setupdialog.h"
@@ -7,8 +8,10 @@
 #include "language/translations.h"
 #include "sweep/graphicwindow.h"
 #include "tests/app/modaldriver.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -29,6 +32,11 @@ private slots:
     void textFileEditorNeedsATestFile();
     void setupOpensBehindTheGate();
     void parameterStoreMarksTheProgramChanged();
+    void countersStayReadableDuringADcDelay();
+    void smallWindowsKeepPagesApart_data();
+    void smallWindowsKeepPagesApart();
+    void keyboardOnlyOperatorRunsPasses_data();
+    void keyboardOnlyOperatorRunsPasses();
 
 private:
     static QString label(MainWindow *main, const char *name)
@@ -212,6 +220,132 @@ void TestMainWindowCommands::parameterStoreMarksTheProgramChanged()
     program.core().fileCommands.newCommand();
     QCOMPARE(station.op.asked.size(), 1);
     QCOMPARE(program.core().program.GetField(21, 1), QString());
+}
+
+// During the countdown of a DC delay the commands wait, but the counters, the file status
+// and the countdown itself stay readable (enabled, not greyed out).
+void TestMainWindowCommands::countersStayReadableDuringADcDelay()
+{
+    TestStation station;
+    StationProgram program(station.path());
+    QCOMPARE(program.start(), 0);
+    MainWindow *main = program.mainWindow();
+    QVERIFY(writeBytes(station.path("Ziz/Delay.ziz"),
+                       "Last saved Jan 15, 2024;10:30:00 AM;Delay.ziz;;;\r\n"
+                       "S1;Normal;1 KHz;100 mVac;100 mAdc;INT ON;L;0.5;1.5;mH;OFF;0;0;Ohm;"
+                       "Series;Medium;1;0;2;0;biased;;  2 Sec.;;\r\n"));
+    station.op.fileAnswers = {{true, station.path("Ziz/Delay.ziz"), 1}};
+    click(main, "GroupFileItems1");
+    station.op.clear();
+    station.op.numberAnswers = {0};
+    QStringList greyed;
+    QStringList usable;
+    int delays = 0;
+    connect(&program.core().driver, &Driver7180::dcDelayActiveChanged, main, [&](bool active) {
+        if (!active)
+            return;
+        ++delays;
+        for (const char *name : {"LabelQty", "LabelError", "LabelTestFile", "PanelDisplay",
+                                 "statusdate"}) {
+            if (!main->findChild<QWidget *>(name)->isEnabled())
+                greyed << name;
+        }
+        for (const char *name : {"BtnSTART", "btnTest", "BtnNextStep", "GroupFileItems1",
+                                 "norFrequency", "BtnTrim"}) {
+            if (main->findChild<QWidget *>(name)->isEnabled())
+                usable << name;
+        }
+    });
+    click(main, "BtnSTART");
+    QCOMPARE(delays, 1);
+    QCOMPARE(greyed, QStringList());
+    QCOMPARE(usable, QStringList());
+    QCOMPARE(label(main, "LabelQty"), QString("1"));
+}
+
+void TestMainWindowCommands::smallWindowsKeepPagesApart_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("page");
+    for (const QSize size : {QSize(1024, 768), QSize(1058, 575), QSize(800, 560)}) {
+        for (const char *page : {"LCR", "TRANSFORMER"})
+            QTest::addRow("%dx%d, %s", size.width(), size.height(), page) << size << page;
+    }
+}
+
+// Down to small windows the editor pages keep their controls' sizes and scroll instead:
+// no control is squeezed, none shows over the controller column.
+void TestMainWindowCommands::smallWindowsKeepPagesApart()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, page);
+    TestStation station;
+    StationProgram program(station.path());
+    QCOMPARE(program.start(), 0);
+    MainWindow *main = program.mainWindow();
+    main->showNormal();
+    main->resize(size);
+    click(main, page == "LCR" ? "BtnNormal" : "btntransformer");
+    QCoreApplication::processEvents();
+    const QWidget *column = main->findChild<QWidget *>("PanelController");
+    const QRect columnPlace(column->mapTo(main, QPoint()), column->size());
+    const QWidget *sheet = main->findChild<QStackedWidget *>("PageControl")->currentWidget();
+    int checked = 0;
+    for (const QWidget *w : sheet->findChildren<QWidget *>()) {
+        if (!w->isVisible() || w->objectName().isEmpty()
+            || !(qobject_cast<const QLabel *>(w) || qobject_cast<const QLineEdit *>(w)
+                 || qobject_cast<const QComboBox *>(w)))
+            continue;
+        QVERIFY2(w->width() >= w->minimumSizeHint().width(), qPrintable(w->objectName()));
+        const QRegion shown = w->visibleRegion().translated(w->mapTo(main, QPoint()));
+        QVERIFY2(!shown.intersects(columnPlace), qPrintable(w->objectName()));
+        ++checked;
+    }
+    QVERIFY(checked > 20);
+    // The group bar scrolls in a low window; its items still show their whole captions.
+    for (const QPushButton *item : main->findChild<QWidget *>("PanelLeft")
+                                       ->findChildren<QPushButton *>()) {
+        if (item->objectName().contains("Items") && item->isVisible())
+            QVERIFY2(item->width() >= item->sizeHint().width(), qPrintable(item->text()));
+    }
+}
+
+void TestMainWindowCommands::keyboardOnlyOperatorRunsPasses_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
+// Enter on the focused START runs the first pass; F8, which waits for that first pass,
+// runs the next ones; Enter on a focused group bar item runs its command.
+void TestMainWindowCommands::keyboardOnlyOperatorRunsPasses()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    TestStation station;
+    StationProgram program(station.path());
+    QCOMPARE(program.start(), 0);
+    MainWindow *main = program.mainWindow();
+    station.op.fileAnswers = {{true, station.path("Ziz/InductorLR.ziz"), 1}};
+    whenModal([](QWidget *) {}); // the companion text file's viewer
+    auto *open = main->findChild<QPushButton *>("GroupFileItems1");
+    open->setFocus();
+    QTest::keyClick(open, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(program.core().program.TestFileName, QString("InductorLR.ziz"));
+
+    station.op.clear();
+    station.op.numberAnswers = {0};
+    auto *start = main->findChild<QPushButton *>("BtnSTART");
+    QTest::keyClick(main, Qt::Key_F8);
+    QCOMPARE(label(main, "LabelQty"), QString("0"));
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(label(main, "LabelQty"), QString("1"));
+    QTest::keyClick(main, Qt::Key_F8);
+    QCOMPARE(label(main, "LabelQty"), QString("2"));
+    QCOMPARE(station.op.unanswered, 0);
 }
 
 QTEST_MAIN(TestMainWindowCommands)

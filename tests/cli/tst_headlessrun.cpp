@@ -1,6 +1,7 @@
 #include "cli/headlessoptions.h"
 #include "cli/headlessreport.h"
 #include "cli/headlessrun.h"
+#include "config/systemsettings.h"
 #include "results/centraldatabase.h"
 #include "results/resultsreplication.h"
 #include "tests/link/linktestsupport.h"
@@ -81,6 +82,7 @@ private slots:
     void progressLineOnlyOnATerminal_data();
     void progressLineOnlyOnATerminal();
     void passesPrintOneLinePerPieceAndASummary();
+    void settingsFoldersAreMadeAsTheWindowMakesThem();
     void aFailedPieceGivesStatusOne();
     void storeOptionOfTheCommandLineIsUsed();
     void breakTextsAndTheTrafficLogAreWritten();
@@ -260,6 +262,32 @@ void TestHeadlessRun::passesPrintOneLinePerPieceAndASummary()
     const QStringList stored = fileLines(data);
     QCOMPARE(stored.size(), 5 + 2 + 1 + 3);
     QCOMPARE(stored.constLast(), QStringLiteral("Q3;1.00000;mH;1.00000;mH;3.14160;Q;PASS;"));
+}
+
+// A new station whose settings name folders that are not there yet: the run makes them,
+// so the automatic data file has its folder.
+void TestHeadlessRun::settingsFoldersAreMadeAsTheWindowMakesThem()
+{
+    TSystemSettings settings;
+    const QStringList folders{"new/ziz", "new/data", "new/ada", "new/graph", "new/bmp"};
+    QStringList paths;
+    for (const QString &folder : folders)
+        paths << m_t->station.path(folder);
+    settings.ZIZFiles = paths.at(0);
+    settings.DataFiles = paths.at(1);
+    settings.AdapterFiles = paths.at(2);
+    settings.GraphicFile = paths.at(3);
+    settings.GraphicBitmap = paths.at(4);
+    settings.AutoOpenDatafileFlag = 1;
+    settings.Interface = QStringLiteral("SIMULATOR");
+    settings.setControlValue(1);
+    QVERIFY(writeFile(m_t->station.path(QStringLiteral("ravik.dsf")), SettingsFileText(settings)));
+    const QString coil = m_t->station.path(QStringLiteral("Ziz/Coil.ziz"));
+
+    QCOMPARE(run({coil, "--passes", "1"}), 0);
+    for (const QString &path : paths)
+        QVERIFY2(QFileInfo(path).isDir(), qPrintable(path));
+    QVERIFY(!QDir(paths.at(1)).entryList({"*.csv", "*.dat"}, QDir::Files).isEmpty());
 }
 
 void TestHeadlessRun::aFailedPieceGivesStatusOne()

@@ -105,7 +105,9 @@ void TestReportCommands::programListOfEveryDemoProgram_data()
     QTest::newRow("Inductor") << "Inductor.ziz"
                               << QStringList{"L1 inductance at 1 kHz", "INT ON", "RDC"};
     QTest::newRow("InductorLR") << "InductorLR.ziz" << QStringList{"Angle", "500"};
-    QTest::newRow("Transformer") << "Transformer.ziz" << QStringList{"NS/NP", " T "};
+    QTest::newRow("Transformer") << "Transformer.ziz"
+                                 << QStringList{"NS/NP", " T ", "T1 turns ratio NS/NP",
+                                                "T1 secondary turns", "Turns", "Prim.H"};
     QTest::newRow("RatioDiff") << "RatioDiff.ziz" << QStringList{"DELTA", "DIFF"};
     QTest::newRow("BreakTexts") << "BreakTexts.ziz" << QStringList{"L2 inductance"};
 }

@@ -6,9 +6,13 @@
 #include "tests/app/modaldriver.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
+#include "widgets/shellfilelist.h"
 #include "widgets/stationstyle.h"
+#include "widgets/widgetoperator.h"
 
 #include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -191,6 +195,63 @@ private slots:
         }
     }
 
+    void filesSaveBackInTheirOwnBytes_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("code page, CR LF")
+            << QByteArray("Ger\xe4t 3: Pr\xfc" "fspannung \xb5V\r\nPreis \x80 10\xa0St.\r\n");
+        QTest::newRow("code page, LF only") << QByteArray("Spule \xbd Windung\nOK");
+        QTest::newRow("UTF-8 with mark") << QByteArray("\xef\xbb\xbfGer\xc3\xa4t\r\n\xe2\x82\xac");
+        QTest::newRow("UTF-8 without mark") << QByteArray("\xc2\xb5H\r\nL = 1 mH");
+    }
+
+    // Read, changed and changed back, saved over itself: the file keeps every byte, so
+    // the other programs reading it find their characters where they were.
+    void filesSaveBackInTheirOwnBytes()
+    {
+        QFETCH(QByteArray, content);
+        const QString path = m_station->path("Ziz/notes.txt");
+        QVERIFY(writeBytes(path, content));
+        m_station->op.fileAnswers = {chosen(path)};
+        m_editor->open();
+        QTextCursor cursor(m_editor->document());
+        cursor.insertText("x");
+        cursor.deletePreviousChar();
+        QVERIFY(m_editor->document()->isModified());
+        m_station->op.messageAnswers = {mrYes};
+        QVERIFY(m_editor->save());
+        QCOMPARE(m_station->op.asked.size(), 2); // the open dialog, replace?
+        QCOMPARE(readBytes(path), content);
+    }
+
+    void characterOutsideTheCodePageAsksFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Yes writes UTF-8") << int(mrYes);
+        QTest::newRow("No writes nothing") << int(mrNo);
+    }
+
+    void characterOutsideTheCodePageAsksFirst()
+    {
+        QFETCH(int, answer);
+        const QByteArray content("Ger\xe4t\r\n");
+        const QString path = m_station->path("Ziz/notes.txt");
+        QVERIFY(writeBytes(path, content));
+        m_station->op.fileAnswers = {chosen(path)};
+        m_editor->open();
+        QTextCursor(m_editor->document()).insertText(QStringLiteral("\u20ac "));
+        m_station->op.messageAnswers = {mrYes, answer};
+        QCOMPARE(m_editor->save(), answer == mrYes);
+        QCOMPARE(m_station->op.asked.size(), 3);
+        QVERIFY(m_station->op.asked.at(2).text.contains(path));
+        QCOMPARE(m_station->op.asked.at(2).buttons, int(mbYesNo));
+        if (answer == mrYes)
+            QCOMPARE(readBytes(path), QByteArray("\xe2\x82\xac Ger\xc3\xa4t\r\n"));
+        else
+            QCOMPARE(readBytes(path), content);
+        QCOMPARE(m_editor->document()->isModified(), answer != mrYes);
+    }
+
     void failedWriteKeepsTheTextModified()
     {
         const QString blocked = m_station->path("Ziz/blocked.txt");
@@ -285,6 +346,44 @@ private slots:
         QCOMPARE(m_editor->document()->toPlainText(), QStringLiteral("first line\nsecond"));
         QCOMPARE(m_editor->textFilePath(), path);
         QCOMPARE(m_editor->caption(), QStringLiteral("Text File Editor - probe.txt"));
+    }
+
+    // The shared open dialog, used for a test program first: the editor's Open starts with
+    // an empty name, masks a typed name by ".txt" and opens only what is picked.
+    void openDialogShowsTextFilesOnly()
+    {
+        QVERIFY(writeBytes(m_station->path("Ziz/Utf8Notes.txt"), "Fixture B\r\n"));
+        QVERIFY(writeBytes(m_station->path("Ziz/MyProg4.ziz"), "S1;Normal;\r\n"));
+        WidgetOperator widgets;
+        Operator::install(&widgets);
+        FileDialogRequest program;
+        program.folder = m_station->path("Ziz");
+        program.filters = {{"Test files", "*.ziz"}, {"Test files", "*.ziz"}};
+        program.preselectedFilter = 1;
+        program.defaultExtension = ".ziz";
+        whenModal([](QWidget *dialog) {
+            QTest::keyClicks(control<QLineEdit>(dialog, "edFilename"), "MyProg4.ziz");
+            control<QPushButton>(dialog, "btnOpen")->click();
+        });
+        QVERIFY(widgets.openFile(program).confirmed);
+
+        QString nameAtStart;
+        QStringList listed;
+        whenModal([&](QWidget *dialog) {
+            auto *name = control<QLineEdit>(dialog, "edFilename");
+            nameAtStart = name->text();
+            control<QPushButton>(dialog, "btnOpen")->click(); // an empty name opens nothing
+            QTest::keyClicks(name, "Utf8");
+            listed = control<ShellFileList>(dialog, "RzShellList1")->names();
+            name->setText("Utf8Notes.txt");
+            control<QPushButton>(dialog, "btnOpen")->click();
+        });
+        m_editor->open();
+        Operator::install(&m_station->op);
+        QCOMPARE(nameAtStart, QString());
+        QCOMPARE(listed, QStringList{"Utf8Notes.txt"});
+        QCOMPARE(m_editor->textFilePath(), m_station->path("Ziz/Utf8Notes.txt"));
+        QCOMPARE(m_editor->document()->toPlainText(), QStringLiteral("Fixture B\n"));
     }
 
     void newEmptiesAndClearsTheName()

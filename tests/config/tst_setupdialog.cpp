@@ -1,6 +1,7 @@
 #include "config/setupdialog.h"
 
 #include "config/graphsettings.h"
+#include "config/setupmodel.h"
 #include "config/systemsettings.h"
 #include "language/translations.h"
 #include "tests/app/modaldriver.h"
@@ -34,6 +35,25 @@ T *child(QWidget *window, const char *name)
     if (!widget)
         qFatal("no control %s", name);
     return widget;
+}
+
+// Sets the dialog's value behind settings record `record`; false for a record the dialog
+// does not edit.
+bool setByRecord(SetupValues &values, int record, qint64 value)
+{
+    switch (record) {
+    case 1:
+        values.automodeValue = value;
+        values.automodeUnit = QStringLiteral("mSec.");
+        return true;
+    case 3:
+        values.storeflag = int(value);
+        return true;
+    case 10:
+        values.addressText = QString::number(value);
+        return true;
+    }
+    return false;
 }
 
 // Every setting off its default, so "Default" shows which keys it touches.
@@ -246,6 +266,10 @@ private slots:
         QTest::newRow("field end in the interface") << "ComboInterface"
                                                     << "x=y"
                                                     << "Interface";
+        // What the next start would refuse.
+        for (const char *address : {"40", "31", "-1"})
+            QTest::addRow("address %s", address) << "ComboAddress" << address
+                                                 << "GPIB Address Corvane";
     }
 
     void unusableValueCopiesNothing()
@@ -277,6 +301,47 @@ private slots:
         QCOMPARE(readBytes(SettingsFilePath()), before);
         QCOMPARE(basicSetUp.count(), 0);
         QCOMPARE(m_apply->text(), MessageText(tlSetup, 4));
+    }
+
+    // Every bounded record the dialog writes: just outside its bounds the reader refuses
+    // the file and the dialog refuses the value, naming its field; at the bounds both take it.
+    void setupRefusesWhatTheReaderRefuses()
+    {
+        int checked = 0;
+        for (const SettingsBound &bound : SettingsBounds()) {
+            for (const double value : {bound.low - 1, bound.low, bound.high, bound.high + 1}) {
+                const bool inside = value >= bound.low && value <= bound.high;
+                SetupValues values = SetupValuesFrom(SystemSettings());
+                if (!setByRecord(values, bound.record, qint64(value)))
+                    break; // a record the dialog keeps as it was
+                TSystemSettings target = SystemSettings();
+                const auto refused = CopySetupValues(values, target);
+                QVERIFY2(refused.has_value() != inside,
+                         qPrintable(QString("record %1 value %2").arg(bound.record).arg(value)));
+                if (refused) {
+                    QVERIFY2(refused->contains(QString::number(qint64(value))),
+                             qPrintable(*refused));
+                    QVERIFY2(!refused->contains("="), qPrintable(*refused)); // a field, no key
+                    QCOMPARE(target.GpibAddress, SystemSettings().GpibAddress);
+                }
+                TSystemSettings written = SystemSettings();
+                QVERIFY(CopySetupValues(SetupValuesFrom(written), written) == std::nullopt);
+                QByteArray text = SettingsFileText(written);
+                const QByteArray key = SettingsFileText(TSystemSettings{})
+                                           .split('\n')
+                                           .at(bound.record - 1)
+                                           .split('=')
+                                           .first();
+                QList<QByteArray> lines = text.split('\n');
+                lines[bound.record - 1] = key + '=' + QByteArray::number(qint64(value)) + ";\r";
+                TSystemSettings read;
+                QCOMPARE(ParseSettings(QString::fromLatin1(lines.join('\n')), "ravik.dsf", read)
+                             .has_value(),
+                         !inside);
+                ++checked;
+            }
+        }
+        QCOMPARE(checked, 12); // automode time, store option, GPIB address
     }
 
     void defaultResetsExactlyItsKeys()

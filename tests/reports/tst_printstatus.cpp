@@ -7,6 +7,7 @@
 #include "testprogram/testfilecommands.h"
 #include "tests/testprogram/programfixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -45,6 +46,7 @@ private slots:
     void choosingADataFileMakesTheProgramNew_data();
     void choosingADataFileMakesTheProgramNew();
     void cancellingTheOpenDialogLeavesPreviewDisabled();
+    void unwritableExportIsNamedAndTheListShown();
     void wideFilesOfferEveryRangeOf25_data();
     void wideFilesOfferEveryRangeOf25();
     void previewWithNothingChosenSaysSo();
@@ -223,6 +225,25 @@ void TestPrintStatus::cancellingTheOpenDialogLeavesPreviewDisabled()
     QCOMPARE(close.constLast().at(0).toBool(), true);
     QCOMPARE(m_fx->program.TestFileName, QStringLiteral("Inductor.ziz"));
     QVERIFY(!QFile::exists(m_fx->station.path("Test.csv")));
+}
+
+// Test.csv cannot be replaced (a folder holds its name): the list is ready to preview all
+// the same, and the message names the export.
+void TestPrintStatus::unwritableExportIsNamedAndTheListShown()
+{
+    QVERIFY(QDir().mkpath(m_fx->station.path("Test.csv/blocked")));
+    m_status->open();
+    m_status->selectTab(TPrintStatus::ResultTab);
+    QSignalSpy preview(&*m_status, &TPrintStatus::previewEnabledChanged);
+    QSignalSpy shown(&*m_status, &TPrintStatus::fileShown);
+    op().fileAnswers << chosen(dataFile(wide(3, 4)));
+    m_status->browse();
+    QCOMPARE(preview.constLast().at(0).toBool(), true);
+    QVERIFY(m_status->dataFileChosen());
+    QCOMPARE(shown.constLast().at(0).toString(), QStringLiteral("d.csv"));
+    QCOMPARE(storedResultRows(), 4);
+    QCOMPARE(op().asked.size(), 2); // the open dialog, the export's message
+    QVERIFY2(op().asked.at(1).text.contains("Test.csv"), qPrintable(op().asked.at(1).text));
 }
 
 void TestPrintStatus::wideFilesOfferEveryRangeOf25_data()

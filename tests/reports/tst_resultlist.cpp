@@ -1,11 +1,14 @@
 #include "datafilemaker.h"
 
 #include "reports/programlist.h"
+#include "reports/programlistlayout.h"
+#include "reports/reportlayout.h"
 #include "reports/resultlist.h"
 #include "testprogram/testprogram.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
 
+#include <QFontMetricsF>
 #include <QTest>
 
 using namespace DataFileMaker;
@@ -28,6 +31,9 @@ private slots:
     void unreadableFilesAreNamed_data();
     void unreadableFilesAreNamed();
     void programListRowsTakeEveryStep();
+    void transformerCellsStandUnderTheirOwnTitles_data();
+    void transformerCellsStandUnderTheirOwnTitles();
+    void longDescriptionsWrapAndTakeTheirRoom();
 
 private:
     QString write(const QStringList &lines, const QString &name = QStringLiteral("d.csv"))
@@ -197,5 +203,72 @@ void TestResultList::programListRowsTakeEveryStep()
     QCOMPARE(rows.at(1).params, transformer.mid(2, 14));
 }
 
-QTEST_GUILESS_MAIN(TestResultList)
+void TestResultList::transformerCellsStandUnderTheirOwnTitles_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("field");
+    const QList<QPair<const char *, int>> fields{
+        {"Freq.", 3}, {"Level", 4}, {"Quantity", 5}, {"Form", 6}, {"Speed", 7},
+        {"Turns", 8}, {"L.Limit", 9}, {"H.Limit", 10}, {"Unit", 11}, {"Prim.H", 12},
+        {"Prim.L", 13}, {"Sec.H", 14}, {"Sec.L", 15}, {"Description", 16}};
+    for (const auto &[title, field] : fields)
+        QTest::newRow(title) << QString::fromLatin1(title) << field;
+}
+
+// Under each caption of the Transformer heading line stands the field it names, and no
+// field of a Transformer step stands under a caption that is not its own.
+void TestResultList::transformerCellsStandUnderTheirOwnTitles()
+{
+    QFETCH(QString, title);
+    QFETCH(int, field);
+    TProgramListRow row;
+    row.mode = QStringLiteral("T");
+    for (int f = 3; f <= 16; ++f)
+        row.params << QStringLiteral("field %1").arg(f);
+    const QStringList cells = ProgramListCells(row);
+    const QStringList titles = ProgramListTransformerTitles();
+    QCOMPARE(cells.size(), ProgramListColumnTitles().size());
+    QCOMPARE(titles.size(), cells.size());
+    QCOMPARE(titles.count(title), 1);
+    QCOMPARE(cells.at(titles.indexOf(title)), QStringLiteral("field %1").arg(field));
+    for (int c = 0; c < cells.size(); ++c)
+        QVERIFY2(cells.at(c).isEmpty() == titles.at(c).isEmpty(), qPrintable(titles.at(c)));
+    // A Normal step keeps its fields in order under the Normal captions.
+    row.mode = QStringLiteral("N");
+    QCOMPARE(ProgramListCells(row), row.params);
+}
+
+void TestResultList::longDescriptionsWrapAndTakeTheirRoom()
+{
+    const QString longText = QStringLiteral("T1 turns ratio NS/NP between the primary winding "
+                                            "and the secondary winding at 1 kHz ")
+                                 .repeated(3);
+    const qreal width = 120;
+    const QStringList lines = ProgramListDescriptionLines(longText, width);
+    QVERIFY(lines.size() > 3);
+    QCOMPARE(lines.join(' ').simplified(), longText.simplified());
+    const QFontMetricsF metrics(ReportPaint::font(7));
+    for (const QString &line : lines)
+        QVERIFY2(metrics.horizontalAdvance(line) <= width, qPrintable(line));
+
+    // Long descriptions make a longer list: rows grow, and none is lost or cut.
+    QList<TProgramListRow> shortRows;
+    QList<TProgramListRow> longRows;
+    for (int n = 1; n <= 20; ++n) {
+        TProgramListRow row{n, QStringLiteral("S%1").arg(n), QStringLiteral("T"), {}};
+        for (int f = 3; f <= 15; ++f)
+            row.params << QStringLiteral("1");
+        shortRows << row;
+        longRows << row;
+        shortRows.last().params << QStringLiteral("short");
+        longRows.last().params << longText;
+    }
+    const QSizeF page = ReportPageSize(QPageLayout::Landscape);
+    const TProgramListLayout few(ProgramListData("a.ziz", "", shortRows));
+    const TProgramListLayout many(ProgramListData("a.ziz", "", longRows));
+    QCOMPARE(few.pageCount(page), 1);
+    QVERIFY(many.pageCount(page) > few.pageCount(page));
+}
+
+QTEST_MAIN(TestResultList)
 #include "tst_resultlist.moc"

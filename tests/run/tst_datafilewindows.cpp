@@ -55,6 +55,7 @@ private slots:
     void init();
     void cleanup();
 
+    void informationWindowStartsEmptyAndEnterMovesOn_data();
     void informationWindowStartsEmptyAndEnterMovesOn();
     void informationWindowReportsCancelWithWhatItsFieldsHold();
     void confirmationWindowClosesOnlyThroughItsButtons_data();
@@ -90,8 +91,19 @@ void TestDataFileWindows::cleanup()
     m_h.reset();
 }
 
+void TestDataFileWindows::informationWindowStartsEmptyAndEnterMovesOn_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Space on Ok") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    QTest::newRow("Enter on Ok") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad Enter on Ok") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
 void TestDataFileWindows::informationWindowStartsEmptyAndEnterMovesOn()
 {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
     TDataInfoForm *window = m_windows->informationWindow();
     control<QLineEdit>(window, "EditOrder")->setText(QStringLiteral("left over"));
     QStringList focusPath;
@@ -106,9 +118,16 @@ void TestDataFileWindows::informationWindowStartsEmptyAndEnterMovesOn()
             QTest::keyClicks(focused, typed.at(i));
             QTest::keyClick(focused, Qt::Key_Return);
         }
+        // Each caption keeps a gap to its field and shows its whole text.
+        for (const QByteArray name : {"Component", "Order", "Build", "Size"}) {
+            const QLabel *label = control<QLabel>(modal, ("Label" + name).constData());
+            const QWidget *field = control<QLineEdit>(modal, ("Edit" + name).constData());
+            QVERIFY2(label->geometry().right() + 6 < field->geometry().left(), name.constData());
+            QVERIFY2(label->width() >= label->minimumSizeHint().width(), name.constData());
+        }
         QWidget *focused = modal->focusWidget();
         focusPath << (focused ? focused->objectName() : QString());
-        QTest::keyClick(focused, Qt::Key_Space);
+        QTest::keyClick(focused, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     });
 
     TDataFileInfo info;

@@ -9,8 +9,11 @@
 #include "tests/support/teststation.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cmath>
 
 using namespace DataFileMaker;
 
@@ -45,6 +48,8 @@ private slots:
 
     void classBoundsFromTheLimits_data();
     void classBoundsFromTheLimits();
+    void boundLabelsStayCloseAndApart_data();
+    void boundLabelsStayCloseAndApart();
     void emptyOrReversedRangesAreRefused_data();
     void emptyOrReversedRangesAreRefused();
     void valuesCountIntoTheClassBelowTheirBound_data();
@@ -116,7 +121,7 @@ void TestGaussChart::classBoundsFromTheLimits_data()
     QTest::newRow("1.000 to 1.0038") << 1.0 << 1.0038 << 0.0001 << 1.0019
                                      << QStringList{"1.0000", "1.0001", "1.0037", "1.0038"};
     QTest::newRow("negative range") << -5.0 << 0.0 << 5.0 / 38 << -2.5
-                                    << QStringList{"-5.0", "-4.9", "-0.1", "0.0"};
+                                    << QStringList{"-5.00", "-4.87", "-0.13", "0.00"};
     QTest::newRow("large values") << 12000.0 << 12380.0 << 10.0 << 12190.0
                                   << QStringList{"12000", "12010", "12370", "12380"};
 }
@@ -138,8 +143,42 @@ void TestGaussChart::classBoundsFromTheLimits()
     const int last = int(count.classes.size()) - 1;
     QStringList bounds;
     for (int i : {0, 1, last - 1, last})
-        bounds << GaussBoundText(count.classes.at(i).bound, count.width);
+        bounds << GaussBoundText(count.classes.at(i).bound, count);
     QCOMPARE(bounds, someBounds);
+}
+
+void TestGaussChart::boundLabelsStayCloseAndApart_data()
+{
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::newRow("10 to 50: width 1.05") << 10.0 << 50.0;
+    QTest::newRow("10 to 49.52: width 1.04") << 10.0 << 49.52;
+    QTest::newRow("10.3 to 48.3: width 1") << 10.3 << 48.3;
+    QTest::newRow("-5 to 0") << -5.0 << 0.0;
+    QTest::newRow("0.9 to 1.1") << 0.9 << 1.1;
+    QTest::newRow("1 to 1.0038") << 1.0 << 1.0038;
+    QTest::newRow("0 to 1000") << 0.0 << 1000.0;
+    QTest::newRow("12000 to 12380") << 12000.0 << 12380.0;
+}
+
+// Every label lies within a twentieth of a class of its bound, so neighbours differ.
+void TestGaussChart::boundLabelsStayCloseAndApart()
+{
+    QFETCH(double, low);
+    QFETCH(double, high);
+    TGaussCount count;
+    QCOMPARE(MakeGaussClasses(low, high, &count), QString());
+    QStringList labels;
+    for (const TGaussClass &c : count.classes) {
+        const QString label = GaussBoundText(c.bound, count);
+        QVERIFY2(std::abs(label.toDouble() - c.bound) <= count.width / 20,
+                 qPrintable(label + " for " + QString::number(c.bound, 'g', 15)));
+        labels << label;
+    }
+    QCOMPARE(QSet<QString>(labels.cbegin(), labels.cend()).size(), labels.size());
+    // The bound 20.53 of the range 10 to 50.
+    if (low == 10.0 && high == 50.0)
+        QCOMPARE(labels.at(10), QStringLiteral("20.5"));
 }
 
 void TestGaussChart::emptyOrReversedRangesAreRefused_data()
@@ -336,8 +375,8 @@ void TestGaussChart::narrowLimitsChartAndTheLoopEnds()
     QVERIFY(timer.elapsed() < 5000);
     const TGaussCount &count = m_report->count;
     QCOMPARE(count.classes.size(), 39);
-    QCOMPARE(GaussBoundText(count.classes.constFirst().bound, count.width), "1.0000");
-    QCOMPARE(GaussBoundText(count.classes.constLast().bound, count.width), "1.0038");
+    QCOMPARE(GaussBoundText(count.classes.constFirst().bound, count), "1.0000");
+    QCOMPARE(GaussBoundText(count.classes.constLast().bound, count), "1.0038");
     QCOMPARE(count.pass, 3);
     QCOMPARE(count.classes.at(0).pieces, 2);
     QCOMPARE(count.classes.at(37).pieces, 1);

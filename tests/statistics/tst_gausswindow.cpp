@@ -32,6 +32,7 @@ private slots:
     void gaussGraphCommandOpensTheDialog();
     void loadStepChoiceAndPreview();
     void everyCaptionHasAControlText();
+    void reopenedDialogShowsItsResetState();
 
 private:
     std::optional<ProgramFixture> m_fx;
@@ -140,6 +141,40 @@ void TestGaussWindow::loadStepChoiceAndPreview()
 void TestGaussWindow::everyCaptionHasAControlText()
 {
     QCOMPARE(MissingControlTexts(&*m_window, QStringLiteral("GaussGraphOption")), QStringList());
+}
+
+// A file loaded in one use: the next use shows no trace of it, labels and buttons alike.
+void TestGaussWindow::reopenedDialogShowsItsResetState()
+{
+    const QString data = m_fx->station.path("gauss.csv");
+    QVERIFY(writeLines(data, file({normalStep(1, "L", "R", "10", "48")},
+                                  {piece("Q1", {"10", "1"}, true)})));
+    m_fx->station.op.fileAnswers << FileDialogAnswer{true, data, 0};
+    const auto read = [](QWidget *modal) {
+        QStringList shown;
+        for (const char *name : {"FilenameLabel", "StepLabel", "ModeLabel", "LowLimitLabel",
+                                 "HighLimitLabel", "NominalValueLabel"})
+            shown << control<QLabel>(modal, name)->text();
+        for (const char *name : {"BtnStepx", "BtnChangeLimit", "btnPreview"})
+            shown << QString::number(control<QPushButton>(modal, name)->isEnabled());
+        for (const char *name : {"Radio1", "Radio2"})
+            shown << QString::number(control<QRadioButton>(modal, name)->isVisibleTo(modal));
+        return shown;
+    };
+    QStringList loaded;
+    whenModal([&](QWidget *modal) {
+        control<QPushButton>(modal, "BtnLoad")->click();
+        loaded = read(modal);
+        control<QPushButton>(modal, "BtnClose")->click();
+    });
+    m_window->exec();
+    QCOMPARE(loaded, QStringList({"gauss", "1 - 1", "Normal", "10", "48", "29", "1", "1", "1",
+                                  "1", "1"}));
+    QStringList reopened;
+    whenModal([&](QWidget *modal) { reopened = read(modal); });
+    m_window->exec();
+    QCOMPARE(reopened,
+             QStringList({"None", "0", "-", "0", "0", "0", "0", "0", "0", "0", "0"}));
 }
 
 QTEST_MAIN(TestGaussWindow)

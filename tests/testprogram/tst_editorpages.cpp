@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -75,6 +76,7 @@ private slots:
     void secondResultOffClickResetsMinorLimits();
     void descriptionIsNoStepEdit();
     void dcDelayPanelFollowsTheBias();
+    void rowsStayPutWhenTheDelayPanelAppears();
     void enterMovesTheFocus_data();
     void enterMovesTheFocus();
     void contactListsOfTheScanner_data();
@@ -341,6 +343,42 @@ void TestEditorPages::dcDelayPanelFollowsTheBias()
     typeOver(control("nordcdelay"), QStringLiteral("7 Sec."));
     QCOMPARE(editor().pages().lcr.nordcdelay, QStringLiteral("7 Sec."));
     QVERIFY(m_fx->state.stepEdited);
+}
+
+// Where every field of the LCR page stands, by name.
+static QMap<QString, QRect> fieldPlaces(QWidget *page)
+{
+    QMap<QString, QRect> places;
+    for (QWidget *w : page->findChildren<QWidget *>()) {
+        if ((qobject_cast<QComboBox *>(w) || qobject_cast<QLineEdit *>(w)
+             || qobject_cast<QPlainTextEdit *>(w))
+            && w->objectName().startsWith("nor", Qt::CaseInsensitive) && w->isVisible())
+            places.insert(w->objectName(), QRect(w->mapTo(page, QPoint()), w->size()));
+    }
+    return places;
+}
+
+// A click aimed at a field lands on it: no field moves when the delay panel appears, and
+// the panel covers none.
+void TestEditorPages::rowsStayPutWhenTheDelayPanelAppears()
+{
+    QWidget *panel = control("dcdelay");
+    m_lcr->resize(760, 420);
+    QCoreApplication::processEvents();
+    const QMap<QString, QRect> before = fieldPlaces(&*m_lcr);
+    QVERIFY(before.contains("NorDescription"));
+    QVERIFY(before.contains("norMajorHighLimit"));
+
+    typeOver(control("norBiasValue"), QStringLiteral("100 mAdc"));
+    QVERIFY(panel->isVisible());
+    QCoreApplication::processEvents();
+    QMap<QString, QRect> after = fieldPlaces(&*m_lcr);
+    const QRect delay = after.take("nordcdelay");
+    QCOMPARE(after, before);
+    const QRect panelPlace(panel->mapTo(&*m_lcr, QPoint()), panel->size());
+    QVERIFY(panelPlace.contains(delay));
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        QVERIFY2(!panelPlace.intersects(it.value()), qPrintable(it.key()));
 }
 
 void TestEditorPages::enterMovesTheFocus_data()

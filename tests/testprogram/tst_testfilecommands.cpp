@@ -45,6 +45,8 @@ private slots:
     void hostileFilesLeaveTheProgramUntouched_data();
     void hostileFilesLeaveTheProgramUntouched();
     void openCancelledLeavesTheAdapterListInForce();
+    void programWithoutAdapterShowsAndUsesNone_data();
+    void programWithoutAdapterShowsAndUsesNone();
     void openOffersToStoreAndSaveFirst();
     void commaImportThroughOpen();
     void saveOfANewProgramGoesThroughSaveAs();
@@ -255,6 +257,41 @@ void TestTestFileCommands::openCancelledLeavesTheAdapterListInForce()
     QCOMPARE(program().TestFileName, QStringLiteral("Inductor.ziz"));
 }
 
+void TestTestFileCommands::programWithoutAdapterShowsAndUsesNone_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("filter");
+    QTest::newRow("test file without adapter") << QStringLiteral("InductorLR.ziz")
+                                               << QByteArray() << 1;
+    QByteArray values;
+    for (int n = 1; n <= 49; ++n)
+        values += (n <= 5 ? QByteArray("1") : QByteArray()) + ',';
+    QTest::newRow("comma file") << QStringLiteral("Import.ziz") << values + "0," << 0;
+}
+
+// After a program with an adapter list, the next one without: the labels and the
+// contacts the scanner switches both say "no adapter".
+void TestTestFileCommands::programWithoutAdapterShowsAndUsesNone()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, filter);
+    openDemoWithAdapter();
+    if (!bytes.isEmpty())
+        QVERIFY(writeBytes(ziz(name), bytes));
+    QSignalSpy adapter(&*m_commands, &TTestFileCommands::adapterLabelChanged);
+    op().fileAnswers = {chosen(ziz(name), filter)};
+    m_commands->openCommand();
+    QCOMPARE(program().TestFileName, name);
+    QVERIFY(program().AdapterFileName.isEmpty());
+    QVERIFY(!adapter.isEmpty());
+    QCOMPARE(adapter.last().first().toString(), QStringLiteral("None"));
+    QCOMPARE(AdapterRefList().labelText(), QStringLiteral("None"));
+    QCOMPARE(adapterContacts(), identityContacts());
+    QCOMPARE(AdapterRefList().channel(3), 3);
+}
+
 void TestTestFileCommands::openOffersToStoreAndSaveFirst()
 {
     const QString path = ziz("Mine.ziz");
@@ -294,9 +331,10 @@ void TestTestFileCommands::commaImportThroughOpen()
              (QStringList{"S2", "Normal", "20 Hz", "1 mVac", "0 mAdc", "BIAS OFF", "L"}));
     QCOMPARE(program().TestFileName, QStringLiteral("Import.ziz"));
     QCOMPARE(m_fx->editor.pages().lcr.norFrequency, QStringLiteral("20 Hz"));
-    // No after-open actions for an import.
+    // No after-open actions for an import; the adapter labels only say there is none.
     QCOMPARE(text.size(), 0);
-    QCOMPARE(adapter.size(), 0);
+    QCOMPARE(adapter.size(), 1);
+    QCOMPARE(adapter.first().first().toString(), QStringLiteral("None"));
 }
 
 void TestTestFileCommands::saveOfANewProgramGoesThroughSaveAs()

@@ -477,7 +477,9 @@ void TestFileDialogs::operatorFillsAndReadsTheDialogs()
     whenModal([&op](QWidget *dialog) {
         QCOMPARE(dialog, static_cast<QWidget *>(op.openDialog()));
         QCOMPARE(op.openDialog()->headerText(), QStringLiteral("Open test file"));
-        QCOMPARE(control<QComboBox>(dialog, "filter")->currentText(), QStringLiteral("Text files"));
+        // The entry shows its pattern beside its label.
+        QCOMPARE(control<QComboBox>(dialog, "filter")->currentText(),
+                 QStringLiteral("Text files (*.txt)"));
         QCOMPARE(fileList(dialog)->names(), (QStringList{"sub", "notes.txt"}));
         clickItem(dialog, QStringLiteral("notes.txt"));
         clickButton(dialog, "btnOpen");

@@ -8,9 +8,14 @@
 #include "widgets/savefiledialog.h"
 #include "widgets/selectdirectorydialog.h"
 #include "widgets/stationstyle.h"
+#include "widgets/widgetoperator.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -39,6 +44,9 @@ private slots:
     void dialogFrame();
     void inputWindowsCentreOnMainWindow_data();
     void inputWindowsCentreOnMainWindow();
+    void standardBoxIsAsWideAsItsTitle();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
     void currentEntryOfAnOpenListIsReadable();
 
 private:
@@ -308,7 +316,87 @@ void TestStationStyle::inputWindowsCentreOnMainWindow()
     QCOMPARE(shownAt.center(), main.geometry().center());
 }
 
-QTEST_MAIN(TestStationStyle)
+// "No Password" is shorter than the box's title: the box still shows the whole title
+// beside a window manager's buttons.
+void TestStationStyle::standardBoxIsAsWideAsItsTitle()
+{
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Ravik View station program"));
+    WidgetOperator op;
+    int width = 0;
+    QString title;
+    whenModal([&](QWidget *box) {
+        width = box->width();
+        title = box->windowTitle();
+    });
+    op.showStandardMessage(QStringLiteral("No Password"), mkWarning);
+    QCoreApplication::setApplicationName(name);
+    QCOMPARE(title, QStringLiteral("Ravik View station program"));
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    QVERIFY2(width >= metrics.horizontalAdvance(title) + 100, qPrintable(QString::number(width)));
+}
+
+void TestStationStyle::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<bool>("dialog");
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    for (const bool dialog : {true, false}) {
+        for (const char *focused : {"plain", "default", "tool"}) {
+            const char *window = dialog ? "dialog" : "window";
+            QTest::addRow("%s, %s button, Return", window, focused)
+                << dialog << focused << int(Qt::Key_Return) << int(Qt::NoModifier);
+            QTest::addRow("%s, %s button, keypad Enter", window, focused)
+                << dialog << focused << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        }
+    }
+}
+
+// Buttons with auto-default off beside a default one, in a dialog and in a plain window:
+// Enter presses the focused one, and only it; in a field it presses nothing of the kind.
+void TestStationStyle::enterPressesTheFocusedButton()
+{
+    QFETCH(bool, dialog);
+    QFETCH(QString, focused);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    std::unique_ptr<QWidget> window(dialog ? new QDialog : new QWidget);
+    StationStyle::applyWindowLook(window.get());
+    auto layout = new QVBoxLayout(window.get());
+    auto field = new QLineEdit(window.get());
+    auto plain = new QPushButton(QStringLiteral("Plain"), window.get());
+    plain->setAutoDefault(false);
+    auto byDefault = new QPushButton(QStringLiteral("Default"), window.get());
+    byDefault->setDefault(true);
+    auto tool = new QToolButton(window.get());
+    for (QWidget *w : {static_cast<QWidget *>(field), static_cast<QWidget *>(plain),
+                       static_cast<QWidget *>(byDefault), static_cast<QWidget *>(tool)})
+        layout->addWidget(w);
+    tool->setFocusPolicy(Qt::StrongFocus);
+    QSignalSpy plainClicks(plain, &QAbstractButton::clicked);
+    QSignalSpy defaultClicks(byDefault, &QAbstractButton::clicked);
+    QSignalSpy toolClicks(tool, &QAbstractButton::clicked);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QAbstractButton *target = focused == "plain" ? static_cast<QAbstractButton *>(plain)
+                              : focused == "tool" ? static_cast<QAbstractButton *>(tool)
+                                                  : byDefault;
+    if (focused == "default")
+        byDefault->setAutoDefault(false);
+    window->activateWindow();
+    target->setFocus();
+    QVERIFY(target->hasFocus());
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(plainClicks.size(), focused == "plain" ? 1 : 0);
+    QCOMPARE(defaultClicks.size(), focused == "default" ? 1 : 0);
+    QCOMPARE(toolClicks.size(), focused == "tool" ? 1 : 0);
+
+    // A held key presses once.
+    QKeyEvent repeat(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QString(), true);
+    QCoreApplication::sendEvent(target, &repeat);
+    QCOMPARE(plainClicks.size() + defaultClicks.size() + toolClicks.size(), 1);
+}
 
 void TestStationStyle::currentEntryOfAnOpenListIsReadable()
 {
@@ -345,4 +433,5 @@ void TestStationStyle::currentEntryOfAnOpenListIsReadable()
     combo->hidePopup();
 }
 
+QTEST_MAIN(TestStationStyle)
 #include "tst_stationstyle.moc"
