@@ -3,6 +3,7 @@
 #include "base/stationfile.h"
 #include "config/graphsettings.h"
 #include "sweep/sweepfile.h"
+#include "widgets/chartaxis.h"
 
 #include <QBuffer>
 #include <QChart>
@@ -24,23 +25,6 @@
 #include <cmath>
 
 namespace {
-// Labels no closer than this many increments: the chart library thins dense labels.
-constexpr int MaxLabels = 12;
-
-double niceInterval(double span, double increment)
-{
-    if (increment > 0 && span / increment <= MaxLabels)
-        return increment;
-    const double raw = span / (MaxLabels - 2);
-    if (raw <= 0)
-        return 1;
-    const double magnitude = std::pow(10, std::floor(std::log10(raw)));
-    for (double m : {1.0, 2.0, 5.0, 10.0})
-        if (m * magnitude >= raw)
-            return m * magnitude;
-    return 10 * magnitude;
-}
-
 QFont sized(QFont font, int pointSize)
 {
     font.setPointSize(pointSize);
@@ -119,10 +103,7 @@ void SweepChart::replaceAxes(bool logBottom, bool logLeft)
             axis->setLabelFormat(QStringLiteral("%g"));
             return axis;
         }
-        auto *axis = new QValueAxis;
-        axis->setTickType(QValueAxis::TicksDynamic);
-        axis->setTickAnchor(0);
-        return axis;
+        return new QValueAxis;
     };
     m_bottom = make(logBottom);
     m_bottom->setObjectName(QStringLiteral("BottomAxis"));
@@ -148,21 +129,7 @@ void SweepChart::replaceAxes(bool logBottom, bool logLeft)
 
 void SweepChart::setRange(QAbstractAxis *axis, const TAxisRange &range)
 {
-    double min = range.min;
-    double max = range.max;
-    if (auto *log = qobject_cast<QLogValueAxis *>(axis)) {
-        if (max <= 0)
-            max = 1;
-        if (min <= 0 || min >= max)
-            min = max / 1000;
-        log->setRange(min, max);
-        return;
-    }
-    auto *linear = static_cast<QValueAxis *>(axis);
-    if (max <= min) // a single point still needs a range to draw in
-        max = min + (min == 0 ? 1 : std::abs(min) / 10);
-    linear->setRange(min, max);
-    linear->setTickInterval(niceInterval(max - min, range.increment));
+    SetBoundedAxisRange(axis, range.min, range.max, range.increment);
 }
 
 TAxisRange SweepChart::rangeOf(const QAbstractAxis *axis)
@@ -338,10 +305,14 @@ void SweepChart::showSeries()
 
 void SweepChart::mouseReleaseEvent(QMouseEvent *event)
 {
-    const TAxisRange bottom = bottomRange();
-    const TAxisRange left = leftRange();
+    const auto span = [](const TAxisRange &range) { return std::pair(range.min, range.max); };
+    const auto bottom = span(bottomRange());
+    const auto left = span(leftRange());
     QChartView::mouseReleaseEvent(event);
-    if (!(bottomRange() == bottom) || !(leftRange() == left))
+    // The ranges shown now get the intervals of the window's increments where they fit.
+    setRange(m_bottom, {bottomRange().min, bottomRange().max, m_model.bottomAxis().increment});
+    setRange(m_left, {leftRange().min, leftRange().max, m_model.leftAxis().increment});
+    if (span(bottomRange()) != bottom || span(leftRange()) != left)
         emit mouseZoomed();
 }
 

@@ -5,8 +5,11 @@
 #include "sweep/sweepchart.h"
 #include "testprogram/testfile.h"
 #include "tests/app/modaldriver.h"
+#include "tests/support/chartitems.h"
 #include "tests/support/teststation.h"
 
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QTest>
@@ -20,6 +23,7 @@ private slots:
     void transformerStepOpensNothing();
     void demoProgramSweepIsDrawn_data();
     void demoProgramSweepIsDrawn();
+    void largeFirstPointIsDrawnInBoundedTimeAndMemory();
 };
 
 namespace {
@@ -93,6 +97,58 @@ void TestSweepCommands::demoProgramSweepIsDrawn()
     QVERIFY(!program.graphicWindow()->isVisible());
     QCOMPARE(station.op.texts(),
              (QStringList{QStringLiteral("Graphic close"), MessageText(tlGraphic, 16)}));
+}
+
+void TestSweepCommands::largeFirstPointIsDrawnInBoundedTimeAndMemory()
+{
+    // The operator's way: Inductor.ziz, "Frequency Graph", "Parameter" with the major
+    // result Z, a line from 1000 to 2000 kHz by 500. Near the coil's resonance the first
+    // point reads about 482 kOhm.
+    TestStation station;
+    StationProgram program(station.path());
+    QCOMPARE(program.start(), 0);
+    openDemo(program, station, "Inductor.ziz");
+    station.op.clear();
+    qint64 elapsed = -1;
+    qint64 grown = -1;
+    qsizetype items = -1;
+    double firstValue = 0;
+    onNextModal([&](QWidget *modal) {
+        auto *window = qobject_cast<GraphicWindow *>(modal);
+        QVERIFY(window);
+        onNextModal(
+            [](QWidget *change) {
+                control<QComboBox>(change, "norMajorResult")->setCurrentText(QStringLiteral("Z"));
+                control<QPushButton>(change, "BtnOk")->click();
+            },
+            window);
+        window->findChild<QPushButton *>(QStringLiteral("BtnChange"))->click();
+        TSweepModel &model = window->model();
+        model.askDescription = [](int) { return std::optional<QString>(" near resonance "); };
+        model.setInputText(0, TSweepModel::ifStart, QStringLiteral("1000"));
+        model.setInputText(0, TSweepModel::ifStop, QStringLiteral("2000"));
+        model.setInputText(0, TSweepModel::ifUnit, QStringLiteral("KHz"));
+        model.setInputText(0, TSweepModel::ifStep, QStringLiteral("500"));
+        const qint64 before = residentKilobytes();
+        QElapsedTimer timer;
+        timer.start();
+        window->findChild<QPushButton *>(QStringLiteral("BtnStart"))->click();
+        window->chart()->grab();
+        elapsed = timer.elapsed();
+        grown = residentKilobytes() - before;
+        items = chartItemCount(window->chart()->chart());
+        if (window->chart()->series(1)->count() > 0)
+            firstValue = window->chart()->series(1)->at(0).y();
+        station.op.messageAnswers << mrOk << mrNo;
+        window->findChild<QPushButton *>(QStringLiteral("BtnExit"))->click();
+    });
+    clickGraph(program, 0);
+    qInfo("first point %g, %lld ms, %lld kB more memory, %lld chart items", firstValue,
+          elapsed, grown, qint64(items));
+    QVERIFY2(firstValue > 100e3, qPrintable(QString::number(firstValue)));
+    QVERIFY2(elapsed >= 0 && elapsed < 10000, qPrintable(QString::number(elapsed)));
+    QVERIFY2(grown < 100 * 1024, qPrintable(QString::number(grown)));
+    QVERIFY2(items < 600, qPrintable(QString::number(items)));
 }
 
 QTEST_MAIN(TestSweepCommands)
