@@ -58,19 +58,6 @@ SweepChart::SweepChart(TSweepModel &model, QWidget *parent)
         mapper->setModel(model.tables().numeric(line, minor));
         mapper->setSeries(series);
         m_series[size_t(number - 1)] = series;
-        connect(series, &QLineSeries::clicked, this, [this, series](const QPointF &at) {
-            // The Y of the series' point nearest to the click.
-            double y = at.y();
-            double distance = -1;
-            for (const QPointF &point : series->points()) {
-                const double d = std::abs(point.x() - at.x());
-                if (distance < 0 || d < distance) {
-                    distance = d;
-                    y = point.y();
-                }
-            }
-            emit pointClicked(at.x(), y);
-        });
     }
     replaceAxes(false, false);
     m_colors
@@ -303,8 +290,40 @@ void SweepChart::showSeries()
     }
 }
 
+void SweepChart::mousePressEvent(QMouseEvent *event)
+{
+    m_pressedAt = event->position();
+    QChartView::mousePressEvent(event);
+}
+
+void SweepChart::reportPointAt(const QPointF &at)
+{
+    // The rubber band takes the press, so the series never see a click: the point shown
+    // nearest to it, if one is close enough, is the one clicked.
+    const QPointF position = m_chart->mapFromScene(mapToScene(at.toPoint()));
+    QAbstractSeries *nearest = nullptr;
+    QPointF value;
+    double best = ClickReachPx * ClickReachPx;
+    for (QAbstractSeries *shown : m_chart->series()) {
+        for (const QPointF &point : static_cast<const QLineSeries *>(shown)->points()) {
+            const QPointF d = m_chart->mapToPosition(point, shown) - position;
+            const double distance = QPointF::dotProduct(d, d);
+            if (distance <= best) {
+                best = distance;
+                nearest = shown;
+                value = point;
+            }
+        }
+    }
+    if (nearest)
+        emit pointClicked(m_chart->mapToValue(position, nearest).x(), value.y());
+}
+
 void SweepChart::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton
+        && (event->position() - m_pressedAt).manhattanLength() <= ClickReachPx)
+        reportPointAt(event->position());
     const auto span = [](const TAxisRange &range) { return std::pair(range.min, range.max); };
     const auto bottom = span(bottomRange());
     const auto left = span(leftRange());
