@@ -206,8 +206,20 @@ void TSweepModel::SetSetupTexts(const QString &chart, const QString &left,
     }
 }
 
+void TSweepModel::TakeTemplateFrom(int step)
+{
+    if (TrimField(m_program.GetField(2, step)) != NormalMode)
+        return;
+    for (int field = 3; field <= 23; ++field)
+        if (field != 22)
+            m_program.SetTemplateField(field, TrimField(m_program.GetField(field, step)));
+    m_sweptStep = step;
+}
+
 void TSweepModel::Open(int kind)
 {
+    // The sweep measures the step the main window shows, not the one stored last.
+    TakeTemplateFrom(m_program.CurrentStep);
     m_page = qBound(0, kind, SweepKindCount - 1);
     m_minor = false;
     emit pageChanged(m_page);
@@ -283,6 +295,7 @@ void TSweepModel::ResetGraph()
     m_lower = {};
     m_s.XMax = 0;
     m_s.LastX = 0;
+    m_s.LineStopped = false;
     m_tables.clearAll();
     for (int series = 0; series < SeriesCount; ++series)
         AnimateProgress(3);
@@ -421,10 +434,10 @@ void TSweepModel::BtnResetClick()
     WaitMs(300);
     setInputsEnabled(true);
     WaitMs(300);
-    if (m_s.OfferSaveOnReset) {
-        if (ShowMessageDialog(graphicText(85), mkConfirmation, mbYesNo) == mrYes)
-            SaveSweepFile();
-        m_s.OfferSaveOnReset = false;
+    if (!OfferSave()) {
+        setInputsEnabled(false);
+        enable({btnLoad, btnExit, btnStart, btnDelete, btnSave1, btnSave2, btnReset}, true);
+        return;
     }
     if (m_s.MajorLineCount > 0 || m_s.MinorLineCount > 0) {
         emit progressShown(graphicText(12));
@@ -560,18 +573,22 @@ bool TSweepModel::CloseQuery()
         if (answer == mrCancel) {
             close = false;
             emit focusRequested(QStringLiteral("GraphicForm"));
+        } else if (answer == mrYes && !SaveSweepFile()) {
+            // A save cancelled or failed keeps the window and its lines.
+            close = false;
+            emit focusRequested(QStringLiteral("GraphicForm"));
         } else {
-            if (answer == mrYes)
-                SaveSweepFile();
             m_tables.clearAll();
             setSeriesDefaultTitles();
-            emit stepShowRequested();
         }
     } else {
         emit progressShown(graphicText(12));
         ResetGraph();
         emit progressClosed();
     }
+    // The change window may have moved the current step: the main window shows it.
+    if (close)
+        emit stepShowRequested();
     setInputsEnabled(true);
     return close;
 }
@@ -640,9 +657,19 @@ void TSweepModel::BtnSave2Click()
     enable(buttons, true);
 }
 
+bool TSweepModel::OfferSave()
+{
+    if (!m_s.OfferSaveOnReset)
+        return true;
+    if (ShowMessageDialog(graphicText(85), mkConfirmation, mbYesNo) == mrYes
+        && !SaveSweepFile())
+        return false;
+    m_s.OfferSaveOnReset = false;
+    return true;
+}
+
 bool TSweepModel::SaveSweepFile()
 {
-    m_s.ResultsUnsaved = false;
     FileDialogRequest request;
     request.folder = SystemSettings().GraphicFile;
     request.header = graphicText(90);
@@ -652,11 +679,15 @@ bool TSweepModel::SaveSweepFile()
     const FileDialogAnswer answer = Operator::instance().saveFile(request);
     if (!answer.confirmed)
         return false;
-    m_s.OfferSaveOnReset = false;
     const QString problem = WriteSweepFileTo(answer.path);
-    if (!problem.isEmpty())
+    if (!problem.isEmpty()) {
         Operator::instance().showStandardMessage(problem, mkError);
-    return problem.isEmpty();
+        return false;
+    }
+    // The lines count as saved only once they are in the file.
+    m_s.ResultsUnsaved = false;
+    m_s.OfferSaveOnReset = false;
+    return true;
 }
 
 QString TSweepModel::WriteSweepFileTo(const QString &path)
@@ -666,9 +697,11 @@ QString TSweepModel::WriteSweepFileTo(const QString &path)
     content.dateText = MainState::formatDate(now.date());
     content.timeText = MainState::formatTime(now.time());
     content.testFileName = m_program.TestFileName;
-    content.stepNumber = m_program.CurrentStep;
-    for (int field = 2; field <= 21; ++field)
-        content.stepFields << m_program.GetField(field, m_program.CurrentStep);
+    // The step the lines were measured with: the template, whatever step is current now.
+    content.stepNumber = m_sweptStep;
+    content.stepFields << NormalMode;
+    for (int field = 3; field <= 21; ++field)
+        content.stepFields << m_program.TemplateField(field);
     content.kindName = SweepKindName(m_page);
     content.inputs = inputs(m_page);
     content.leftMin = m_leftView.min;
