@@ -21,6 +21,9 @@ struct FileDialogRequest
     int preselectedFilter = 0;
     QString defaultExtension; // with the dot; empty: keep the previous use's one
     QString proposedPath;     // save dialog only
+    // Save dialog only: the chosen filter entry, or an entry's extension typed with the
+    // name, decides the extension; `defaultExtension` is the first entry's.
+    bool extensionFromFilter = false;
 };
 
 struct FileDialogAnswer

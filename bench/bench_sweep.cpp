@@ -80,9 +80,9 @@ void sweepWindowTenLines(benchmark::State &state)
                            "L",  "0",      "0",      "mH",       "R",      "0",
                            "0",  "Ohm",    "Series", "Fast",     "1",      "0",
                            "2",  "0",      "coil",   "",         "0 Sec."};
-    for (int field = 3; field <= 23; ++field)
-        if (field != 22)
-            program.SetTemplateField(field, step.at(field - 1));
+    // The sweep measures the current step.
+    for (int field = 1; field <= int(step.size()); ++field)
+        program.SetField(field, 1, step.at(field - 1));
     Driver7180 driver(program, link);
     driver.InitInstrument();
     if (!link.isOpen()) {

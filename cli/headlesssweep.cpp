@@ -136,10 +136,7 @@ int RunHeadlessSweep(const QStringList &args, QTextStream &out)
                                             "can be swept.")
                                  .arg(options.step)
                                  .arg(loaded.TestFileName));
-    // The swept step is the sweep's template, as if the operator had stored it last.
-    for (int field = 3; field <= 23; ++field)
-        if (field != 22)
-            loaded.SetTemplateField(field, TrimField(loaded.GetField(field, options.step)));
+    // The sweep takes the current step as its template when it opens.
     core.editor.replaceProgram(loaded);
     core.program.CurrentStep = options.step;
     return sweep(options, core, out);

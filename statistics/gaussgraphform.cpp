@@ -1,5 +1,7 @@
 #include "statistics/gaussgraphform.h"
 
+#include "widgets/chartaxis.h"
+
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
@@ -59,9 +61,8 @@ std::unique_ptr<QChart> GaussChart(const TGaussReport &report)
     // Whole numbers of pieces on every tick: up to ten ticks of 1, else steps of a tenth.
     const int top = highest < 10 ? highest + 1 : (highest / 10 + 1) * 10;
     auto *axisY = new QValueAxis;
-    axisY->setRange(0, top);
+    SetBoundedAxisRange(axisY, 0, top, top <= 10 ? 1 : top / 10);
     axisY->setLabelFormat(QStringLiteral("%d"));
-    axisY->setTickCount(top <= 10 ? top + 1 : 11);
     axisY->setLabelsFont(ReportPaint::font(7));
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);

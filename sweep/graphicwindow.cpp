@@ -27,6 +27,8 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include <utility>
+
 GraphicWindow::GraphicWindow(TTestProgram &program, Driver7180 &driver, QWidget *parent)
     : QDialog(parent)
     , m_model(program, driver)
@@ -46,7 +48,11 @@ GraphicWindow::GraphicWindow(TTestProgram &program, Driver7180 &driver, QWidget 
     };
     m_graphSetup = new GraphSetupWindow(GraphSettings(), this);
     m_change = new TChangeForm(program, this);
-    connect(&m_change->model(), &TChangeFormModel::stepStored, this, &GraphicWindow::stepStored);
+    connect(&m_change->model(), &TChangeFormModel::stepStored, this, [this, &program] {
+        // The stored step is the one the next lines measure.
+        m_model.TakeTemplateFrom(program.CurrentStep);
+        emit stepStored();
+    });
     connect(&m_graphSetup->model(), &TGraphSetupModel::applyRequested, this, [this] {
         const TGraphSetupModel &setup = m_graphSetup->model();
         m_chart->ApplyGraphSettings(setup.settings());
@@ -68,6 +74,13 @@ void GraphicWindow::prepare(int kind)
     const TGraphSettings &settings = GraphSettings();
     m_chart->ApplyGraphSettings(settings);
     m_model.Open(kind);
+    // Every input shows its text, also the ones the opening left as they were.
+    for (int page = 0; page < SweepKindCount; ++page) {
+        const TSweepInputs &in = m_model.inputs(page);
+        const QStringList texts{in.start, in.stop, in.unit, in.step};
+        for (int field = 0; field < texts.size(); ++field)
+            showInput(page, field, texts.at(field));
+    }
     m_mode->setIndex(0);
     m_chart->ApplyChartLook(settings);
     m_info1->setText(QStringLiteral("Click on line"));
@@ -169,15 +182,31 @@ void GraphicWindow::startLine()
     m_model.BtnStartClick();
     m_chart->flush();
     m_grid->setUpdatesEnabled(true);
-    if (m_closePending) {
-        // A close during the line waited for its end.
-        m_closePending = false;
+    // A close during the line waited for its end.
+    const ClosePending pending = std::exchange(m_closePending, ClosePending::None);
+    if (pending == ClosePending::Exit)
+        exitClicked();
+    else if (pending == ClosePending::Close)
         close();
-    }
+}
+
+bool GraphicWindow::stopLineForClose(ClosePending pending)
+{
+    if (!m_model.lineRunning())
+        return false;
+    // No question while the line measures: the analyser's reply would wait for the
+    // operator's answer and pass its deadline. The line ends first, as Stop ends it.
+    if (!m_model.state().StopRequested)
+        m_model.BtnStopClick();
+    if (pending > m_closePending)
+        m_closePending = pending;
+    return true;
 }
 
 void GraphicWindow::exitClicked()
 {
+    if (stopLineForClose(ClosePending::Exit))
+        return;
     ShowMessageDialog(QStringLiteral("Graphic close"), mkWarning, mbOk);
     close();
 }
@@ -190,13 +219,8 @@ void GraphicWindow::reject()
 void GraphicWindow::closeEvent(QCloseEvent *event)
 {
     event->ignore();
-    if (m_model.lineRunning()) {
-        // The line ends first, as Stop ends it; the close follows at its end.
-        if (!m_model.state().StopRequested)
-            m_model.BtnStopClick();
-        m_closePending = true;
+    if (stopLineForClose(ClosePending::Close))
         return;
-    }
     if (!m_model.CloseQuery()) {
         activateWindow();
         return;
@@ -314,8 +338,13 @@ void GraphicWindow::focusControl(const QString &name)
         activateWindow();
         return;
     }
-    if (auto *control = findChild<QWidget *>(name))
-        control->setFocus();
+    auto *control = findChild<QWidget *>(name);
+    if (!control)
+        return;
+    control->setFocus();
+    // A number moved to is typed over, not added to.
+    if (auto *edit = qobject_cast<QLineEdit *>(control))
+        edit->selectAll();
 }
 
 void GraphicWindow::showProgress(const QString &text)
@@ -350,6 +379,7 @@ void GraphicWindow::BtnSave1Click()
                        {QStringLiteral("SVG drawings (*.svg)"), QStringLiteral("*.svg")}};
     request.proposedPath = m_model.program().TestFilePath;
     request.defaultExtension = QStringLiteral(".bmp");
+    request.extensionFromFilter = true;
     const FileDialogAnswer answer = Operator::instance().saveFile(request);
     if (answer.confirmed) {
         const QString problem = m_chart->savePicture(answer.path);
@@ -362,6 +392,8 @@ void GraphicWindow::BtnSave1Click()
 
 void GraphicWindow::BitBtn1Click()
 {
+    if (m_model.lineRunning())
+        return;
     m_graphSetup->prepare(MessageText(tlGraphic, 97), m_model.chartTitle(), m_model.leftTitle(),
                           m_model.bottomTitle());
     m_graphSetup->exec();
@@ -369,6 +401,8 @@ void GraphicWindow::BitBtn1Click()
 
 void GraphicWindow::BtnChangeClick()
 {
+    if (m_model.lineRunning())
+        return;
     m_change->setHeader(MessageText(tlGraphic, 98));
     m_change->exec();
     m_model.RecomposeChartTitle();

@@ -73,7 +73,12 @@ private:
     // Logic.
     void connectModel();
     void connectControls();
+    // What waits for the running line's end: the close question, after "Exit" or "X" also
+    // their message.
+    enum class ClosePending { None, Close, Exit };
     void startLine();
+    // Stops a running line for a close that follows at its end; false when none runs.
+    bool stopLineForClose(ClosePending pending);
     void exitClicked();
     void showTexts();
     void showGrid();
@@ -101,5 +106,5 @@ private:
     TInputBoxForm *m_inputBox = nullptr;
     GraphSetupWindow *m_graphSetup = nullptr;
     TChangeForm *m_change = nullptr;
-    bool m_closePending = false;
+    ClosePending m_closePending = ClosePending::None;
 };

@@ -5,6 +5,10 @@ target_sources(ravik_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/sweeptables.h ${CMAKE_CURRENT_LIST_DIR}/sweeptables.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sweepcontrols.h
     ${CMAKE_CURRENT_LIST_DIR}/sweepmodel.h ${CMAKE_CURRENT_LIST_DIR}/sweepmodel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sweepinputs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sweeplines.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sweepaxes.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sweepsave.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sweeprun.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sweepfile.h ${CMAKE_CURRENT_LIST_DIR}/sweepfile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sweepfilereader.h ${CMAKE_CURRENT_LIST_DIR}/sweepfilereader.cpp

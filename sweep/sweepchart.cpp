@@ -3,6 +3,7 @@
 #include "base/stationfile.h"
 #include "config/graphsettings.h"
 #include "sweep/sweepfile.h"
+#include "widgets/chartaxis.h"
 
 #include <QBuffer>
 #include <QChart>
@@ -24,23 +25,6 @@
 #include <cmath>
 
 namespace {
-// Labels no closer than this many increments: the chart library thins dense labels.
-constexpr int MaxLabels = 12;
-
-double niceInterval(double span, double increment)
-{
-    if (increment > 0 && span / increment <= MaxLabels)
-        return increment;
-    const double raw = span / (MaxLabels - 2);
-    if (raw <= 0)
-        return 1;
-    const double magnitude = std::pow(10, std::floor(std::log10(raw)));
-    for (double m : {1.0, 2.0, 5.0, 10.0})
-        if (m * magnitude >= raw)
-            return m * magnitude;
-    return 10 * magnitude;
-}
-
 QFont sized(QFont font, int pointSize)
 {
     font.setPointSize(pointSize);
@@ -74,19 +58,6 @@ SweepChart::SweepChart(TSweepModel &model, QWidget *parent)
         mapper->setModel(model.tables().numeric(line, minor));
         mapper->setSeries(series);
         m_series[size_t(number - 1)] = series;
-        connect(series, &QLineSeries::clicked, this, [this, series](const QPointF &at) {
-            // The Y of the series' point nearest to the click.
-            double y = at.y();
-            double distance = -1;
-            for (const QPointF &point : series->points()) {
-                const double d = std::abs(point.x() - at.x());
-                if (distance < 0 || d < distance) {
-                    distance = d;
-                    y = point.y();
-                }
-            }
-            emit pointClicked(at.x(), y);
-        });
     }
     replaceAxes(false, false);
     m_colors
@@ -119,10 +90,7 @@ void SweepChart::replaceAxes(bool logBottom, bool logLeft)
             axis->setLabelFormat(QStringLiteral("%g"));
             return axis;
         }
-        auto *axis = new QValueAxis;
-        axis->setTickType(QValueAxis::TicksDynamic);
-        axis->setTickAnchor(0);
-        return axis;
+        return new QValueAxis;
     };
     m_bottom = make(logBottom);
     m_bottom->setObjectName(QStringLiteral("BottomAxis"));
@@ -148,21 +116,7 @@ void SweepChart::replaceAxes(bool logBottom, bool logLeft)
 
 void SweepChart::setRange(QAbstractAxis *axis, const TAxisRange &range)
 {
-    double min = range.min;
-    double max = range.max;
-    if (auto *log = qobject_cast<QLogValueAxis *>(axis)) {
-        if (max <= 0)
-            max = 1;
-        if (min <= 0 || min >= max)
-            min = max / 1000;
-        log->setRange(min, max);
-        return;
-    }
-    auto *linear = static_cast<QValueAxis *>(axis);
-    if (max <= min) // a single point still needs a range to draw in
-        max = min + (min == 0 ? 1 : std::abs(min) / 10);
-    linear->setRange(min, max);
-    linear->setTickInterval(niceInterval(max - min, range.increment));
+    SetBoundedAxisRange(axis, range.min, range.max, range.increment);
 }
 
 TAxisRange SweepChart::rangeOf(const QAbstractAxis *axis)
@@ -336,12 +290,48 @@ void SweepChart::showSeries()
     }
 }
 
+void SweepChart::mousePressEvent(QMouseEvent *event)
+{
+    m_pressedAt = event->position();
+    QChartView::mousePressEvent(event);
+}
+
+void SweepChart::reportPointAt(const QPointF &at)
+{
+    // The rubber band takes the press, so the series never see a click: the point shown
+    // nearest to it, if one is close enough, is the one clicked.
+    const QPointF position = m_chart->mapFromScene(mapToScene(at.toPoint()));
+    QAbstractSeries *nearest = nullptr;
+    QPointF value;
+    double best = ClickReachPx * ClickReachPx;
+    for (QAbstractSeries *shown : m_chart->series()) {
+        for (const QPointF &point : static_cast<const QLineSeries *>(shown)->points()) {
+            const QPointF d = m_chart->mapToPosition(point, shown) - position;
+            const double distance = QPointF::dotProduct(d, d);
+            if (distance <= best) {
+                best = distance;
+                nearest = shown;
+                value = point;
+            }
+        }
+    }
+    if (nearest)
+        emit pointClicked(m_chart->mapToValue(position, nearest).x(), value.y());
+}
+
 void SweepChart::mouseReleaseEvent(QMouseEvent *event)
 {
-    const TAxisRange bottom = bottomRange();
-    const TAxisRange left = leftRange();
+    if (event->button() == Qt::LeftButton
+        && (event->position() - m_pressedAt).manhattanLength() <= ClickReachPx)
+        reportPointAt(event->position());
+    const auto span = [](const TAxisRange &range) { return std::pair(range.min, range.max); };
+    const auto bottom = span(bottomRange());
+    const auto left = span(leftRange());
     QChartView::mouseReleaseEvent(event);
-    if (!(bottomRange() == bottom) || !(leftRange() == left))
+    // The ranges shown now get the intervals of the window's increments where they fit.
+    setRange(m_bottom, {bottomRange().min, bottomRange().max, m_model.bottomAxis().increment});
+    setRange(m_left, {leftRange().min, leftRange().max, m_model.leftAxis().increment});
+    if (span(bottomRange()) != bottom || span(leftRange()) != left)
         emit mouseZoomed();
 }
 

@@ -80,6 +80,7 @@ signals:
     void pointClicked(double x, double y);
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
@@ -89,6 +90,10 @@ private:
     void applyGradient();
     static void setRange(QAbstractAxis *axis, const TAxisRange &range);
     static TAxisRange rangeOf(const QAbstractAxis *axis);
+    // A press and release this close together is a click; a point this close to it is
+    // the point clicked.
+    static constexpr int ClickReachPx = 6;
+    void reportPointAt(const QPointF &at);
 
     TSweepModel &m_model;
     QChart *m_chart = nullptr;
@@ -97,6 +102,7 @@ private:
     QAbstractAxis *m_left = nullptr;
     TSweepChartColors m_colors;
     QElapsedTimer m_lastPaint;
+    QPointF m_pressedAt;
     bool m_axesPending = false;
     bool m_gradientVisible = true;
     int m_gradientDirection = 3;

@@ -20,6 +20,10 @@ inline const QString radioGroup = QStringLiteral("RadioGroup1");
 inline const QString btnPrev = QStringLiteral("btnPrevLine");
 inline const QString btnNext = QStringLiteral("btnNextLine");
 inline const QString btnResetZoom = QStringLiteral("BtnResetZoom");
+inline const QString btnZoomIn = QStringLiteral("BtnZoomIn");
+inline const QString btnZoomOut = QStringLiteral("BtnZoomOut");
+inline const QString btnChange = QStringLiteral("BtnChange");
+inline const QString btnGraph = QStringLiteral("BitBtn1");
 
 inline QString graphicText(int number)
 {

@@ -17,20 +17,20 @@ QString wholeNumber(double value)
     return QStringLiteral("%1").arg(qRound64(value), 3);
 }
 
-QString cellText(TPointTable &table, int row, int column, QChar decimal)
+// A cell of the file: a row the line has no point in holds "0", as an empty cell would
+// shift the columns after it for a reader; the line lengths of the first line say which.
+QString cellText(const TPointTable &table, int row, int column, bool ownRow, QChar decimal)
 {
-    QString text = table.at(row, column).trimmed();
-    if (text.isEmpty()) {
+    QString text = ownRow ? table.at(row, column).trimmed() : QString();
+    if (text.isEmpty())
         text = QStringLiteral("0");
-        table.set(row, column, text);
-    }
     if (decimal == QLatin1Char(','))
         text.replace(QLatin1Char('.'), QLatin1Char(','));
     return text;
 }
 } // namespace
 
-QByteArray SweepFileText(const TSweepFileContent &c, TSweepState &s)
+QString SweepFileText(const TSweepFileContent &c, TSweepState &s)
 {
     const int n = s.MajorLineCount;
     const QString field10 = c.stepFields.value(8);
@@ -38,6 +38,15 @@ QByteArray SweepFileText(const TSweepFileContent &c, TSweepState &s)
     QString text = QStringLiteral("1START;%1;%2;%3;Step-%4;Major and Minor Results;")
                        .arg(c.dateText, c.timeText, c.testFileName)
                        .arg(c.stepNumber);
+    int rows = 1;
+    if (n > 0) {
+        text += SweepPointsMark + QLatin1Char(';');
+        for (int line = 1; line <= n; ++line) {
+            const int points = s.MajorLines[size_t(line)].PointCount;
+            text += QString::number(points) + QLatin1Char(';');
+            rows = qMax(rows, points);
+        }
+    }
     text += QString::fromLatin1(lineEnd);
     for (const QString &field : c.stepFields)
         text += field + QLatin1Char(';');
@@ -59,25 +68,32 @@ QByteArray SweepFileText(const TSweepFileContent &c, TSweepState &s)
                 + s.MajorLines[size_t(line)].Description + QLatin1Char(';');
     text += QString::fromLatin1(lineEnd);
 
-    const auto xEmpty = [&](int row) {
-        return s.MajorPoints.at(row, 1).trimmed().isEmpty()
-               && s.MinorPoints.at(row, 1).trimmed().isEmpty();
-    };
-    for (int row = 1; row <= PointTableRows; ++row) {
+    for (int row = 1; row <= rows; ++row) {
         if (s.MajorPoints.at(row, 1).trimmed().isEmpty())
             s.MajorPoints.set(row, 1, s.MinorPoints.at(row, 1));
         QString x = s.MajorPoints.at(row, 1).trimmed();
         if (c.decimalSymbol == QLatin1Char(','))
             x.replace(QLatin1Char('.'), QLatin1Char(','));
         text += x + QLatin1Char(';');
-        for (int line = 1; line <= n; ++line)
-            text += cellText(s.MajorPoints, row, 1 + line, c.decimalSymbol) + QLatin1Char(';')
-                    + cellText(s.MinorPoints, row, 1 + line, c.decimalSymbol) + QLatin1Char(';');
+        for (int line = 1; line <= n; ++line) {
+            const bool own = row <= s.MajorLines[size_t(line)].PointCount;
+            text += cellText(s.MajorPoints, row, 1 + line, own, c.decimalSymbol)
+                    + QLatin1Char(';')
+                    + cellText(s.MinorPoints, row, 1 + line, own, c.decimalSymbol)
+                    + QLatin1Char(';');
+        }
         text += QString::fromLatin1(lineEnd);
-        if (xEmpty(row + 1))
-            break;
     }
-    return bytes(text);
+    return text;
+}
+
+QString UnwritableCharacters(const QString &text)
+{
+    QString found;
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF && !found.contains(c))
+            found += c;
+    return found;
 }
 
 bool IsSweepPicturePath(const QString &path)
@@ -85,9 +101,14 @@ bool IsSweepPicturePath(const QString &path)
     return QStringList{"bmp", "png", "pdf", "svg"}.contains(QFileInfo(path).suffix().toLower());
 }
 
-QString WriteSweepFile(const QString &path, const QByteArray &text)
+QString WriteSweepFile(const QString &path, const QString &text)
 {
-    const QString problem = ReplaceFileContent(path, text);
+    // Never a "?" in place of a character without notice.
+    if (const QString unwritable = UnwritableCharacters(text); !unwritable.isEmpty())
+        return QStringLiteral("The sweep data file %1 is not written: it would have to change "
+                              "the characters \"%2\", which a sweep data file cannot hold.")
+            .arg(path, unwritable);
+    const QString problem = ReplaceFileContent(path, bytes(text));
     if (!problem.isEmpty())
         return QStringLiteral("The sweep data file %1 could not be written (%2); "
                               "the file is as it was before.")

@@ -23,14 +23,20 @@ struct TSweepFileContent
     QChar decimalSymbol = QLatin1Char('.');
 };
 
-// The file in the current layout: six header lines and one row per point index. Empty
-// cells of the point tables are written, and become, "0".
-QByteArray SweepFileText(const TSweepFileContent &content, TSweepState &state);
+// The file in the current layout: six header lines and one row per point index up to the
+// longest line. The first line ends with the line lengths: SweepPointsMark and the number
+// of points of each line; the rows past a line's length hold "0" for it.
+QString SweepFileText(const TSweepFileContent &content, TSweepState &state);
+
+// The characters of `text` that a sweep data file, single bytes, cannot hold; empty when
+// it can hold them all.
+QString UnwritableCharacters(const QString &text);
 
 // The pictures a sweep chart is saved as, chosen by the file name's ending.
 inline const QString SweepPictureKinds = QStringLiteral(".bmp, .png, .pdf or .svg");
 bool IsSweepPicturePath(const QString &path);
 
-// Writes `text` to `path` through a temporary file that replaces the old one only when
-// everything was written. Empty on success, otherwise what went wrong, naming the file.
-QString WriteSweepFile(const QString &path, const QByteArray &text);
+// Writes `text` to `path` in single bytes through a temporary file that replaces the old
+// one only when everything was written; a text with characters that single bytes cannot
+// hold is not written. Empty on success, otherwise what went wrong, naming the file.
+QString WriteSweepFile(const QString &path, const QString &text);

@@ -68,6 +68,11 @@ public:
         m_data.currentLayout = fields.value(0).startsWith(QLatin1Char('1'));
         if (!m_data.currentLayout)
             m_data.minorFile = !fields.isEmpty() && fields.last() == MinorModeText;
+        else
+            pointCounts(fields);
+        for (const QString &field : fields)
+            if (field.startsWith(QLatin1String("Step-")))
+                m_data.stepNumber = qMax(0, field.mid(5).trimmed().toInt());
         const bool header = m_data.currentLayout ? currentHeader() : olderHeader();
         if (!header)
             return m_data;
@@ -82,6 +87,23 @@ private:
         m_data.failure = SweepFileFailureText(m_data.currentLayout);
         m_data.detail = why;
         return m_data;
+    }
+
+    // The line lengths after the mark of the first line, when they are all numbers.
+    void pointCounts(const QStringList &fields)
+    {
+        const qsizetype mark = fields.indexOf(SweepPointsMark);
+        if (mark < 0)
+            return;
+        for (qsizetype i = mark + 1; i < fields.size() && i <= mark + MaxSweepLines; ++i) {
+            bool ok = false;
+            const int count = fields.at(i).trimmed().toInt(&ok);
+            if (!ok || count < 0) {
+                m_data.pointCounts.clear();
+                return;
+            }
+            m_data.pointCounts << count;
+        }
     }
 
     // Line `index` (from 0), or nothing after a failure for a missing or empty line.

@@ -26,6 +26,7 @@ struct TSweepFileData
     bool currentLayout = true;
     bool minorFile = false; // older layout: the file's one result kind is the minor one
     QStringList stepFields; // the step line's fields, every "Normal" left out
+    int stepNumber = 0;     // of the first line's "Step-N"; 0 when it names none
     QString majorUnit;
     QString minorUnit;
     double factor = 1;
@@ -34,6 +35,9 @@ struct TSweepFileData
     int leftMax = 0;
     QString kindName;
     QStringList descriptions; // of lines 1, 2, ...
+    // The number of points of lines 1, 2, ...; empty when the file does not say, then a
+    // line has a point in every row that holds a value for it.
+    QList<int> pointCounts;
     QList<TSweepFileRow> rows;
     bool headerRead = false;
     QString failure;

@@ -21,10 +21,10 @@ void TSweepModel::BtnLoadClick()
     enable({btnLoad, btnExit, btnReset, btnDelete, btnSave1, btnSave2}, false);
     emit progressShown(graphicText(91));
     AnimateProgress(3);
-    if (m_s.OfferSaveOnReset) {
-        if (ShowMessageDialog(graphicText(85), mkConfirmation, mbYesNo) == mrYes)
-            SaveSweepFile();
-        m_s.OfferSaveOnReset = false;
+    if (!OfferSave()) {
+        enable({btnLoad, btnExit, btnReset, btnDelete, btnSave1, btnSave2}, true);
+        emit progressClosed();
+        return;
     }
     enable({btnStart}, false);
     AnimateProgress(3);
@@ -67,6 +67,8 @@ void TSweepModel::applyLoadedHeader(const TSweepFileData &data, const QString &p
     for (qsizetype i = 0; i < data.stepFields.size() && i + 3 <= 21; ++i)
         m_program.SetTemplateField(int(i) + 3, data.stepFields.at(i));
     m_program.SetTemplateField(23, m_program.GetField(23, 1));
+    if (data.stepNumber > 0)
+        m_sweptStep = data.stepNumber;
     setInputsEnabled(false);
     WaitMs(300);
     m_s.SweepMajorUnit = data.majorUnit;
@@ -122,12 +124,17 @@ int TSweepModel::applyLoadedRows(const TSweepFileData &data)
     const QString unit = unitText();
     int lastLine = 0;
     for (int line = 1; line <= MaxSweepLines; ++line) {
+        int lastRow = 0;
         for (bool minor : {false, true}) {
             if (minor != minorFile && !data.currentLayout)
                 continue;
             const QString &resultUnit = minor ? m_s.SweepMinorUnit : m_s.SweepMajorUnit;
             const TPointTable &points = minor ? m_s.MinorPoints : m_s.MajorPoints;
-            for (int r = 1; r <= int(data.rows.size()); ++r) {
+            // A file that records the line lengths holds "0" past a line's end.
+            const int rows = line <= data.pointCounts.size()
+                                 ? qMin(data.pointCounts.at(line - 1), int(data.rows.size()))
+                                 : int(data.rows.size());
+            for (int r = 1; r <= rows; ++r) {
                 const QString value = points.at(r, 1 + line);
                 // The minor values of the current layout go with the major ones.
                 if ((data.currentLayout ? m_s.MajorPoints.at(r, 1 + line) : value).isEmpty())
@@ -140,6 +147,7 @@ int TSweepModel::applyLoadedRows(const TSweepFileData &data)
                                         x + QLatin1Char(' ') + unit,
                                         value + QLatin1Char(' ') + resultUnit);
                 lastLine = line;
+                lastRow = r;
             }
         }
         if (lastLine != line)
@@ -153,6 +161,7 @@ int TSweepModel::applyLoadedRows(const TSweepFileData &data)
             entry.UnitText = data.inputs.unit;
             entry.StepText = data.inputs.step;
             entry.ModeText = minorFile ? MinorModeText : MajorModeText;
+            entry.PointCount = lastRow;
         }
         setSeriesActive(line + (minorFile ? MaxSweepLines : 0), true);
     }

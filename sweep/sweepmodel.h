@@ -88,9 +88,16 @@ public:
 
     // Opening from the main window's Graph group (kind 0, 1, 2) and showing the window.
     void Open(int kind);
+    // The Normal step `step` becomes the one the sweep measures and its file names.
+    void TakeTemplateFrom(int step);
+    int sweptStep() const { return m_sweptStep; }
 
-    // The save dialog and the sweep data file. True when written.
+    // The save dialog and the sweep data file. True when written; only then do the lines
+    // count as saved.
     bool SaveSweepFile();
+    // Reset's and Load's question whether to save first; false when the operator wanted
+    // the lines saved and they were not: the window keeps them.
+    bool OfferSave();
     // "Save to Datafile".
     void BtnSave2Click();
     // Writes the sweep data file in the current layout; empty, or what went wrong.
@@ -229,6 +236,8 @@ private:
     QStringList m_seriesTitles;
     QList<bool> m_seriesActive;
     int m_gridLine = 0;
+    // The step whose fields the template holds: the lines are measured with it.
+    int m_sweptStep = 1;
     bool m_gridMinor = false;
     // The Y range of the last tracked values, kept while a value gives no margin.
     std::array<double, 2> m_upper{};

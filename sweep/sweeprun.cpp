@@ -10,6 +10,7 @@
 #include "instrument/engineeringvalues.h"
 #include "language/translations.h"
 #include "sweep/sweepcontrols.h"
+#include "sweep/sweepfile.h"
 #include "sweep/sweeplogging.h"
 #include "testprogram/testprogram.h"
 
@@ -61,6 +62,16 @@ bool TSweepModel::startChecks()
     }
     if (stop < start)
         ShowMessageDialog(graphicText(24), mkWarning, mbOk);
+    // With the bias off the analyser reads back 0 A at every point: the line would stop
+    // after its first.
+    const QString bias = TrimField(m_program.TemplateField(6));
+    if (m_page == skBias && !bias.endsWith(QLatin1String(" ON"), Qt::CaseInsensitive)) {
+        ShowMessageDialog(QStringLiteral("The step's DC bias is \"%1\": a bias sweep needs it "
+                                         "on (\"Bias On/Off :\" in \"Parameter\").")
+                              .arg(bias),
+                          mkWarning, mbOk);
+        return false;
+    }
     if (numberOf(InputNumber(in.step)) > 0)
         return true;
     ShowMessageDialog(graphicText(25), mkWarning, mbOk);
@@ -83,6 +94,19 @@ bool TSweepModel::StartLine()
         if (typed)
             description = QLatin1Char(' ') + *typed + QLatin1Char(' ');
     }
+    if (description) {
+        // The sweep data file keeps single bytes: a character it would change is refused
+        // where it is typed.
+        if (const QString unwritable = UnwritableCharacters(*description);
+            !unwritable.isEmpty()) {
+            Operator::instance().showStandardMessage(
+                QStringLiteral("The description cannot hold the characters \"%1\": a sweep "
+                               "data file keeps only Western European letters and signs.")
+                    .arg(unwritable),
+                mkWarning);
+            description.reset();
+        }
+    }
     if (!description) {
         --m_s.MajorLineCount;
         --m_s.MinorLineCount;
@@ -97,6 +121,8 @@ bool TSweepModel::StartLine()
     m_s.PointCount = 0;
     m_s.LastX = 0;
     m_s.StopRequested = false;
+    // A Stop pressed in the last waits of an earlier line is no Stop of this one.
+    m_s.LineStopped = false;
     qCInfo(lcSweep) << "line" << n << SweepKindName(m_page) << inputs(m_page).start
                     << inputs(m_page).stop << inputs(m_page).unit << inputs(m_page).step;
     SweepLine(n, *description);
@@ -121,14 +147,11 @@ void TSweepModel::BtnStopClick()
 
 void TSweepModel::SweepLine(int line, const QString &description)
 {
-    enable({QStringLiteral("BtnStop")}, true);
-    enable({QStringLiteral("RadioGroup1"),
-            QStringLiteral("BtnStart"),
-            QStringLiteral("BtnDelete"),
-            QStringLiteral("BtnSave1"),
-            QStringLiteral("BtnSave2"),
-            QStringLiteral("tabmenu"),
-            QStringLiteral("BtnReset")},
+    enable({btnStop}, true);
+    // Only Stop, Escape and the header's "X" act during a line: the change window or the
+    // graph settings would change the step or the chart under the running line.
+    enable({radioGroup, btnStart, btnDelete, btnSave1, btnSave2, tabmenu, btnReset, btnChange,
+            btnGraph, btnZoomIn, btnZoomOut, btnResetZoom, btnPrev, btnNext},
            false);
     m_s.PointIndex = 1;
     m_s.StepValue = 0;
@@ -263,6 +286,7 @@ void TSweepModel::RecordPoint(int line, bool firstPoint)
         entry.UnitText = TrimField(in.unit);
         entry.StepText = TrimField(in.step);
         entry.ModeText = m_s.ModeText;
+        entry.PointCount = m_s.PointIndex;
     }
     m_tables.AppendPointRows(line,
                              NumberOrZero(m_s.PointXText),
@@ -331,10 +355,10 @@ void TSweepModel::NextPoints(int line)
             setLineLabel(QString());
             break;
         }
+        // The points between are taken at 3 decimals; the stop is taken as entered, so a
+        // stop with more decimals is still reached.
         m_s.NominalX += m_s.StepValue;
-        if (m_s.NominalX > m_s.StopValue)
-            m_s.NominalX = m_s.StopValue;
-        m_s.NominalX = rounded(m_s.NominalX, 3);
+        m_s.NominalX = m_s.NominalX >= m_s.StopValue ? m_s.StopValue : rounded(m_s.NominalX, 3);
         m_s.XValue = m_s.NominalX;
         m_s.PointXText = ShortestFloatText(m_s.XValue);
         m_driver.SkipDcDelay = false;
@@ -378,14 +402,9 @@ void TSweepModel::EndLine(int)
     m_s.LineStopped = false;
     m_driver.SweepActive = false;
     WaitMs(300);
-    enable({QStringLiteral("BtnStop")}, false);
-    enable({QStringLiteral("BtnLoad"),
-            QStringLiteral("BtnStart"),
-            QStringLiteral("BtnDelete"),
-            QStringLiteral("RadioGroup1"),
-            QStringLiteral("BtnSave1"),
-            QStringLiteral("BtnSave2"),
-            QStringLiteral("BtnReset")},
+    enable({btnStop}, false);
+    enable({btnLoad, btnStart, btnDelete, radioGroup, btnSave1, btnSave2, btnReset, btnChange,
+            btnGraph, btnZoomIn, btnZoomOut},
            true);
-    emit focusRequested(QStringLiteral("BtnStart"));
+    emit focusRequested(btnStart);
 }

@@ -14,6 +14,9 @@ inline constexpr int MaxSweepLines = 10;
 inline constexpr int MaxPointAttempts = 1000;
 inline constexpr int PointTableRows = 1000;
 
+// The field of a sweep data file's first line after which the line lengths follow.
+inline const QString SweepPointsMark = QStringLiteral("Points");
+
 inline const QString MajorModeText = QStringLiteral("Major Result");
 inline const QString MinorModeText = QStringLiteral("Minor Result");
 
@@ -27,6 +30,8 @@ struct TSweepLine
     QString UnitText;
     QString StepText;
     QString ModeText; // the graphic mode of the line's last recorded point
+    // Points recorded: rows 1 to PointCount of the point tables are the line's own.
+    int PointCount = 0;
 
     bool isEmpty() const { return Description.isEmpty() && ModeText.isEmpty(); }
 };

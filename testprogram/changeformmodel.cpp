@@ -67,6 +67,15 @@ void TChangeFormModel::setText(const QString &name, const QString &typed)
 
 bool TChangeFormModel::okClick()
 {
+    // The navigator may stand on a step the controls were not filled from: it stays what
+    // it is.
+    if (!isNormal(m_program.CurrentStep)) {
+        Operator::instance().showStandardMessage(
+            changeText(2) + QString::number(m_program.CurrentStep) + changeText(3)
+                + QStringLiteral(" It cannot be changed here."),
+            mkWarning);
+        return false;
+    }
     for (const QString &kind : {QStringLiteral("Major"), QStringLiteral("Minor")}) {
         if (!limitsInOrder(kind)) {
             emit focusRequested(QStringLiteral("nor%1HighLimit").arg(kind));

@@ -34,6 +34,7 @@ public:
 
     // "Ok": with both high limits not below their low limits the controls go into the
     // current step as a Normal step without break text. True when stored: the window closes.
+    // A current step that is not Normal is refused with a message and keeps its fields.
     bool okClick();
 
     // The step navigator: "<< First Step", "< Back Step", "Next Step >", "Last Step >>".

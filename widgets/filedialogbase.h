@@ -17,6 +17,9 @@ struct TFileDialogState
     bool Confirmed = false;   // left with an accepted file
     QString ChosenPath;       // the full path handed back
     QString DefaultExtension; // with the dot, e.g. ".ziz"
+    // Save dialog: the chosen entry's extension, or that of any entry typed with the name,
+    // instead of DefaultExtension (for files whose format the extension picks).
+    bool ExtensionFromFilter = false;
     bool ItemPicked = false;  // the name field holds a file picked in the list
 };
 
@@ -46,6 +49,7 @@ public:
     // Empties the name field unless its name fits `pattern`: a name kept from a use with
     // other files (a test program's, say) must not be opened by the next use unasked.
     void keepNameFitting(const QString &pattern);
+    void setExtensionFromFilter(bool fromFilter) { m_state.ExtensionFromFilter = fromFilter; }
     const TFileDialogState &state() const { return m_state; }
 
 protected:

@@ -40,7 +40,7 @@ void TfSaveDialog::acceptClicked()
         focusName();
         return;
     }
-    const QString candidate = pathInFolder(withExtension(nameText(), m_state.DefaultExtension));
+    const QString candidate = pathInFolder(withExtension(nameText(), extensionFor(nameText())));
     if (QFileInfo(candidate).isFile()) {
         const int answer
             = ShowMessageDialog(QDir::toNativeSeparators(candidate)
@@ -51,6 +51,23 @@ void TfSaveDialog::acceptClicked()
             return;
     }
     confirm(candidate);
+}
+
+QString TfSaveDialog::extensionFor(const QString &name) const
+{
+    if (!m_state.ExtensionFromFilter)
+        return m_state.DefaultExtension;
+    const QString typed = QFileInfo(name).suffix();
+    QString chosen;
+    for (int i = 0; i < filterCount(); ++i) {
+        // A pattern "*.png" offers ".png".
+        const QString offered = filterPattern(i).section(QLatin1Char('*'), 1);
+        if (!typed.isEmpty() && offered.compare(QLatin1Char('.') + typed, Qt::CaseInsensitive) == 0)
+            return QLatin1Char('.') + typed;
+        if (i == filterIndex())
+            chosen = offered;
+    }
+    return chosen.startsWith(QLatin1Char('.')) ? chosen : m_state.DefaultExtension;
 }
 
 void TfSaveDialog::onFilterChosen(int index)

@@ -2,8 +2,9 @@
 
 #include "widgets/filedialogbase.h"
 
-// The station's save-file dialog: forces the default extension onto the typed name and
-// accepts an existing file only after the operator said Yes.
+// The station's save-file dialog: forces the default extension (or, where the caller lets
+// the extension pick the format, the chosen or typed one of its entries) onto the typed
+// name and accepts an existing file only after the operator said Yes.
 class TfSaveDialog final : public TFileDialogBase
 {
     Q_OBJECT
@@ -18,4 +19,6 @@ protected:
 
 private:
     void onFilterChosen(int index);
+    // The extension an accepted `name` gets.
+    QString extensionFor(const QString &name) const;
 };

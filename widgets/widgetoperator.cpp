@@ -92,6 +92,7 @@ FileDialogAnswer WidgetOperator::runFileDialog(TFileDialogBase *dialog,
     // A use without a default extension finds the one of the previous use in force.
     if (!request.defaultExtension.isEmpty())
         dialog->setDefaultExtension(request.defaultExtension);
+    dialog->setExtensionFromFilter(request.extensionFromFilter);
     dialog->exec();
     FileDialogAnswer answer;
     answer.confirmed = dialog->state().Confirmed;

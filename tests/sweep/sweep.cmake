@@ -17,3 +17,6 @@ ravik_add_test(tst_graphsetupwindow ${CMAKE_CURRENT_LIST_DIR}/tst_graphsetupwind
 ravik_add_test(tst_sweepshow ${CMAKE_CURRENT_LIST_DIR}/tst_sweepshow.cpp
                ${CMAKE_SOURCE_DIR}/tests/link/linktestsupport.h LIBS ravik_ui)
 target_compile_definitions(tst_sweepshow PRIVATE RAVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+ravik_add_test(tst_sweepchart ${CMAKE_CURRENT_LIST_DIR}/tst_sweepchart.cpp
+               ${sweep_test_support} ${CMAKE_SOURCE_DIR}/tests/support/chartitems.h
+               LIBS ravik_ui)

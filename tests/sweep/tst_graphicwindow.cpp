@@ -1,3 +1,4 @@
+#include "base/virtualwaitservice.h"
 #include "config/graphsettings.h"
 #include "language/controltexts.h"
 #include "language/translations.h"
@@ -10,6 +11,7 @@
 #include "widgets/radiogroup.h"
 #include "widgets/stationstyle.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -17,8 +19,10 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
@@ -28,6 +32,8 @@ class TestGraphicWindow : public QObject
 {
     Q_OBJECT
 private slots:
+    void firstOpeningShowsTheDefaults_data();
+    void firstOpeningShowsTheDefaults();
     void browsingThreeLines();
     void tenLinesAreBrowsable();
     void deletingTheLastOfFourInMinorMode();
@@ -36,9 +42,12 @@ private slots:
     void defaultSeriesTitlesAfterReset();
     void negativeFirstValueKeepsTheMaximumAtZero();
     void zoomAndResetZoom();
+    void clickOnAPointShowsItsValues();
     void savedPictureLeavesScreenColours_data();
     void savedPictureLeavesScreenColours();
     void closeDuringALineEndsTheLineFirst();
+    void headerCloseDuringALineTimesNothingOut();
+    void onlyStopAndCloseActDuringALine();
     void parameterChangesTheStepAndTheChartTitle();
     void loadOffersSavingFirst_data();
     void loadOffersSavingFirst();
@@ -104,7 +113,83 @@ struct Window
     DriverTestStation s;
     GraphicWindow window{s.program, s.driver};
 };
+
+// An operator who reads every message for ten seconds before answering it.
+class SlowReader final : public Operator
+{
+public:
+    SlowReader(ScriptedOperator &answers, VirtualWaitService &clock)
+        : m_answers(answers)
+        , m_clock(clock)
+    {}
+    int showMessageDialog(const QString &text, int kind, int buttons) override
+    {
+        m_clock.advance(10000);
+        return m_answers.showMessageDialog(text, kind, buttons);
+    }
+    void showStandardMessage(const QString &text, int kind) override
+    {
+        m_clock.advance(10000);
+        m_answers.showStandardMessage(text, kind);
+    }
+    FileDialogAnswer openFile(const FileDialogRequest &request) override
+    {
+        return m_answers.openFile(request);
+    }
+    FileDialogAnswer saveFile(const FileDialogRequest &request) override
+    {
+        return m_answers.saveFile(request);
+    }
+    void inputNumber(bool visible, const QString &upper, const QString &lower,
+                     qint64 &number) override
+    {
+        m_answers.inputNumber(visible, upper, lower, number);
+    }
+    std::optional<QString> inputText(const QString &caption, const QString &prompt,
+                                     const QString &text) override
+    {
+        return m_answers.inputText(caption, prompt, text);
+    }
+    void beep() override { m_answers.beep(); }
+
+private:
+    ScriptedOperator &m_answers;
+    VirtualWaitService &m_clock;
+};
 } // namespace
+
+void TestGraphicWindow::firstOpeningShowsTheDefaults_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("frequency") << 0 << "Freq" << "KHz";
+    QTest::newRow("level") << 1 << "Level" << "mVac";
+    QTest::newRow("bias") << 2 << "Bias" << "mAdc";
+}
+
+void TestGraphicWindow::firstOpeningShowsTheDefaults()
+{
+    QFETCH(int, page);
+    QFETCH(QString, suffix);
+    QFETCH(QString, unit);
+    Window w;
+    QVERIFY(w.s.isReady());
+    const auto edit = [&](const QString &kind) {
+        return w.window.findChild<QLineEdit *>(QStringLiteral("Edit") + kind + suffix);
+    };
+    QCOMPARE(edit("Start")->text(), QStringLiteral("1"));
+    QCOMPARE(edit("Stop")->text(), QStringLiteral("200"));
+    QCOMPARE(edit("Step")->text(), QStringLiteral("10"));
+    QCOMPARE(w.window.findChild<QComboBox *>("EditUnit" + suffix)->currentText(), unit);
+    // Enter in Start moves to Stop, whose text the typing replaces.
+    w.window.findChild<QTabWidget *>(QStringLiteral("tabmenu"))->setCurrentIndex(page);
+    QTest::keyClick(edit("Start"), Qt::Key_Return);
+    QCOMPARE(edit("Stop")->selectedText(), QStringLiteral("200"));
+    QTest::keyClicks(edit("Stop"), QStringLiteral("900"));
+    QCOMPARE(edit("Stop")->text(), QStringLiteral("900"));
+    QCOMPARE(w.model().inputs(page).stop, QStringLiteral("900"));
+}
 
 void TestGraphicWindow::browsingThreeLines()
 {
@@ -270,6 +355,27 @@ void TestGraphicWindow::zoomAndResetZoom()
     QVERIFY(w.button("BtnResetZoom")->isEnabled());
 }
 
+void TestGraphicWindow::clickOnAPointShowsItsValues()
+{
+    Window w;
+    QVERIFY(w.s.isReady());
+    w.runLine(QStringLiteral("6"));
+    SweepChart *chart = w.window.chart();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    const TAxisRange bottom = chart->bottomRange();
+    const QPointF point = chart->series(1)->at(2); // 4 kHz
+    const QPoint at = chart->mapFromScene(
+        chart->chart()->mapToScene(chart->chart()->mapToPosition(point, chart->series(1))));
+    QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, at + QPoint(2, 1));
+    QVERIFY2(w.text("Seriesinfo1").startsWith(QStringLiteral("4.0")), qPrintable(w.text("Seriesinfo1")));
+    QVERIFY(w.text("Seriesinfo1").endsWith(QStringLiteral(" KHz")));
+    QCOMPARE(w.text("SeriesInfo2"), QString::asprintf("%.2f", point.y()) + QStringLiteral(" mH"));
+    // A click is no zoom.
+    QCOMPARE(chart->bottomRange().min, bottom.min);
+    QCOMPARE(chart->bottomRange().max, bottom.max);
+    QVERIFY(!w.button("BtnResetZoom")->isEnabled());
+}
+
 void TestGraphicWindow::savedPictureLeavesScreenColours_data()
 {
     QTest::addColumn<QString>("name");
@@ -331,6 +437,66 @@ void TestGraphicWindow::closeDuringALineEndsTheLineFirst()
     QCOMPARE(w.model().tables().numeric(2, false)->rowCount(), 0);
     QCOMPARE(w.model().tables().numeric(1, false)->rowCount(), 0);
     QVERIFY(!w.model().lineRunning());
+}
+
+void TestGraphicWindow::headerCloseDuringALineTimesNothingOut()
+{
+    Window w;
+    QVERIFY(w.s.isReady());
+    w.s.t.link.setTiming(LinkTiming::Fast);
+    SlowReader reader(w.op(), w.s.t.station.clock);
+    Operator::install(&reader);
+    const auto restore = qScopeGuard([&] { Operator::install(&w.op()); });
+    bool closed = false;
+    connect(&w.model(), &TSweepModel::pointRecorded, &w.model(), [&] {
+        if (closed || w.model().tables().numeric(1, false)->rowCount() != 2)
+            return;
+        closed = true;
+        // The click comes while the analyser measures the next point (past the 120 ms of
+        // settling after the new frequency): the link polls it for its answer.
+        w.s.t.station.clock.startTimer(200, true, [&] {
+            w.window.findChild<QAbstractButton *>(QStringLiteral("btclose"))->click();
+        });
+    });
+    w.op().messageAnswers << mrOk;
+    w.runLine(QStringLiteral("40"));
+    QVERIFY(closed);
+    // The line stopped first (and, stopped, is gone); its message came after it.
+    QCOMPARE(w.op().texts(), QStringList{QStringLiteral("Graphic close")});
+    QVERIFY(!w.window.isVisible());
+    QVERIFY(!w.s.t.traffic().isEmpty());
+    QFile log(w.s.t.logPath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(!log.readAll().contains("after the deadline"));
+}
+
+void TestGraphicWindow::onlyStopAndCloseActDuringALine()
+{
+    Window w;
+    QVERIFY(w.s.isReady());
+    w.runLine();
+    const auto enabledButtons = [&] {
+        QStringList names;
+        for (QAbstractButton *button : w.window.findChildren<QAbstractButton *>())
+            // The window's own commands, not the parts of its grid and page control.
+            if (button->window() == &w.window && button->isEnabled()
+                && !button->objectName().isEmpty()
+                && !button->objectName().startsWith(QLatin1String("qt_")))
+                names << button->objectName();
+        names.sort();
+        return names;
+    };
+    QStringList during;
+    connect(&w.model(), &TSweepModel::pointRecorded, &w.model(), [&] {
+        if (during.isEmpty())
+            during = enabledButtons();
+    });
+    w.runLine();
+    QCOMPARE(during, (QStringList{"BtnStop", "btclose"}));
+    const QStringList after = enabledButtons();
+    for (const char *name : {"BtnChange", "BitBtn1", "BtnZoomIn", "BtnZoomOut", "BtnStart",
+                             "btnPrevLine", "btnNextLine"})
+        QVERIFY2(after.contains(QLatin1String(name)), name);
 }
 
 void TestGraphicWindow::parameterChangesTheStepAndTheChartTitle()

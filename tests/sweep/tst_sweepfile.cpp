@@ -25,6 +25,10 @@ private slots:
     void windowLoadsCurrentLayout();
     void windowLoadsOlderMinorFile();
     void windowKeepsLinesBeforeAFailure();
+    void windowReloadsEachLineWithItsPoints_data();
+    void windowReloadsEachLineWithItsPoints();
+    void fileNamesTheSweptStep_data();
+    void fileNamesTheSweptStep();
 };
 
 namespace {
@@ -101,6 +105,7 @@ TSweepState stateOf(const QList<int> &counts)
     s.MajorLines[1].UnitText = QStringLiteral("KHz");
     for (int line = 1; line <= int(counts.size()); ++line) {
         s.MajorLines[size_t(line)].Description = QStringLiteral(" l%1 ").arg(line);
+        s.MajorLines[size_t(line)].PointCount = counts.at(line - 1);
         for (int p = 1; p <= counts.at(line - 1); ++p) {
             for (TPointTable *t : {&s.MajorPoints, &s.MinorPoints})
                 t->set(p, 1, QString::number(p + 1));
@@ -163,19 +168,25 @@ void TestSweepFile::writtenFile()
     QFETCH(QChar, decimal);
     QFETCH(QStringList, rows);
     TSweepState state = stateOf(counts);
-    const QStringList lines
-        = QString::fromLatin1(SweepFileText(content(decimal), state)).split("\r\n");
+    const QStringList lines = SweepFileText(content(decimal), state).split("\r\n");
     QCOMPARE(lines.mid(6, lines.size() - 7), rows);
     QCOMPARE(lines.last(), QString());
     QCOMPARE(lines.at(4), "Parameter;" + QStringLiteral("Major;Minor;").repeated(counts.size()));
     if (counts.isEmpty())
         QCOMPARE(lines.at(5), QStringLiteral("Frequency;"));
     // The writer's file reads back with its lines and points.
-    const TSweepFileData read = ReadSweepFileText(SweepFileText(content('.'), state));
+    const TSweepFileData read
+        = ReadSweepFileText(SweepFileText(content(QLatin1Char('.')), state).toLatin1());
     QCOMPARE(read.failure, QString());
     QCOMPARE(read.rows.size(), rows.size());
     QCOMPARE(read.descriptions.size(), counts.size());
     QCOMPARE(read.stepFields, content('.').stepFields.mid(1));
+    QCOMPARE(read.pointCounts, counts);
+    // The line lengths close the first line, where a reader looks only at its first
+    // character.
+    if (!counts.isEmpty())
+        QVERIFY(lines.at(0).endsWith(";Points;" + QString::number(counts.at(0)) + ";"
+                                     + QString::number(counts.at(1)) + ";"));
 }
 
 void TestSweepFile::currentRows_data()
@@ -377,6 +388,83 @@ void TestSweepFile::windowKeepsLinesBeforeAFailure()
     QCOMPARE(w.model.state().MajorLineCount, 2);
     QCOMPARE(w.xValues(1), QList<double>({2, 3}));
     QCOMPARE(w.column(2, 1), QList<double>({3, 4}));
+}
+
+void TestSweepFile::windowReloadsEachLineWithItsPoints_data()
+{
+    QTest::addColumn<QStringList>("stops"); // lines from 2 kHz by 1 kHz
+    QTest::addColumn<bool>("deleteLast");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("second line shorter") << QStringList{"4", "3"} << false << 3;
+    QTest::newRow("first line shorter") << QStringList{"3", "5", "4"} << false << 4;
+    QTest::newRow("longer line deleted") << QStringList{"4", "6"} << true << 3;
+}
+
+void TestSweepFile::windowReloadsEachLineWithItsPoints()
+{
+    QFETCH(QStringList, stops);
+    QFETCH(bool, deleteLast);
+    QFETCH(int, rows);
+    SweepStation w;
+    QVERIFY(w.isReady());
+    for (const QString &stop : stops) {
+        w.model.enable(TSweepModel::InputNames(), true);
+        QVERIFY(w.runLine(0, "2", stop, "1", "KHz"));
+    }
+    if (deleteLast)
+        w.model.BtnDeleteClick();
+    const int lines = w.model.state().MajorLineCount;
+    QList<QList<double>> measured;
+    QList<QList<double>> minor;
+    for (int line = 1; line <= lines; ++line) {
+        measured << w.column(line, 1);
+        minor << w.column(line, 1, true);
+    }
+    const QString path = w.s.t.station.path(QStringLiteral("lines.csv"));
+    QCOMPARE(w.model.WriteSweepFileTo(path), QString());
+    QCOMPARE(QString::fromLatin1(fileBytes(path)).split("\r\n").size(), 6 + rows + 1);
+    w.op().clear();
+    w.model.LoadSweepFileFrom(path);
+    QCOMPARE(w.op().texts(), QStringList());
+    QCOMPARE(w.model.state().MajorLineCount, lines);
+    for (int line = 1; line <= lines; ++line) {
+        QCOMPARE(w.xValues(line).size(), measured.at(line - 1).size());
+        for (int p = 0; p < measured.at(line - 1).size(); ++p) {
+            QVERIFY(qAbs(w.column(line, 1).at(p) - measured.at(line - 1).at(p)) < 1e-4);
+            QVERIFY(qAbs(w.column(line, 1, true).at(p) - minor.at(line - 1).at(p)) < 1e-4);
+        }
+    }
+}
+
+void TestSweepFile::fileNamesTheSweptStep_data()
+{
+    QTest::addColumn<bool>("reloaded");
+    QTest::newRow("after a line") << false;
+    QTest::newRow("after loading the file") << true;
+}
+
+void TestSweepFile::fileNamesTheSweptStep()
+{
+    QFETCH(bool, reloaded);
+    SweepStation w;
+    QVERIFY(w.isReady());
+    setNormalStep(w.s.program, 2, {{3, "10 KHz"}, {7, "C"}, {10, "uF"}});
+    QVERIFY(w.runLine(0, "2", "4", "1", "KHz"));
+    const QString path = w.s.t.station.path(QStringLiteral("swept.csv"));
+    QCOMPARE(w.model.WriteSweepFileTo(path), QString());
+    const QStringList first = QString::fromLatin1(fileBytes(path)).split("\r\n");
+    QVERIFY(first.at(1).startsWith(QStringLiteral("Normal;1 KHz;50 mVac;")));
+    if (reloaded) {
+        w.op().clear();
+        w.model.LoadSweepFileFrom(path);
+        QCOMPARE(w.op().texts(), QStringList());
+    }
+    // The main window moves on to step 2; the lines stay those of step 1.
+    w.s.program.CurrentStep = 2;
+    QCOMPARE(w.model.WriteSweepFileTo(path), QString());
+    const QStringList again = QString::fromLatin1(fileBytes(path)).split("\r\n");
+    QVERIFY2(again.at(0).contains(QStringLiteral(";Step-1;")), qPrintable(again.at(0)));
+    QCOMPARE(again.at(1), first.at(1));
 }
 
 QTEST_GUILESS_MAIN(TestSweepFile)

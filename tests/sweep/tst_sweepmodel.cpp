@@ -1,5 +1,7 @@
+#include "sweep/sweepfilereader.h"
 #include "tests/sweep/sweeptestsupport.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -21,6 +23,8 @@ private slots:
     void descriptionRefused();
     void stopRemovesTheLine_data();
     void stopRemovesTheLine();
+    void stopInTheLastWaitsOfALineEndsNoOther_data();
+    void stopInTheLastWaitsOfALineEndsNoOther();
     void thirdOverRangeTakesThePreviousValues();
     void overRangeOnceIsMeasuredAgain();
     void repeatedReadBackIsRecordedOnce();
@@ -31,6 +35,13 @@ private slots:
     void inductanceRisesTowardSelfResonance();
     void inductanceFallsPastSaturation();
     void sweepDataFileOfTwoLines();
+    void descriptionsAFileCannotHoldAreRefused_data();
+    void descriptionsAFileCannotHoldAreRefused();
+    void savingNeverChangesACharacter();
+    void savedOnlyWhenWritten_data();
+    void savedOnlyWhenWritten();
+    void biasSweepNeedsTheBiasOn_data();
+    void biasSweepNeedsTheBiasOn();
 };
 
 namespace {
@@ -100,6 +111,11 @@ void TestSweepModel::recordedPoints_data()
         << "25"
         << "10"
         << "KHz" << QList<double>{1, 10, 20, 25};
+    QTest::newRow("stop with four decimals is the last point")
+        << 0 << "1"
+        << "1.2344"
+        << "0.1"
+        << "KHz" << QList<double>{1, 1.1, 1.2, 1.2344};
     QTest::newRow("stop below start: start and stop") << 0 << "100"
                                                       << "50"
                                                       << "10"
@@ -324,6 +340,41 @@ void TestSweepModel::stopRemovesTheLine()
     }
 }
 
+void TestSweepModel::stopInTheLastWaitsOfALineEndsNoOther_data()
+{
+    QTest::addColumn<bool>("reopen");
+    QTest::newRow("next line") << false;
+    QTest::newRow("first line after reopening") << true;
+}
+
+void TestSweepModel::stopInTheLastWaitsOfALineEndsNoOther()
+{
+    QFETCH(bool, reopen);
+    SweepStation w;
+    QVERIFY(w.isReady());
+    bool pressed = false;
+    connect(&w.model, &TSweepModel::pointRecorded, &w.model, [&](int line) {
+        if (pressed || line != 1 || w.model.tables().numeric(1, false)->rowCount() != 3)
+            return;
+        pressed = true;
+        // Stop is still enabled in the waits after the line's last point.
+        w.s.t.station.clock.startTimer(50, true, [&] {
+            QVERIFY(w.model.isEnabled(QStringLiteral("BtnStop")));
+            w.model.BtnStopClick();
+        });
+    });
+    QVERIFY(w.runLine(0, "2", "4", "1", "KHz"));
+    QVERIFY(pressed);
+    QCOMPARE(w.model.state().MajorLineCount, 1);
+    if (reopen)
+        w.model.Open(skFrequency);
+    w.model.enable(TSweepModel::InputNames(), true);
+    QVERIFY(w.runLine(0, "5", "7", "1", "KHz"));
+    const int line = reopen ? 1 : 2;
+    QCOMPARE(w.model.state().MajorLineCount, line);
+    QCOMPARE(w.xValues(line), (QList<double>{5, 6, 7}));
+}
+
 void TestSweepModel::thirdOverRangeTakesThePreviousValues()
 {
     // Triggers 1 to 3 measure the first point, 4 the point at 10 kHz; the point at 20 kHz
@@ -493,7 +544,8 @@ void TestSweepModel::sweepDataFileOfTwoLines()
     const QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
     QCOMPARE(lines.size(), 6 + 3 + 1);
     QVERIFY(lines.at(0).startsWith(QStringLiteral("1START;")));
-    QVERIFY(lines.at(0).endsWith(QStringLiteral(";Coil.ziz;Step-1;Major and Minor Results;")));
+    QVERIFY(lines.at(0).endsWith(
+        QStringLiteral(";Coil.ziz;Step-1;Major and Minor Results;Points;3;3;")));
     QCOMPARE(lines.at(4), QStringLiteral("Parameter;Major;Minor;Major;Minor;"));
     QCOMPARE(lines.at(5), QStringLiteral("Frequency; a ; a ; b ; b ;"));
     QVERIFY(
@@ -502,6 +554,117 @@ void TestSweepModel::sweepDataFileOfTwoLines()
         QCOMPARE(lines.at(row).count(QLatin1Char(';')), 5);
     QVERIFY(lines.at(6).startsWith(QStringLiteral("2;1;")));
     QCOMPARE(lines.last(), QString());
+}
+
+void TestSweepModel::descriptionsAFileCannotHoldAreRefused_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("refused"); // the characters named, empty when taken
+    QTest::newRow("Western European letters") << QString::fromUtf8("Spule für 5 µH") << "";
+    QTest::newRow("Chinese") << QString::fromUtf8("线圈 1") << QString::fromUtf8("线圈");
+    QTest::newRow("euro sign") << QString::fromUtf8("coil 5 €") << QString::fromUtf8("€");
+}
+
+void TestSweepModel::descriptionsAFileCannotHoldAreRefused()
+{
+    QFETCH(QString, description);
+    QFETCH(QString, refused);
+    SweepStation w;
+    QVERIFY(w.isReady());
+    const bool started = w.runLine(0, "2", "4", "1", "KHz", description);
+    QCOMPARE(started, refused.isEmpty());
+    QCOMPARE(w.model.state().MajorLineCount, refused.isEmpty() ? 1 : 0);
+    if (refused.isEmpty()) {
+        QCOMPARE(w.model.state().MajorLines[1].Description, " " + description + " ");
+        QCOMPARE(w.op().asked.size(), 1); // the description only
+        const QString path = w.s.t.station.path(QStringLiteral("latin.csv"));
+        QCOMPARE(w.model.WriteSweepFileTo(path), QString());
+        QVERIFY(ReadSweepFileFrom(path).descriptions.contains(" " + description + " "));
+    } else {
+        QCOMPARE(w.op().asked.size(), 2);
+        QVERIFY2(w.op().asked.last().text.contains("\"" + refused + "\""),
+                 qPrintable(w.op().asked.last().text));
+    }
+}
+
+void TestSweepModel::savingNeverChangesACharacter()
+{
+    SweepStation w(LinkTestStation::fixture(), {{21, QString::fromUtf8("Z in Ω")}});
+    QVERIFY(w.isReady());
+    QVERIFY(w.runLine(0, "2", "4", "1", "KHz"));
+    const QString path = w.s.t.station.path(QStringLiteral("omega.csv"));
+    const QString problem = w.model.WriteSweepFileTo(path);
+    QVERIFY2(problem.contains(path) && problem.contains(QString::fromUtf8("\"Ω\"")),
+             qPrintable(problem));
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestSweepModel::savedOnlyWhenWritten_data()
+{
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("save dialog cancelled") << false;
+    QTest::newRow("file not written") << true;
+}
+
+void TestSweepModel::savedOnlyWhenWritten()
+{
+    QFETCH(bool, confirmed);
+    SweepStation w;
+    QVERIFY(w.isReady());
+    QVERIFY(w.runLine(0, "2", "4", "1", "KHz"));
+    const FileDialogAnswer answer{confirmed, w.s.t.station.path("no folder/lines.csv")};
+    w.op().clear();
+    w.op().fileAnswers << answer;
+    w.model.BtnSave2Click();
+    QVERIFY(w.model.state().ResultsUnsaved);
+    // The close question comes; Yes with the save not done keeps the window and its line.
+    w.op().messageAnswers << mrYes;
+    w.op().fileAnswers << answer;
+    QVERIFY(!w.model.CloseQuery());
+    QVERIFY(w.op().texts().contains(graphic(16)));
+    // Reset's Yes with the save not done keeps the line too.
+    w.op().messageAnswers << mrYes;
+    w.op().fileAnswers << answer;
+    w.model.BtnResetClick();
+    QVERIFY(w.op().texts().contains(graphic(85)));
+    QCOMPARE(w.model.state().MajorLineCount, 1);
+    QCOMPARE(w.xValues(1), (QList<double>{2, 3, 4}));
+    QVERIFY(w.model.state().ResultsUnsaved);
+    QVERIFY(w.model.isEnabled(QStringLiteral("BtnSave2")));
+    // Once written, the window closes without asking.
+    w.op().clear();
+    w.op().fileAnswers << FileDialogAnswer{true, w.s.t.station.path("lines.csv")};
+    w.model.BtnSave2Click();
+    QVERIFY(!w.model.state().ResultsUnsaved);
+    QVERIFY(w.model.CloseQuery());
+    QCOMPARE(w.op().texts(), QStringList{graphic(90)});
+}
+
+void TestSweepModel::biasSweepNeedsTheBiasOn_data()
+{
+    QTest::addColumn<QString>("bias");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("BIAS OFF") << "BIAS OFF" << false;
+    QTest::newRow("INT OFF") << "INT OFF" << false;
+    QTest::newRow("INT ON") << "INT ON" << true;
+}
+
+void TestSweepModel::biasSweepNeedsTheBiasOn()
+{
+    QFETCH(QString, bias);
+    QFETCH(bool, runs);
+    SweepStation w(LinkTestStation::fixture(), {{6, bias}});
+    QVERIFY(w.isReady());
+    w.s.sent();
+    QCOMPARE(w.runLine(2, "0", "300", "100", "mAdc"), runs);
+    if (runs) {
+        QCOMPARE(w.xValues(1), steps(0, 300, 100));
+        return;
+    }
+    QCOMPARE(w.op().texts().size(), 1);
+    QVERIFY2(w.op().texts().at(0).contains(bias), qPrintable(w.op().texts().at(0)));
+    QCOMPARE(w.model.state().MajorLineCount, 0);
+    QVERIFY(!w.s.sent().contains(QStringLiteral("IMP:TRIG")));
 }
 
 QTEST_GUILESS_MAIN(TestSweepModel)

@@ -30,6 +30,8 @@ private slots:
     void navigatorSkipsAtMostOneStep();
     void okChecksTheLimits_data();
     void okChecksTheLimits();
+    void okNeverStoresOverAStepThatIsNotNormal_data();
+    void okNeverStoresOverAStepThatIsNotNormal();
     void okStoresANormalStepWithoutBreakText();
     void showingSelectsEntriesAndKeepsTypedValues();
     void enterWalksTheFieldsAndStopsAtALowHighLimit();
@@ -228,6 +230,41 @@ void TestChangeForm::okChecksTheLimits()
     }
     if (!focus.isEmpty())
         QCOMPARE(m_window->focusWidget()->objectName(), focus);
+}
+
+void TestChangeForm::okNeverStoresOverAStepThatIsNotNormal_data()
+{
+    QTest::addColumn<QString>("modes");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("to");
+    QTest::newRow("first step") << "TNN" << 3 << "BtnFirstStep" << 1;
+    QTest::newRow("last step") << "NNT" << 1 << "BtnLastStep" << 3;
+    QTest::newRow("next onto a second transformer step") << "NTTN" << 1 << "BtnNextStep" << 3;
+    QTest::newRow("back onto a second transformer step") << "NTTN" << 4 << "BtnBackStep" << 2;
+}
+
+void TestChangeForm::okNeverStoresOverAStepThatIsNotNormal()
+{
+    QFETCH(QString, modes);
+    QFETCH(int, from);
+    QFETCH(QString, button);
+    QFETCH(int, to);
+    makeProgram(modes, from);
+    show();
+    click(qPrintable(button));
+    QCOMPARE(program().CurrentStep, to);
+    const QStringList before = stepFields(program(), to);
+    QSignalSpy storedSpy(&m_window->model(), &TChangeFormModel::stepStored);
+    op().clear();
+    click("BtnOk");
+    QVERIFY(storedSpy.isEmpty());
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(stepFields(program(), to), before);
+    QCOMPARE(program().GetField(2, to), TransformerMode);
+    QCOMPARE(op().texts().size(), 1);
+    QVERIFY2(op().texts().at(0).startsWith(messages({QStringLiteral("step %1").arg(to)}).at(0)),
+             qPrintable(op().texts().at(0)));
 }
 
 void TestChangeForm::okStoresANormalStepWithoutBreakText()

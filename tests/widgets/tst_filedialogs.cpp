@@ -28,6 +28,8 @@ private slots:
 
     void saveForcesDefaultExtension_data();
     void saveForcesDefaultExtension();
+    void saveTakesTheExtensionOfTheChosenOrTypedEntry_data();
+    void saveTakesTheExtensionOfTheChosenOrTypedEntry();
     void saveExistingNoStaysOpenThenCancel();
     void saveExistingYesAsksOnceAndAccepts();
     void saveEmptyNameStaysOpen();
@@ -180,6 +182,34 @@ void TestFileDialogs::saveForcesDefaultExtension()
     QVERIFY(m_save->state().Confirmed);
     QCOMPARE(m_save->state().ChosenPath, folder(candidate));
     QVERIFY(m_station->op.asked.isEmpty());
+}
+
+void TestFileDialogs::saveTakesTheExtensionOfTheChosenOrTypedEntry_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("candidate");
+    QTest::newRow("first entry") << 0 << "chart1" << "chart1.ziz";
+    QTest::newRow("entry chosen") << 1 << "chart1" << "chart1.csv";
+    QTest::newRow("entry typed") << 0 << "chart1.csv" << "chart1.csv";
+    QTest::newRow("typed in capitals") << 0 << "chart1.CSV" << "chart1.CSV";
+    QTest::newRow("no entry's extension typed") << 1 << "chart1.txt" << "chart1.csv";
+}
+
+void TestFileDialogs::saveTakesTheExtensionOfTheChosenOrTypedEntry()
+{
+    QFETCH(int, entry);
+    QFETCH(QString, typed);
+    QFETCH(QString, candidate);
+    m_save->setExtensionFromFilter(true);
+    whenModal([&](QWidget *dialog) {
+        if (entry > 0)
+            chooseFilterEntry(dialog, entry);
+        QTest::keyClicks(nameField(dialog), typed);
+        clickButton(dialog, "btnSave");
+    });
+    QCOMPARE(m_save->exec(), int(QDialog::Accepted));
+    QCOMPARE(m_save->state().ChosenPath, folder(candidate));
 }
 
 void TestFileDialogs::saveExistingNoStaysOpenThenCancel()

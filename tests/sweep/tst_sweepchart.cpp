@@ -1,0 +1,125 @@
+#include "config/graphsettings.h"
+#include "language/translations.h"
+#include "sweep/sweepchart.h"
+#include "sweep/sweepmodel.h"
+#include "tests/instrument/drivertestsupport.h"
+#include "tests/support/chartitems.h"
+
+#include <QAbstractAxis>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <limits>
+
+// The sweep chart offscreen: whatever values the window's axes are given, each axis lays
+// out a bounded number of ticks in a bounded time.
+class TestSweepChart : public QObject
+{
+    Q_OBJECT
+private slots:
+    void everyRangeGivesFewTicks_data();
+    void everyRangeGivesFewTicks();
+};
+
+namespace {
+// A chart of nothing but its axes and titles stays below this many items; one with a
+// label per tick of a fine interval over a wide range lays out thousands.
+constexpr qsizetype ItemBound = 400;
+constexpr qint64 TimeBoundMs = 3000;
+
+struct Chart
+{
+    explicit Chart(bool logBottom = false, bool logLeft = false)
+    {
+        CreateTranslationTables();
+        LoadMessageTexts();
+        model.Open(skFrequency);
+        TGraphSettings settings;
+        settings.LogBottomAxis = logBottom ? 1 : 0;
+        settings.LogLeftAxis = logLeft ? 1 : 0;
+        chart.ApplyGraphSettings(settings);
+        QObject::connect(&model, &TSweepModel::axesChanged, &chart, &SweepChart::showAxes);
+        chart.resize(1200, 800);
+        chart.show();
+    }
+    ~Chart() { FreeTranslationTables(); }
+
+    DriverTestStation s;
+    TSweepModel model{s.program, s.driver};
+    SweepChart chart{model};
+};
+} // namespace
+
+void TestSweepChart::everyRangeGivesFewTicks_data()
+{
+    QTest::addColumn<bool>("logBottom");
+    QTest::addColumn<bool>("logLeft");
+    QTest::addColumn<double>("xMin");
+    QTest::addColumn<double>("xMax");
+    QTest::addColumn<double>("yMin");
+    QTest::addColumn<double>("yMax");
+    QTest::addColumn<double>("yMargin");
+    // The left axis shows exactly yMin to yMax.
+    QTest::addColumn<bool>("kept");
+    const double inf = std::numeric_limits<double>::infinity();
+    // The window's first axes run 0 to 10 by 1; a first point of 482 kOhm asks for 0 to
+    // 506 k by its margin / 15.
+    QTest::newRow("large first value") << false << false << 1000. << 2000. << 0. << 506e3
+                                       << 24.1e3 << true;
+    QTest::newRow("1e-12") << false << false << 1e-12 << 2e-12 << 0.9e-12 << 1.1e-12 << 5e-14
+                           << true;
+    QTest::newRow("1e12") << false << false << 1. << 1e12 << -1e12 << 1e12 << 5e10 << true;
+    QTest::newRow("negative, margin 0") << false << false << -5e5 << -4e5 << -3e5 << -2e5 << 0.
+                                        << true;
+    QTest::newRow("all equal") << false << false << 7. << 7. << 7. << 7. << 0. << false;
+    QTest::newRow("one point far from 0") << false << false << 1e12 << 1e12 << 1e12 << 1e12
+                                          << 1e-6 << false;
+    // Two units of the last digit apart: a tenth of the span added to such a value
+    // changes nothing.
+    QTest::newRow("spread below the digits") << false << false << 1. << 2. << 1e15
+                                             << 1e15 + 0.25 << 1e-5 << false;
+    QTest::newRow("infinite") << false << false << 0. << inf << -inf << inf << inf << false;
+    QTest::newRow("log, values at and below 0") << true << true << -10. << 0. << -5. << 0.
+                                                << 1. << false;
+    QTest::newRow("log, 1e-12 to 1e12") << true << true << 1e-12 << 1e12 << 1e-12 << 1e12
+                                        << 1. << true;
+    QTest::newRow("log, 1e-300 to 1e300") << true << true << 1e-300 << 1e300 << 1e-300
+                                          << 1e300 << 1. << true;
+}
+
+void TestSweepChart::everyRangeGivesFewTicks()
+{
+    QFETCH(bool, logBottom);
+    QFETCH(bool, logLeft);
+    QFETCH(double, xMin);
+    QFETCH(double, xMax);
+    QFETCH(double, yMin);
+    QFETCH(double, yMax);
+    QFETCH(double, yMargin);
+    QFETCH(bool, kept);
+    Chart c(logBottom, logLeft);
+    QVERIFY(QTest::qWaitForWindowExposed(&c.chart));
+    TSweepState &s = c.model.state();
+    s.XMin = xMin;
+    s.XMax = xMax;
+    s.YMinMajor = yMin;
+    s.YMaxMajor = yMax;
+    s.YMarginMajor = yMargin;
+    QElapsedTimer timer;
+    timer.start();
+    c.model.RescaleAxes();
+    c.chart.grab(); // drawn as the screen draws it
+    QVERIFY2(timer.elapsed() < TimeBoundMs, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(chartItemCount(c.chart.chart()) < ItemBound,
+             qPrintable(QString::number(chartItemCount(c.chart.chart()))));
+    // The axes show the values where they can be shown.
+    const TAxisRange left = c.chart.leftRange();
+    QVERIFY(left.min < left.max);
+    if (kept) {
+        QCOMPARE(left.min, yMin);
+        QCOMPARE(left.max, yMax);
+    }
+}
+
+QTEST_MAIN(TestSweepChart)
+#include "tst_sweepchart.moc"
