@@ -1,3 +1,4 @@
+#include "base/stationfolder.h"
 #include "tests/reports/datafilemaker.h"
 #include "tests/support/testfiles.h"
 
@@ -53,6 +54,8 @@ void TestReportCommands::initTestCase()
         QSKIP("pdftotext and pdfinfo (poppler-utils, scripts/install-deps.sh) are missing");
     QVERIFY(m_dir.isValid());
     m_station = m_dir.filePath("station");
+    // Made as the station's first start makes it: the print commands only read a station.
+    QCOMPARE(StationFolder::populate(m_station), QString());
 }
 
 TestReportCommands::Result TestReportCommands::ravik(QStringList args)
