@@ -2,3 +2,5 @@ ravik_add_test(tst_gausschart ${CMAKE_CURRENT_LIST_DIR}/tst_gausschart.cpp
                ${CMAKE_SOURCE_DIR}/tests/reports/datafilemaker.h LIBS ravik_core)
 ravik_add_test(tst_gausswindow ${CMAKE_CURRENT_LIST_DIR}/tst_gausswindow.cpp
                ${CMAKE_SOURCE_DIR}/tests/reports/datafilemaker.h LIBS ravik_ui)
+ravik_add_test(tst_capability ${CMAKE_CURRENT_LIST_DIR}/tst_capability.cpp LIBS ravik_core)
+ravik_add_test(tst_controlchart ${CMAKE_CURRENT_LIST_DIR}/tst_controlchart.cpp LIBS ravik_core)
