@@ -60,7 +60,8 @@ double ExpectedPpm(const SpecLimits &limits, double mean, double sigma)
     return 1e6 * share;
 }
 
-Capability ComputeCapability(const ResultSeries &series, const SpecLimits &limits, int subgroupSize)
+Capability
+ComputeCapability(const ResultSeries &series, const SpecLimits &limits, int subgroupSize)
 {
     Capability c;
     c.n = int(series.values.size());

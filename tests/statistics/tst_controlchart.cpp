@@ -28,7 +28,10 @@ QString describe(const std::vector<RunRuleHit> &hits)
 {
     QStringList text;
     for (const RunRuleHit &hit : hits)
-        text << QStringLiteral("rule %1 at %2 from %3").arg(int(hit.rule)).arg(hit.last).arg(hit.first);
+        text << QStringLiteral("rule %1 at %2 from %3")
+                    .arg(int(hit.rule))
+                    .arg(hit.last)
+                    .arg(hit.first);
     return text.join(QStringLiteral(", "));
 }
 
