@@ -22,6 +22,11 @@ void DriftCheck::startRules()
     m_forming = {};
 }
 
+double DriftCheck::pointValue(qsizetype point) const
+{
+    return m_tracker ? m_tracker->value(point) : m_forming[size_t(point)].value;
+}
+
 RunRuleHits DriftCheck::add(std::optional<double> value)
 {
     if (!value || !std::isfinite(*value))

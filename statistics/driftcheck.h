@@ -27,7 +27,7 @@ public:
     {
         return m_tracker ? m_tracker->points() : qsizetype(m_forming.size());
     }
-    double pointValue(qsizetype point) const { return m_tracker->value(point); }
+    double pointValue(qsizetype point) const;
 
 private:
     void startRules();
