@@ -45,7 +45,7 @@ QByteArray withExponentDigits(const QByteArray &text, int digits)
 }
 } // namespace
 
-SimAnalyser::SimAnalyser(const SimFixture *fixture, SimFaults *faults, const SimNoise &noise)
+SimAnalyser::SimAnalyser(SimFixture *fixture, SimFaults *faults, const SimNoise &noise)
     : m_fixture(fixture)
     , m_faults(faults)
     , m_noise(noise)
@@ -329,11 +329,12 @@ void SimAnalyser::trigger(qint64 now, bool transformer)
     if (transformer) {
         const int ms = SimMeasurementTimeMs(m_tran.speed, m_tran.frequency);
         answer(SimMeasureTransformer(m_tran, *m_fixture, m_noise), now + ms);
-        return;
+    } else {
+        const int ms = m_imp.rdc ? SimResistanceTimeMs(m_imp.speed)
+                                 : SimMeasurementTimeMs(m_imp.speed, m_imp.frequency);
+        answer(SimMeasureImpedance(m_imp, *m_fixture, m_noise), now + ms);
     }
-    const int ms = m_imp.rdc ? SimResistanceTimeMs(m_imp.speed)
-                             : SimMeasurementTimeMs(m_imp.speed, m_imp.frequency);
-    answer(SimMeasureImpedance(m_imp, *m_fixture, m_noise), now + ms);
+    m_fixture->measured(m_fixture->terminalChannel(1), m_fixture->terminalChannel(2));
 }
 
 int SimAnalyser::statusByte(qint64 now) const

@@ -28,7 +28,7 @@ public:
         int splitGapMs = 0; // > 0: reaches the computer in two parts
     };
 
-    SimAnalyser(const SimFixture *fixture, SimFaults *faults, const SimNoise &noise);
+    SimAnalyser(SimFixture *fixture, SimFaults *faults, const SimNoise &noise);
 
     int address() const { return m_address; }
     void setAddress(int address) { m_address = address; }
@@ -73,7 +73,7 @@ private:
     static bool frequency(const QByteArray &argument, double *value);
     static bool level(const QByteArray &argument, double *value, bool *isCurrent);
 
-    const SimFixture *m_fixture;
+    SimFixture *m_fixture;
     SimFaults *m_faults;
     SimNoise m_noise;
     QList<SimFault> m_struck; // faults striking the message being handled

@@ -1,5 +1,6 @@
 #include "sim/simcomponent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -92,6 +93,13 @@ bool SimComponent::dcResistance(double *ohms) const
         return false;
     }
     return false;
+}
+
+void SimComponent::advanceDrift()
+{
+    inductance = std::max(0.0, inductance + drift.inductance);
+    resistance = std::max(0.0, resistance + drift.resistance);
+    capacitance = std::max(0.0, capacitance + drift.capacitance);
 }
 
 double SimComponent::voltageRatio(double frequency) const

@@ -25,6 +25,16 @@ struct SimComponent
     double secondaryTurns = 1;
     double secondaryResistance = 0;
 
+    // How much the values change with every measurement of the part: a process that drifts
+    // (wire tension, core lot, temperature). Amounts may be negative; a value stops at 0.
+    struct Drift
+    {
+        double inductance = 0;
+        double resistance = 0;
+        double capacitance = 0;
+    };
+    Drift drift;
+
     // The inductance the core still has with `current` amperes through the winding.
     double effectiveInductance(double current) const;
     // Impedance between a and b (a transformer's primary with open secondary); `current`
@@ -36,6 +46,8 @@ struct SimComponent
     bool dcResistance(double *ohms) const;
     // Open-circuit voltage of the secondary over that of the primary.
     double voltageRatio(double frequency) const;
+    // The part was measured: its drifting values take their next step.
+    void advanceDrift();
 };
 
 const char *SimComponentKindName(SimComponent::Kind kind);

@@ -90,6 +90,41 @@ private:
     QString m_error;
 };
 
+// The amounts a part's values change by with every measurement of it.
+void readDrift(Reader &r, const QJsonObject &o, const QString &where, SimComponent *part)
+{
+    const QJsonValue value = o.value(QStringLiteral("drift"));
+    if (value.isUndefined())
+        return;
+    if (!value.isObject()) {
+        r.fail(where, QStringLiteral("has \"drift\" that is not an object of amounts"));
+        return;
+    }
+    using Drift = SimComponent::Drift;
+    static const QHash<QString, double Drift::*> amounts{
+        {QStringLiteral("inductance"), &Drift::inductance},
+        {QStringLiteral("resistance"), &Drift::resistance},
+        {QStringLiteral("capacitance"), &Drift::capacitance},
+    };
+    const QJsonObject drift = value.toObject();
+    for (auto it = drift.begin(); it != drift.end(); ++it) {
+        if (!amounts.contains(it.key())) {
+            r.fail(where,
+                   QStringLiteral("has \"drift\" of the unknown value \"%1\" (inductance, "
+                                  "resistance or capacitance)")
+                       .arg(it.key()));
+            return;
+        }
+        const double amount = it.value().toDouble(std::nan(""));
+        if (!it.value().isDouble() || !std::isfinite(amount)) {
+            r.fail(where,
+                   QStringLiteral("has \"drift\" of \"%1\" that is not a number").arg(it.key()));
+            return;
+        }
+        part->drift.*amounts.value(it.key()) = amount;
+    }
+}
+
 void readComponent(Reader &r, const QJsonObject &o, int index, SimFixture *fixture)
 {
     SimComponent part;
@@ -139,6 +174,7 @@ void readComponent(Reader &r, const QJsonObject &o, int index, SimFixture *fixtu
     part.primaryTurns = r.number(o, QStringLiteral("primaryTurns"), where, 1, true);
     part.secondaryTurns = r.number(o, QStringLiteral("secondaryTurns"), where, 1, true);
     part.secondaryResistance = r.number(o, QStringLiteral("secondaryResistance"), where, 0, false);
+    readDrift(r, o, where, &part);
     fixture->addComponent(part);
 }
 

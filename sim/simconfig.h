@@ -19,6 +19,8 @@
 //       { "type": "transformer", "primary": [7, 8], "secondary": [9, 10],
 //         "inductance": 0.01, "resistance": 1.5, "primaryTurns": 100,
 //         "secondaryTurns": 10, "secondaryResistance": 0.1 },
+//       { "type": "inductor", "name": "L2", "channels": [15, 16], "inductance": 1e-3,
+//         "resistance": 1, "drift": { "inductance": 2e-7, "resistance": -1e-4 } },
 //       { "type": "short", "channels": [11, 12] },
 //       { "type": "open", "channels": [13, 14] }
 //     ],
@@ -31,6 +33,11 @@
 // "exponentDigits" 2 makes the analyser write every exponent with two digits ("E-03"), as
 // some firmware does. "terminals" are the channels that terminals 1 to 4 reach when no
 // scanner switches them.
+// "drift" makes a part's values change with every measurement of it (a trigger with the
+// measuring terminals on its channels, or on a transformer's primary or secondary), by the
+// given amount of "inductance", "resistance" or "capacitance" in henry, ohm or farad; the
+// first measurement sees the values as given, and a value never falls below 0. A program
+// that measures the part once per piece thus makes it drift per piece.
 // Fault kinds: "noAnswer", "garbage" (with "text"), "split" (with "gapMs"), "slow" (with
 // "delayMs"), "deviceGone". Every key may be left out; then the defaults above apply.
 struct SimConfig

@@ -98,6 +98,15 @@ bool SimFixture::dcResistance(int x, int y, double *ohms) const
     return true;
 }
 
+void SimFixture::measured(int x, int y)
+{
+    for (SimComponent &part : m_components) {
+        if (samePair(part.a, part.b, x, y)
+            || (part.kind == SimComponent::Transformer && samePair(part.c, part.d, x, y)))
+            part.advanceDrift();
+    }
+}
+
 bool SimFixture::voltageRatio(
     int p1, int p2, int s1, int s2, double frequency, double *ratio) const
 {

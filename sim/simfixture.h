@@ -42,6 +42,9 @@ public:
     // Secondary over primary voltage of a transformer driven on (p1, p2) and read on
     // (s1, s2); 0 when nothing couples them, false when the primary is open.
     bool voltageRatio(int p1, int p2, int s1, int s2, double frequency, double *ratio) const;
+    // A measurement between two channels (the primary's, for a turns ratio) was taken: the
+    // parts wired there take their drift step, after the measurement.
+    void measured(int x, int y);
 
 private:
     std::array<int, terminalCount> m_terminals{1, 2, 0, 0};

@@ -76,6 +76,18 @@ void TestSimConfig::badFilesNameTheFileAndTheProblem_data()
     QTest::newRow("unknown fault")
         << QByteArray(R"({"faults": [{"command": "IMP:TRIG", "kind": "fire"}]})")
         << "fault 1 has the unknown kind \"fire\"";
+    QTest::newRow("drift of an unknown value")
+        << QByteArray(R"({"components": [{"type": "resistor", "name": "R2", "channels": [1, 2],
+                         "resistance": 5, "drift": {"temperature": 1}}]})")
+        << "component 1 (\"R2\") has \"drift\" of the unknown value \"temperature\"";
+    QTest::newRow("drift by a text") << QByteArray(
+        R"({"components": [{"type": "resistor", "channels": [1, 2], "resistance": 5,
+                            "drift": {"resistance": "1m"}}]})")
+                                     << "has \"drift\" of \"resistance\" that is not a number";
+    QTest::newRow("drift not an object") << QByteArray(
+        R"({"components": [{"type": "resistor", "channels": [1, 2], "resistance": 5,
+                            "drift": 0.1}]})")
+                                         << "has \"drift\" that is not an object of amounts";
     QTest::newRow("fault without target") << QByteArray(R"({"faults": [{"kind": "slow"}]})")
                                           << "fault 1 needs either \"command\" or \"trigger\"";
 }

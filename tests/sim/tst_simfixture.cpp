@@ -19,6 +19,9 @@ private slots:
     void partsMeasureTheirValues();
     void parallelEquivalentFollowsFromSeries();
     void terminalsFollowTheScannerSeam();
+    void driftingPartsChangeWithEachMeasurement_data();
+    void driftingPartsChangeWithEachMeasurement();
+    void partDriftsOnlyWhenItIsMeasured();
 };
 
 namespace {
@@ -52,6 +55,38 @@ QPair<double, double> measure(const QByteArrayList &settings,
     if (comma < 0)
         return {answer.toDouble(), 0};
     return {answer.left(comma).toDouble(), answer.mid(comma + 1).toDouble()};
+}
+
+const QByteArray driftingFixture = R"({ "noise": { "scale": 0 }, "components": [
+      { "type": "inductor", "channels": [1, 2], "inductance": 0.001, "resistance": 2,
+        "drift": { "inductance": 1e-6, "resistance": -0.01 } },
+      { "type": "capacitor", "channels": [3, 4], "capacitance": 1e-7,
+        "drift": { "capacitance": -1e-9 } },
+      { "type": "resistor", "channels": [5, 6], "resistance": 1000,
+        "drift": { "resistance": 0.5 } },
+      { "type": "inductor", "channels": [7, 8], "inductance": 1e-3,
+        "drift": { "inductance": -6e-4 } },
+      { "type": "resistor", "channels": [9, 10], "resistance": 100 } ] })";
+
+// The first number of `count` measurements in a row on one station of `json`.
+QList<double> readings(const QByteArray &json,
+                       const QByteArrayList &settings,
+                       const QList<int> &terminals,
+                       int count)
+{
+    auto station = makeStation(json);
+    if (!station)
+        return {};
+    setUpController(*station);
+    sendLines(*station, settings, 0);
+    QList<double> numbers;
+    for (int i = 0; i < count; ++i) {
+        for (int t = 0; t < terminals.size(); ++t)
+            station->fixture().setTerminalChannel(t + 1, terminals[t]);
+        const qint64 now = 10 + 2000 * i;
+        numbers << ask(*station, "IMP:TRIG", now, now + 1900).split(',').value(0).toDouble();
+    }
+    return numbers;
 }
 
 double inductance(const QByteArray &frequency, const QByteArray &bias = "0")
@@ -226,6 +261,61 @@ void TestSimFixture::terminalsFollowTheScannerSeam()
     station->fixture().setTerminalChannel(1, 3);
     station->fixture().setTerminalChannel(2, 4);
     QVERIFY(ask(*station, "IMP:TRIG", 2000, 3000).startsWith("100.000E-9, "));
+}
+
+void TestSimFixture::driftingPartsChangeWithEachMeasurement_data()
+{
+    QTest::addColumn<QByteArrayList>("settings");
+    QTest::addColumn<QList<int>>("terminals");
+    QTest::addColumn<QList<double>>("expected");
+    QTest::newRow("inductance up") << QByteArrayList{"IMP:FUNC:R"} << QList<int>{1, 2, 0, 0}
+                                   << QList<double>{1e-3, 1.001e-3, 1.002e-3, 1.003e-3};
+    QTest::newRow("winding resistance down")
+        << QByteArrayList{"IMP:TEST:RDC"} << QList<int>{1, 2, 0, 0}
+        << QList<double>{2, 1.99, 1.98, 1.97};
+    QTest::newRow("capacitance down") << QByteArrayList{"IMP:FUNC:C"} << QList<int>{3, 4, 0, 0}
+                                      << QList<double>{100e-9, 99e-9, 98e-9, 97e-9};
+    QTest::newRow("resistance up") << QByteArrayList{"IMP:TEST:RDC"} << QList<int>{5, 6, 0, 0}
+                                   << QList<double>{1000, 1000.5, 1001, 1001.5};
+    QTest::newRow("a value stops at 0") << QByteArrayList{"IMP:FUNC:R"} << QList<int>{7, 8, 0, 0}
+                                        << QList<double>{1e-3, 4e-4, 0, 0};
+    QTest::newRow("no drift") << QByteArrayList{"IMP:TEST:RDC"} << QList<int>{9, 10, 0, 0}
+                              << QList<double>{100, 100, 100, 100};
+}
+
+void TestSimFixture::driftingPartsChangeWithEachMeasurement()
+{
+    QFETCH(QByteArrayList, settings);
+    QFETCH(QList<int>, terminals);
+    QFETCH(QList<double>, expected);
+    const QList<double> measured = readings(driftingFixture, settings, terminals, 4);
+    QCOMPARE(measured.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        QVERIFY2(qAbs(measured[i] - expected[i]) <= 1e-5 * qAbs(expected[i]),
+                 qPrintable(QStringLiteral("measurement %1: %2").arg(i + 1).arg(measured[i])));
+    }
+    // The same fixture gives the same readings on every run.
+    QCOMPARE(readings(driftingFixture, settings, terminals, 4), measured);
+}
+
+void TestSimFixture::partDriftsOnlyWhenItIsMeasured()
+{
+    auto station = makeStation(driftingFixture);
+    QVERIFY(station);
+    setUpController(*station);
+    sendLines(*station, {"IMP:TEST:RDC"}, 0);
+    const auto measureOn = [&](int a, int b, qint64 now) {
+        station->fixture().setTerminalChannel(1, a);
+        station->fixture().setTerminalChannel(2, b);
+        return ask(*station, "IMP:TRIG", now, now + 1900).toDouble();
+    };
+    QCOMPARE(measureOn(5, 6, 10), 1000.0);
+    // Other parts measured in between leave it where it was; its own channels reversed
+    // measure it too.
+    QCOMPARE(measureOn(9, 10, 2000), 100.0);
+    QCOMPARE(measureOn(1, 2, 4000), 2.0);
+    QCOMPARE(measureOn(6, 5, 6000), 1000.5);
+    QCOMPARE(measureOn(5, 6, 8000), 1001.0);
 }
 
 QTEST_GUILESS_MAIN(TestSimFixture)

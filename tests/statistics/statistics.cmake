@@ -4,3 +4,5 @@ ravik_add_test(tst_gausswindow ${CMAKE_CURRENT_LIST_DIR}/tst_gausswindow.cpp
                ${CMAKE_SOURCE_DIR}/tests/reports/datafilemaker.h LIBS ravik_ui)
 ravik_add_test(tst_gaussaxes ${CMAKE_CURRENT_LIST_DIR}/tst_gaussaxes.cpp
                ${CMAKE_SOURCE_DIR}/tests/support/chartitems.h LIBS ravik_ui)
+ravik_add_test(tst_capability ${CMAKE_CURRENT_LIST_DIR}/tst_capability.cpp LIBS ravik_core)
+ravik_add_test(tst_controlchart ${CMAKE_CURRENT_LIST_DIR}/tst_controlchart.cpp LIBS ravik_core)

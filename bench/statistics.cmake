@@ -1,0 +1,5 @@
+find_package(benchmark QUIET)
+if(benchmark_FOUND)
+    add_executable(bench_driftcheck ${CMAKE_CURRENT_LIST_DIR}/bench_driftcheck.cpp)
+    target_link_libraries(bench_driftcheck PRIVATE ravik_core benchmark::benchmark)
+endif()
