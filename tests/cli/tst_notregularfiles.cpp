@@ -1,3 +1,5 @@
+#include "base/stationfolder.h"
+
 #include <QDir>
 #include <QLocalServer>
 #include <QProcess>
@@ -30,6 +32,8 @@ void TestNotRegularFiles::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_station = m_dir.filePath(QStringLiteral("station"));
+    // Made as the station's first start makes it: the commands that only read never make one.
+    QCOMPARE(StationFolder::populate(m_station), QString());
     m_fifo = m_dir.filePath(QStringLiteral("pipe.csv"));
     QCOMPARE(::mkfifo(QFile::encodeName(m_fifo).constData(), 0600), 0);
     m_socket = m_dir.filePath(QStringLiteral("socket.csv"));
