@@ -104,6 +104,9 @@ private:
     // Runs the command with its report going to `out`.
     int run(QStringList args, QIODevice *out);
 
+    // A station on its own simulator fixture, `program` as its Ziz/Coil.ziz.
+    bool useFixture(const QByteArray &fixture, const QByteArray &program);
+
     std::optional<LinkTestStation> m_t;
     QString m_out;
 };
@@ -116,6 +119,15 @@ void TestHeadlessRun::init()
     LinkLog::instance().close();
     QVERIFY(writeFile(m_t->station.path(QStringLiteral("Ziz/Coil.ziz")), testFile()));
     m_out.clear();
+}
+
+bool TestHeadlessRun::useFixture(const QByteArray &fixture, const QByteArray &program)
+{
+    m_t.reset();
+    m_t.emplace(fixture);
+    // The traffic log of the harness is not this command's.
+    LinkLog::instance().close();
+    return m_t->isReady() && writeFile(m_t->station.path(QStringLiteral("Ziz/Coil.ziz")), program);
 }
 
 void TestHeadlessRun::cleanup()
@@ -368,19 +380,15 @@ void TestHeadlessRun::storedValuesAreTheMeasuredValuesInTheLimitUnit()
 {
     // An analyser that writes two-digit exponents; step 1 on an inductor of 1.2345 mH,
     // step 2 on channels where nothing is connected: over range.
-    m_t.reset();
-    m_t.emplace(QByteArray(R"({ "analyser": { "exponentDigits": 2 }, "noise": { "scale": 0 },
+    QVERIFY(useFixture(R"({ "analyser": { "exponentDigits": 2 }, "noise": { "scale": 0 },
         "terminals": [1, 2, 0, 0],
         "components": [ { "type": "inductor", "channels": [1, 2], "inductance": 0.0012345,
-                          "resistance": 2 } ] })"));
-    QVERIFY(m_t->isReady());
-    LinkLog::instance().close();
-    QVERIFY(writeFile(m_t->station.path(QStringLiteral("Ziz/Coil.ziz")),
-                      "Last saved Jan 15, 2024;10:30:00 AM;Coil.ziz;;;\r\n"
-                      "S1;Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;1.2;1.3;mH;OFF;0;0;Ohm;Series;"
-                      "Medium;1;0;2;0;Inductance;;0 Sec.;;\r\n"
-                      "S2;Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;0;0;mH;OFF;0;0;Ohm;Series;"
-                      "Medium;3;0;4;0;Open;;0 Sec.;;\r\n"));
+                          "resistance": 2 } ] })",
+                       "Last saved Jan 15, 2024;10:30:00 AM;Coil.ziz;;;\r\n"
+                       "S1;Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;1.2;1.3;mH;OFF;0;0;Ohm;Series;"
+                       "Medium;1;0;2;0;Inductance;;0 Sec.;;\r\n"
+                       "S2;Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;0;0;mH;OFF;0;0;Ohm;Series;"
+                       "Medium;3;0;4;0;Open;;0 Sec.;;\r\n"));
     const QString data = m_t->station.path(QStringLiteral("lot.csv"));
 
     QCOMPARE(run({"Coil.ziz", "--data", data}), 1);
@@ -394,19 +402,15 @@ void TestHeadlessRun::storedValuesKeepTheAnalysersDigits()
 {
     // A 0.999922 mH coil that just passes a 0.99995 mH limit and a 12.3456 uH coil, both
     // against limits in mH: the data file and the results store keep all six digits.
-    m_t.reset();
-    m_t.emplace(QByteArray(R"({ "noise": { "scale": 0 }, "terminals": [1, 2, 3, 4],
+    QVERIFY(useFixture(R"({ "noise": { "scale": 0 }, "terminals": [1, 2, 3, 4],
         "components": [
             { "type": "inductor", "channels": [1, 2], "inductance": 0.000999922 },
-            { "type": "inductor", "channels": [3, 4], "inductance": 0.0000123456 } ] })"));
-    QVERIFY(m_t->isReady());
-    LinkLog::instance().close();
-    QVERIFY(writeFile(m_t->station.path(QStringLiteral("Ziz/Coil.ziz")),
-                      "Last saved Jan 15, 2024;10:30:00 AM;Coil.ziz;;;\r\n"
-                      "S1;Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;0.999;0.99995;mH;OFF;0;0;Ohm;"
-                      "Series;Medium;1;0;2;0;Coil 1 mH;;0 Sec.;;\r\n"
-                      "S2;Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;0.012;0.013;mH;OFF;0;0;Ohm;"
-                      "Series;Medium;3;0;4;0;Coil 12 uH;;0 Sec.;;\r\n"));
+            { "type": "inductor", "channels": [3, 4], "inductance": 0.0000123456 } ] })",
+                       "Last saved Jan 15, 2024;10:30:00 AM;Coil.ziz;;;\r\n"
+                       "S1;Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;0.999;0.99995;mH;OFF;0;0;Ohm;"
+                       "Series;Medium;1;0;2;0;Coil 1 mH;;0 Sec.;;\r\n"
+                       "S2;Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;0.012;0.013;mH;OFF;0;0;Ohm;"
+                       "Series;Medium;3;0;4;0;Coil 12 uH;;0 Sec.;;\r\n"));
     const QString data = m_t->station.path(QStringLiteral("lot.csv"));
 
     QCOMPARE(run({"Coil.ziz", "--data", data}), 0);
