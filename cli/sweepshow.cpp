@@ -5,9 +5,11 @@
 #include "cli/headlesssweep.h"
 
 #include "config/graphsettings.h"
+#include "config/systemsettings.h"
 #include "instrument/driver7180.h"
 #include "link/controllerlink.h"
 #include "sweep/sweepfile.h"
+#include "sweep/sweepfilereader.h"
 #include "sweep/sweepmodel.h"
 #include "testprogram/testprogram.h"
 
@@ -133,11 +135,15 @@ int RunSweepShow(const QStringList &args, QTextStream &out)
     TSweepModel model(program, driver);
     model.Open(skFrequency);
     const QString path = QFileInfo(options.file).absoluteFilePath();
-    // The loader tells its own failure; the details name the file and the line.
-    const TSweepFileData data = model.LoadSweepFileFrom(path);
-    print(model, out);
-    if (!data.failure.isEmpty())
+    // A refused file gets one line naming the file, the line and what is wrong, and nothing
+    // of it is printed: the window's loader would print its half and warn as well.
+    const bool chinese = SystemSettings().CharacterSet == QLatin1String("CN");
+    if (const TSweepFileData checked = ReadSweepFileFrom(path, chinese);
+        !checked.failure.isEmpty())
+        return HeadlessError(QStringLiteral("%1: %2").arg(path, checked.detail));
+    if (const TSweepFileData data = model.LoadSweepFileFrom(path); !data.failure.isEmpty())
         return HeadlessError(QStringLiteral("%1: %2").arg(path, data.detail));
+    print(model, out);
     if (!options.chart.isEmpty()) {
         if (const QString chartProblem
             = SaveSweepChart(model, QFileInfo(options.chart).absoluteFilePath());

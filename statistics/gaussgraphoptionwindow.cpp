@@ -128,6 +128,7 @@ void TGaussGraphOptionForm::BtnStepxClick()
 void TGaussGraphOptionForm::showEvent(QShowEvent *event)
 {
     ApplyControlTexts(this, QStringLiteral("GaussGraphOption"));
+    StationStyle::fitButtonCaptions(this);
     StationStyle::centreOnMainWindow(this);
     m_model.show();
     QDialog::showEvent(event);

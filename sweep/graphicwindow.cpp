@@ -98,6 +98,7 @@ void GraphicWindow::showEvent(QShowEvent *event)
 {
     ApplyControlTexts(this, QStringLiteral("Graphic"));
     showTexts();
+    StationStyle::fitButtonCaptions(this);
     QDialog::showEvent(event);
 }
 

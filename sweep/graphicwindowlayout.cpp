@@ -101,7 +101,9 @@ QWidget *GraphicWindow::buildPages()
 QWidget *GraphicWindow::buildLeftColumn()
 {
     auto *column = new QWidget(this);
-    column->setFixedWidth(280);
+    // At least the window's usual width; wider when a caption needs it.
+    column->setMinimumWidth(280);
+    column->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(buildPages());

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -23,6 +24,19 @@ QLineEdit *textEdit(const char *name, QWidget *parent)
     // The edits show the chart's titles, never a translated text.
     edit->setProperty("controlKind", QString());
     return edit;
+}
+
+// The room a title needs in `edit`: its text, the cursor, the frame and the edit's margins.
+void fitTitle(QLineEdit *edit)
+{
+    constexpr int textMargin = 2; // QLineEdit's fixed gap on each side of its text
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    const QMargins text = edit->textMargins();
+    const QMargins contents = edit->contentsMargins();
+    const int needed = edit->fontMetrics().horizontalAdvance(edit->text()) + 2 * frame
+                       + 2 * textMargin + text.left() + text.right() + contents.left()
+                       + contents.right() + edit->fontMetrics().averageCharWidth();
+    edit->setMinimumWidth(qMax(needed, edit->sizeHint().width()));
 }
 
 QLabel *label(const QString &text, const QString &name, QWidget *parent)
@@ -187,6 +201,8 @@ void GraphSetupWindow::prepare(const QString &header,
     m_top->setText(top);
     m_left->setText(left);
     m_bottom->setText(bottom);
+    for (QLineEdit *edit : {m_top, m_left, m_bottom})
+        fitTitle(edit);
     takeTexts();
     showSettings();
 }

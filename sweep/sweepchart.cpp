@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QChart>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QLegend>
 #include <QLineSeries>
@@ -39,6 +40,7 @@ SweepChart::SweepChart(TSweepModel &model, QWidget *parent)
 {
     setObjectName(QStringLiteral("Graph"));
     setChart(m_chart);
+    setMinimumSize(MinimumChartSize);
     // Plain lines as the chart library draws them: antialiased strokes of ten lines of
     // 999 points cost more than the whole measurement of a point.
     setRenderHint(QPainter::Antialiasing, false);
@@ -173,6 +175,7 @@ void SweepChart::ApplyChartLook(const TGraphSettings &settings)
     legend->setBackgroundVisible(true);
     legend->setLabelColor(Qt::black);
     legend->setFont(sized(legend->font(), 10));
+    showSeries(); // the legend's titles are cut to the room in its font
     setColors({text,
                text,
                Qt::white,
@@ -273,9 +276,12 @@ void SweepChart::flush()
 
 void SweepChart::showSeries()
 {
+    const QFontMetrics metrics(m_chart->legend()->font());
+    const int legendRoom = metrics.averageCharWidth() * LegendTextChars;
     for (int number = 1; number <= TSweepModel::SeriesCount; ++number) {
         QLineSeries *line = series(number);
-        line->setName(m_model.seriesTitle(number));
+        line->setName(metrics.elidedText(m_model.seriesTitle(number), Qt::ElideRight,
+                                         legendRoom));
         // An inactive series leaves the chart: it is neither drawn nor laid out again when
         // the axes move, and the legend lists only the lines shown.
         const bool active = m_model.seriesActive(number);

@@ -60,6 +60,12 @@ public:
     // or ".svg". Empty on success, otherwise what went wrong, naming the file.
     QString savePicture(const QString &path);
 
+    // A legend entry shows at most this many average characters of its line's title, so a
+    // long description leaves the room to the plot; the grid keeps the whole description.
+    static constexpr int LegendTextChars = 12;
+    // Below this the bottom labels no longer fit between their ticks.
+    static constexpr QSize MinimumChartSize{640, 400};
+
     // Follows the model.
     void showTitles();
     void showAxes();

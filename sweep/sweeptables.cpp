@@ -1,8 +1,36 @@
 #include "sweep/sweeptables.h"
 
+#include "instrument/engineeringvalues.h"
+
 #include <QStandardItemModel>
 
 namespace {
+QString unitOf(const QString &display)
+{
+    const qsizetype blank = display.lastIndexOf(QLatin1Char(' '));
+    return blank < 0 ? QString() : display.mid(blank + 1);
+}
+
+// The unit without its prefix: "mH" and "uH" are both "H".
+QString baseUnit(const QString &unit)
+{
+    return unit.size() > 1 && LimitUnitExponent(unit) != 0 ? unit.mid(1) : unit;
+}
+
+// `display` ("998.2 uH") in `unit` ("0.9982 mH") when both name the same quantity; an
+// over-range value or a text of another quantity stays as it is.
+QString displayIn(const QString &display, const QString &unit)
+{
+    const QString own = unitOf(display);
+    const QString mantissa = display.left(display.size() - own.size()).trimmed();
+    if (own.isEmpty() || own == unit || baseUnit(own) != baseUnit(unit)
+        || mantissa == OverrangeText || !IsNumberText(mantissa))
+        return display;
+    const int shift = LimitUnitExponent(own) - LimitUnitExponent(unit);
+    return DisplayText(ShortestFloatText(ReadNumberText(mantissa, shift).value), unit);
+}
+
+
 QStandardItem *cell(const QVariant &value)
 {
     auto *item = new QStandardItem;
@@ -69,6 +97,12 @@ void TSweepTables::AppendPointRow(int line, bool minor, double x, double value,
                                   const QString &xText, const QString &display)
 {
     numeric(line, minor)->appendRow({cell(x), cell(value)});
-    const int row = text(line, minor)->rowCount() + 1;
-    text(line, minor)->appendRow({cell(row), cell(xText), cell(display)});
+    QStandardItemModel *rows = text(line, minor);
+    const int row = rows->rowCount() + 1;
+    // One line reads in one unit, its first point's, although the analyser changes its
+    // unit as the value crosses a decade.
+    const QString shown
+        = row == 1 ? display
+                   : displayIn(display, unitOf(rows->item(0, TextResult)->text()));
+    rows->appendRow({cell(row), cell(xText), cell(shown)});
 }

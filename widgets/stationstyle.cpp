@@ -80,6 +80,14 @@ void setButtonRole(QAbstractButton *button, ButtonRole role)
     button->style()->polish(button);
 }
 
+void fitButtonCaptions(QWidget *window)
+{
+    for (QPushButton *button : window->findChildren<QPushButton *>()) {
+        button->setMinimumWidth(0);
+        button->setMinimumWidth(button->sizeHint().width());
+    }
+}
+
 void centreOn(QWidget *window, const QWidget *anchor)
 {
     QRect area;

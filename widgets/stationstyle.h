@@ -36,6 +36,11 @@ void applyWindowLook(QWidget *window);
 // "Yes", "Open", "Save" are affirmative; "No" and the file dialogs' "Cancel" negative.
 void setButtonRole(QAbstractButton *button, ButtonRole role);
 
+// Gives every push button in `window` at least the width its caption needs. The station's
+// minimum button width replaces a button's own minimum, so a layout short of room would
+// squeeze a long caption; call after the window's texts are set.
+void fitButtonCaptions(QWidget *window);
+
 // Places `window` in the middle of `anchor`, or of the screen when `anchor` is null.
 void centreOn(QWidget *window, const QWidget *anchor);
 // Centres `window` on its parent, or else on the window the operator is working in.

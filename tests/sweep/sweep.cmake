@@ -20,3 +20,5 @@ target_compile_definitions(tst_sweepshow PRIVATE RAVIK_SOURCE_DIR="${CMAKE_SOURC
 ravik_add_test(tst_sweepchart ${CMAKE_CURRENT_LIST_DIR}/tst_sweepchart.cpp
                ${sweep_test_support} ${CMAKE_SOURCE_DIR}/tests/support/chartitems.h
                LIBS ravik_ui)
+ravik_add_test(tst_captionroom ${CMAKE_CURRENT_LIST_DIR}/tst_captionroom.cpp
+               ${sweep_test_support} LIBS ravik_ui)

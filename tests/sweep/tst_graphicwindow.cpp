@@ -12,6 +12,8 @@
 #include "widgets/stationstyle.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QChart>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -40,6 +42,7 @@ private slots:
     void resetAsksOnlyWhenOffered_data();
     void resetAsksOnlyWhenOffered();
     void defaultSeriesTitlesAfterReset();
+    void longDescriptionLeavesThePlotItsRoom();
     void negativeFirstValueKeepsTheMaximumAtZero();
     void zoomAndResetZoom();
     void clickOnAPointShowsItsValues();
@@ -308,6 +311,28 @@ void TestGraphicWindow::defaultSeriesTitlesAfterReset()
     QCOMPARE(w.window.chart()->series(10)->name(), graphic(71));
     QCOMPARE(w.window.chart()->series(1)->name(), graphic(53));
     QCOMPARE(w.window.chart()->series(11)->name(), graphic(53));
+}
+
+void TestGraphicWindow::longDescriptionLeavesThePlotItsRoom()
+{
+    Window w;
+    QVERIFY(w.s.isReady());
+    const QString description = QStringLiteral(
+        " Coil seven of the second batch after the varnish bath measured at room temperature ");
+    w.model().askDescription = [&](int) -> std::optional<QString> { return description; };
+    w.runLine();
+    // At the smallest size the window allows.
+    w.window.resize(w.window.minimumSizeHint());
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+    const QChart *chart = w.window.chart()->chart();
+    QVERIFY2(chart->plotArea().width() >= 0.6 * chart->size().width(),
+             qPrintable(QStringLiteral("plot %1 of %2 pixels")
+                            .arg(chart->plotArea().width())
+                            .arg(chart->size().width())));
+    // The legend cuts the title, the line keeps its whole description.
+    QVERIFY(w.window.chart()->series(1)->name().size() < description.size());
+    QCOMPARE(w.model().seriesTitle(1), description);
 }
 
 void TestGraphicWindow::negativeFirstValueKeepsTheMaximumAtZero()

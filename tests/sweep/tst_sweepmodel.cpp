@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTest>
 
 // The sweep without its window, on the simulated analyser in virtual time: which points a
@@ -14,6 +15,8 @@ class TestSweepModel : public QObject
 private slots:
     void recordedPoints_data();
     void recordedPoints();
+    void oneLineReadsInOneUnit_data();
+    void oneLineReadsInOneUnit();
     void firstPointIsMeasuredThreeTimes();
     void tenthLineRunsEleventhIsRefused();
     void stepOfZeroStartsNothing();
@@ -79,6 +82,41 @@ QList<double> steps(double from, double to, double step)
     return values;
 }
 } // namespace
+
+void TestSweepModel::oneLineReadsInOneUnit_data()
+{
+    QTest::addColumn<QStringList>("displays");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("falls below a milli")
+        << QStringList{"1.0012 mH", "998.2 uH", "12.5 uH"}
+        << QStringList{"1.0012 mH", "0.9982 mH", "0.0125 mH"};
+    QTest::newRow("rises past a micro") << QStringList{"998.2 uH", "1.0012 mH"}
+                                        << QStringList{"998.2 uH", "1001.2 uH"};
+    QTest::newRow("ohms") << QStringList{"1.5 KOhm", "950 Ohm"}
+                          << QStringList{"1.5 KOhm", "0.95 KOhm"};
+    QTest::newRow("over range stays") << QStringList{"1.0 mH", "99999999 uH"}
+                                      << QStringList{"1.0 mH", "99999999 uH"};
+    QTest::newRow("no unit") << QStringList{"0.0123", "0.456"} << QStringList{"0.0123", "0.456"};
+}
+
+void TestSweepModel::oneLineReadsInOneUnit()
+{
+    QFETCH(QStringList, displays);
+    QFETCH(QStringList, shown);
+    TSweepTables tables;
+    for (bool minor : {false, true})
+        for (const QString &display : displays)
+            tables.AppendPointRow(2, minor, 1, 1, QStringLiteral("1 KHz"), display);
+    // Another line keeps the unit of its own first point.
+    tables.AppendPointRow(3, false, 1, 1, QStringLiteral("1 KHz"), displays.last());
+    for (bool minor : {false, true}) {
+        QStringList texts;
+        for (int row = 0; row < tables.text(2, minor)->rowCount(); ++row)
+            texts << tables.text(2, minor)->item(row, TSweepTables::TextResult)->text();
+        QCOMPARE(texts, shown);
+    }
+    QCOMPARE(tables.text(3, false)->item(0, TSweepTables::TextResult)->text(), displays.last());
+}
 
 void TestSweepModel::recordedPoints_data()
 {

@@ -3,13 +3,14 @@
 #include "tests/link/linktestsupport.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextStream>
 
 #include <optional>
 
 // "ravik-view sweep-show": a saved sweep printed line by line and drawn as a picture; a
-// file the loader refuses ends with status 2 and the loader's message.
+// file the loader refuses ends with status 2 and one error line, nothing of it printed.
 class TestSweepShow : public QObject
 {
     Q_OBJECT
@@ -74,7 +75,8 @@ void TestSweepShow::refusedFileGivesStatusTwo_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<bool>("loaderMessage");
+    QTest::addColumn<bool>("namesFile");
+    // The first line is whole, so a half-read file would print it.
     QTest::newRow("empty line") << QStringList{"broken.csv"}
                                 << QByteArray("1START;x;\r\nNormal;\r\n\r\n") << true;
     QTest::newRow("missing file") << QStringList{"none.csv"} << QByteArray() << true;
@@ -87,7 +89,7 @@ void TestSweepShow::refusedFileGivesStatusTwo()
 {
     QFETCH(QStringList, args);
     QFETCH(QByteArray, content);
-    QFETCH(bool, loaderMessage);
+    QFETCH(bool, namesFile);
     if (!content.isEmpty()) {
         QFile file(m_t->station.path(QStringLiteral("broken.csv")));
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
@@ -95,14 +97,15 @@ void TestSweepShow::refusedFileGivesStatusTwo()
     if (!args.first().startsWith(QLatin1String("--")))
         args[0] = m_t->station.path(args.first());
     m_t->station.op.clear();
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("sweep data file")));
     QCOMPARE(run(args), 2);
+    // One error line naming the file, and nothing of the file printed.
     const auto &asked = m_t->station.op.asked;
-    QVERIFY(!asked.isEmpty());
-    QCOMPARE(asked.last().kind, int(mkError));
-    // The loader's own warning comes first, then the error naming the file.
-    QCOMPARE(asked.first().kind == mkWarning, loaderMessage);
-    if (loaderMessage)
-        QVERIFY2(asked.last().text.contains(args.first()), qPrintable(asked.last().text));
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().kind, int(mkError));
+    QCOMPARE(m_out, QString());
+    if (namesFile)
+        QVERIFY2(asked.first().text.contains(args.first()), qPrintable(asked.first().text));
 }
 
 QTEST_MAIN(TestSweepShow)
