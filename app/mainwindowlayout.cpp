@@ -324,9 +324,13 @@ QWidget *MainWindow::buildPageArea()
     scroll->setObjectName(QStringLiteral("PageScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The pages keep the station's body colour behind them, not the platform's grey.
     scroll->setStyleSheet(QStringLiteral("#PageScroll, #PageScroll > QWidget { background: "
-                                         "transparent; }"));
+                                         "%1; }")
+                              .arg(StationStyle::bodyColor.name()));
     scroll->setWidget(m_pages);
+    // setWidget makes the pages fill themselves with the platform's grey.
+    m_pages->setAutoFillBackground(false);
     return scroll;
 }
 

@@ -10,12 +10,14 @@
 #include "tests/app/modaldriver.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
+#include "widgets/stationstyle.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -308,6 +310,11 @@ void TestMainWindowCommands::smallWindowsKeepPagesApart()
         if (item->objectName().contains("Items") && item->isVisible())
             QVERIFY2(item->width() >= item->sizeHint().width(), qPrintable(item->text()));
     }
+    // The room beside and below the page keeps the station's body colour.
+    const QImage shot = main->grab().toImage();
+    const QWidget *shown = main->findChild<QScrollArea *>("PageScroll")->viewport();
+    const QPoint empty = shown->mapTo(main, QPoint(shown->width() - 3, shown->height() - 3));
+    QCOMPARE(shot.pixelColor(empty), StationStyle::bodyColor);
 }
 
 void TestMainWindowCommands::keyboardOnlyOperatorRunsPasses_data()
