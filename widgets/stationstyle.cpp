@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -17,6 +18,7 @@
 
 namespace {
 const char roleProperty[] = "stationRole";
+const char outlineProperty[] = "stationOutline";
 
 QString styleSheet()
 {
@@ -45,6 +47,27 @@ QString styleSheet()
              negativeColor.name(),
              closeColor.name());
 }
+// Draws a thin line round a borderless dialog: its body colour is the main window's, so
+// without it the dialog has no edge where it lies over the main window.
+class DialogOutline final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The background is filled before the paint event and the children are drawn after
+        // it, so the line stays on the edges the children leave free.
+        if (event->type() == QEvent::Paint) {
+            auto *dialog = static_cast<QWidget *>(watched);
+            QPainter painter(dialog);
+            painter.setPen(StationStyle::outlineColor);
+            painter.drawRect(dialog->rect().adjusted(0, 0, -1, -1));
+        }
+        return false;
+    }
+};
 } // namespace
 
 namespace StationStyle {
@@ -67,6 +90,10 @@ void applyWindowLook(QWidget *window)
     window->setAutoFillBackground(true);
     window->setStyleSheet(styleSheet());
     PressFocusedButtonsOnEnter();
+    if (qobject_cast<QDialog *>(window) && !window->property(outlineProperty).toBool()) {
+        window->setProperty(outlineProperty, true);
+        window->installEventFilter(new DialogOutline(window));
+    }
 }
 
 void setButtonRole(QAbstractButton *button, ButtonRole role)

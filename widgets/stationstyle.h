@@ -23,6 +23,8 @@ inline const QColor frameColor{0xE8, 0xE0, 0xD2};
 inline const QColor affirmativeColor{0x59, 0xFF, 0x59};
 inline const QColor negativeColor{0xFF, 0x79, 0x79};
 inline const QColor closeColor{0xFF, 0x5E, 0x5E};
+// The edge of a borderless dialog.
+inline const QColor outlineColor{0x7A, 0x68, 0x4E};
 
 enum class ButtonRole { Plain, Affirmative, Negative };
 

@@ -280,7 +280,14 @@ void TestStationStyle::dialogFrame()
     QCOMPARE(ControlKind(frame.header), caption.isEmpty() ? QString() : QStringLiteral("TRZPANEL"));
 
     QSignalSpy rejected(&dialog, &QDialog::rejected);
+    dialog.resize(300, 200);
     dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // Its body colour is the main window's: a line marks its edges over it.
+    const QImage shot = dialog.grab().toImage();
+    for (const QPoint edge : {QPoint(0, 150), QPoint(299, 150), QPoint(150, 199)})
+        QCOMPARE(shot.pixelColor(edge), StationStyle::outlineColor);
+    QCOMPARE(shot.pixelColor(QPoint(150, 150)), StationStyle::bodyColor);
     frame.header->closeButton()->click();
     QCOMPARE(rejected.count(), ownCloseAction ? 0 : 1);
     QCOMPARE(ownCloses, ownCloseAction ? 1 : 0);
