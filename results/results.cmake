@@ -14,4 +14,6 @@ target_sources(ravik_core PRIVATE
 )
 target_sources(ravik_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/resultsquery.h ${CMAKE_CURRENT_LIST_DIR}/resultsquery.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/resultsseries.h ${CMAKE_CURRENT_LIST_DIR}/resultsseries.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/resultsbaselines.h ${CMAKE_CURRENT_LIST_DIR}/resultsbaselines.cpp
 )

@@ -82,12 +82,26 @@ const QStringList version3 = {
     QStringLiteral("ALTER TABLE schema_version ADD COLUMN writable_from INTEGER"),
 };
 
+// The control charts' frozen limits, and the drift alarms raised with a piece. Programs of
+// version 3 write what they wrote before and leave these alone.
+const QStringList version4 = {
+    QStringLiteral("CREATE TABLE chart_baseline (station_id TEXT NOT NULL, program TEXT NOT NULL, "
+                   "step INTEGER NOT NULL, result TEXT NOT NULL, "
+                   "centre DOUBLE PRECISION NOT NULL, sigma_within DOUBLE PRECISION NOT NULL, "
+                   "subgroup_size INTEGER NOT NULL, points INTEGER NOT NULL, "
+                   "frozen TEXT NOT NULL, PRIMARY KEY (station_id, program, step, result))"),
+    QStringLiteral("CREATE TABLE drift_alarm (station_id TEXT NOT NULL, run_id TEXT NOT NULL, "
+                   "record INTEGER NOT NULL, step INTEGER NOT NULL, result TEXT NOT NULL, "
+                   "rule INTEGER NOT NULL, point_values TEXT NOT NULL, "
+                   "PRIMARY KEY (station_id, run_id, record, step, result, rule))"),
+};
+
 // Times stored before version 3 were local texts without an offset: they get the station's
 // offset at that time (see offsetLocalTimes).
 constexpr int offsetsSince = 3;
 
 // What brings the tables from version N to N + 1, at index N.
-const QList<QStringList> upgrades = {version1, version2, version3};
+const QList<QStringList> upgrades = {version1, version2, version3, version4};
 
 QString exec(QSqlDatabase &db, const QString &statement)
 {
@@ -172,6 +186,11 @@ QString offsetAllLocalTimes(QSqlDatabase &db)
 }
 
 } // namespace
+
+QString ResultName(bool major)
+{
+    return major ? QStringLiteral("major") : QStringLiteral("minor");
+}
 
 QString ResultsTimeText(const QDateTime &time)
 {

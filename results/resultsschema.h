@@ -17,6 +17,10 @@
 //   measurement  station_id, run_id, record, step, result ("major"/"minor"), value, unit,
 //                low_limit, high_limit, pass, overrange (1: the result is over range or
 //                unreadable and has no value)
+//   chart_baseline  station_id, program, step, result, centre, sigma_within, subgroup_size,
+//                points, frozen: a control chart's limits as frozen on the station
+//   drift_alarm  station_id, run_id, record, step, result, rule, point_values: a run rule
+//                the piece broke, with the plotted values involved
 //
 // Keys are natural: station id + run id + record (the piece's number within its run; the
 // id the operator sees, "Q17", can repeat) names a piece wherever it is, so storing it
@@ -28,9 +32,13 @@
 // tables when they are missing and brings an older version up to its own. A program finding
 // a newer version writes into it while that allows its own version: the stations of a line
 // need not all be upgraded at once.
-constexpr int ResultsSchemaVersion = 3;
-// Version 3 names pieces by their record numbers, which no older program writes.
+constexpr int ResultsSchemaVersion = 4;
+// Version 3 names pieces by their record numbers, which no older program writes; version 4
+// only adds tables that version 3 leaves alone.
 constexpr int ResultsSchemaWritableFrom = 3;
+
+// The `result` column's text: "major" or "minor".
+QString ResultName(bool major);
 
 // `time` as the tables keep it: local time and its offset from UTC.
 QString ResultsTimeText(const QDateTime &time);

@@ -226,13 +226,30 @@ QString ResultsStore::insertPiece(qint64 record, const ResultsPiece &piece)
               text(m_runId),
               QVariant(record),
               QVariant(m.step),
-              QVariant(m.major ? QStringLiteral("major") : QStringLiteral("minor")),
+              QVariant(ResultName(m.major)),
               number(m.value),
               text(m.unit),
               number(m.low),
               number(m.high),
               QVariant(m.pass ? 1 : 0),
               QVariant(m.overrange ? 1 : 0)})
+            query.addBindValue(value);
+        if (!query.exec())
+            return query.lastError().text();
+    }
+    query.finish();
+    if (piece.alarms.isEmpty())
+        return {};
+    query.prepare(QStringLiteral("INSERT INTO drift_alarm (station_id, run_id, record, step, "
+                                 "result, rule, point_values) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    for (const ResultsAlarm &alarm : piece.alarms) {
+        for (const QVariant &value : {text(m_stationId),
+                                      text(m_runId),
+                                      QVariant(record),
+                                      QVariant(alarm.step),
+                                      QVariant(ResultName(alarm.major)),
+                                      QVariant(alarm.rule),
+                                      text(alarm.values)})
             query.addBindValue(value);
         if (!query.exec())
             return query.lastError().text();

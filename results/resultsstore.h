@@ -34,6 +34,16 @@ struct ResultsMeasurement
     bool overrange = false;
 };
 
+// A run rule that a piece's result broke: the rule's number (1 to 4) and the plotted values
+// of the pattern, oldest first, as text ("1.021 1.034").
+struct ResultsAlarm
+{
+    int step = 0;
+    bool major = true;
+    int rule = 0;
+    QString values;
+};
+
 struct ResultsPiece
 {
     QString pieceId; // as in the data file, e.g. "Q17"; can repeat within a run
@@ -44,6 +54,7 @@ struct ResultsPiece
     // take it.
     std::optional<qint64> dataFilePiece;
     QList<ResultsMeasurement> measurements;
+    QList<ResultsAlarm> alarms; // stored with the piece, in its transaction
 };
 
 // The results store on the station: `Database/results.sqlite` of the station folder, beside

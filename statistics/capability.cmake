@@ -7,4 +7,6 @@ target_sources(ravik_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/runrules.h ${CMAKE_CURRENT_LIST_DIR}/runrules.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controlchart.h ${CMAKE_CURRENT_LIST_DIR}/controlchart.cpp
     ${CMAKE_CURRENT_LIST_DIR}/driftcheck.h ${CMAKE_CURRENT_LIST_DIR}/driftcheck.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/capabilitytext.h ${CMAKE_CURRENT_LIST_DIR}/capabilitytext.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/frozenbaselines.h ${CMAKE_CURRENT_LIST_DIR}/frozenbaselines.cpp
 )

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+// The centre line and sigma within that a quality engineer froze for the control chart of
+// one result of one step of a test program.
+struct StoredBaseline
+{
+    int step = 0;
+    bool major = true;
+    double centre = 0;
+    double sigmaWithin = 0;
+    int subgroupSize = 1; // it was formed with
+    int points = 0;       // it was formed from
+    QString frozen;       // when, as the tables keep times
+};
+
+// Keeps `baseline` for `program` on the station `stationId`, over one frozen before; an
+// empty text, or what failed.
+QString StoreBaseline(QSqlDatabase db,
+                      const QString &stationId,
+                      const QString &program,
+                      const StoredBaseline &baseline);
+
+// The baselines frozen for `program`: those of `stationId`, or with an empty id the latest
+// frozen on any station of the line, one per step and result.
+QString LoadBaselines(QSqlDatabase db,
+                      const QString &program,
+                      const QString &stationId,
+                      QList<StoredBaseline> *baselines);
