@@ -109,7 +109,10 @@ std::optional<WindowOptions> readWindowOptions(int argc, char *argv[], int *stat
                        "  ravik-view results yield [--since DATE] [--program NAME] "
                        "[--by station|program|day|step] [--central] [--station DIR]\n"
                        "  ravik-view results export --csv FILE [--since DATE] "
-                       "[--program NAME] [--central] [--station DIR]"));
+                       "[--program NAME] [--central] [--station DIR]\n"
+                       "  ravik-view results capability [--program NAME] [--step N] "
+                       "[--since DATE] [--subgroup K] [--central] [--csv FILE] [--station DIR]\n"
+                       "  ravik-view results import DATAFILE... [--station DIR]"));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption station(QStringLiteral("station"),

@@ -10,4 +10,5 @@ target_sources(ravik_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/capabilitytext.h ${CMAKE_CURRENT_LIST_DIR}/capabilitytext.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frozenbaselines.h ${CMAKE_CURRENT_LIST_DIR}/frozenbaselines.cpp
     ${CMAKE_CURRENT_LIST_DIR}/driftwatch.h ${CMAKE_CURRENT_LIST_DIR}/driftwatch.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/capabilitytable.h ${CMAKE_CURRENT_LIST_DIR}/capabilitytable.cpp
 )

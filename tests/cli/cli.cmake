@@ -13,3 +13,5 @@ target_compile_definitions(tst_resultscommands PRIVATE RAVIK_VIEW_BINARY="$<TARG
 add_dependencies(tst_resultscommands ravik-view)
 ravik_add_test(tst_driftwatch ${CMAKE_CURRENT_LIST_DIR}/tst_driftwatch.cpp
                ${CMAKE_SOURCE_DIR}/tests/link/linktestsupport.h LIBS ravik_core)
+ravik_add_test(tst_capabilitycommands ${CMAKE_CURRENT_LIST_DIR}/tst_capabilitycommands.cpp
+               ${CMAKE_SOURCE_DIR}/tests/link/linktestsupport.h LIBS ravik_core)
