@@ -1,7 +1,9 @@
 #include "cli/headlessrun.h"
+#include "results/centraldatabase.h"
 #include "results/resultsbaselines.h"
 #include "results/resultsstore.h"
 #include "tests/link/linktestsupport.h"
+#include "tests/support/pgtestcluster.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,9 +55,10 @@ private slots:
     void aDriftingPartRaisesTheRuleAtItsPiece_data();
     void aDriftingPartRaisesTheRuleAtItsPiece();
     void offWatchesNothing();
+    void alarmsAndFrozenLimitsReachTheCentralDatabase();
 
 private:
-    int run(const QString &mode, int passes);
+    int run(const QString &mode, int passes, const QString &central = {});
     QString stationPath(const QString &name) const { return m_t->station.path(name); }
 
     std::optional<LinkTestStation> m_t;
@@ -89,7 +92,7 @@ void TestDriftWatch::cleanup()
     m_t.reset();
 }
 
-int TestDriftWatch::run(const QString &mode, int passes)
+int TestDriftWatch::run(const QString &mode, int passes, const QString &central)
 {
     const QString settingsPath = stationPath(QStringLiteral("ravik.dsf"));
     QByteArray settings = readFile(settingsPath);
@@ -102,7 +105,9 @@ int TestDriftWatch::run(const QString &mode, int passes)
         qWarning("the settings hold no DriftWatch=Off record");
         return -1;
     }
-    if (!writeFile(settingsPath, settings.replace("DriftWatch=Off;", "DriftWatch=" + mode.toLatin1() + ";")))
+    settings.replace("DriftWatch=Off;", "DriftWatch=" + mode.toLatin1() + ";");
+    settings.replace("CentralDatabase=;", "CentralDatabase=" + central.toUtf8() + ";");
+    if (!writeFile(settingsPath, settings))
         return -1;
     QTextStream out(&m_out);
     return RunHeadless({QStringLiteral("Coil.ziz"),
@@ -176,6 +181,38 @@ void TestDriftWatch::offWatchesNothing()
     QCOMPARE(run(QStringLiteral("Off"), 10), 0);
     QVERIFY2(!m_out.contains(QLatin1String("alarm:")), qPrintable(m_out));
     QVERIFY(m_out.contains(QLatin1String("Q10 PASS")));
+}
+
+void TestDriftWatch::alarmsAndFrozenLimitsReachTheCentralDatabase()
+{
+    PgTestCluster cluster;
+    QString error;
+    QVERIFY2(cluster.start(&error), qPrintable(error));
+    QVERIFY2(cluster.createDatabase(QStringLiteral("line"), &error), qPrintable(error));
+    const QString options = cluster.connectionOptions(QStringLiteral("line"));
+
+    QCOMPARE(run(QStringLiteral("Warn"), 8, options), 0);
+
+    QCOMPARE(OpenCentralDatabase(options, QStringLiteral("line")), QString());
+    {
+        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("line"));
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral(
+            "SELECT p.piece_id, a.rule, a.point_values FROM drift_alarm a JOIN piece p ON "
+            "p.station_id = a.station_id AND p.run_id = a.run_id AND p.record = a.record "
+            "ORDER BY p.record, a.rule")));
+        QStringList alarms;
+        while (query.next())
+            alarms << query.value(0).toString() + QLatin1Char(' ') + query.value(1).toString();
+        // Q6: rule 3; Q7: rules 2 and 3; Q8: rules 1, 2, 3, and 4 (eight above the centre).
+        QCOMPARE(alarms, (QStringList{"Q6 3", "Q7 2", "Q7 3", "Q8 1", "Q8 2", "Q8 3", "Q8 4"}));
+        QVERIFY(query.exec(QStringLiteral("SELECT program, step, result, centre, sigma_within "
+                                          "FROM chart_baseline")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), QStringLiteral("Coil.ziz"));
+        QCOMPARE(query.value(4).toDouble(), 0.001);
+    }
+    CloseCentralDatabase(QStringLiteral("line"));
 }
 
 QTEST_GUILESS_MAIN(TestDriftWatch)
