@@ -4,6 +4,8 @@
 #include "config/systemsettings.h"
 #include "results/resultsbaselines.h"
 #include "tests/app/modaldriver.h"
+#include "tests/support/driftingpart.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
 
 #include <QDir>
@@ -25,23 +27,6 @@ private slots:
 
 namespace {
 
-// The step triggers three times a piece; piece k reads 1 mH + (3k - 1) x 0.14 uH, that is
-// 0.42 k - 0.14 sigma above a frozen centre of 1 mH with a sigma within of 1 uH: rule 3 (four
-// of five beyond 1 sigma) at the 6th piece, rule 2 (two of three beyond 2 sigma) at the 7th.
-const QByteArray driftingFixture = R"({ "noise": { "scale": 0 }, "terminals": [1, 2, 0, 0],
-    "components": [ { "type": "inductor", "channels": [1, 2], "inductance": 0.001,
-                      "drift": { "inductance": 1.4e-7 } } ] })";
-const QByteArray program = "Last saved Jan 15, 2024;10:30:00 AM;Coil.ziz;;;\r\n"
-                           "S1;Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;0.9;1.1;mH;OFF;0;0;Ohm;"
-                           "Series;Medium;1;0;2;0;Inductance;;0 Sec.;;\r\n";
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 QList<QMessageBox *> alarmMessages(MainWindow *main)
 {
     QList<QMessageBox *> open;
@@ -56,8 +41,8 @@ QList<QMessageBox *> alarmMessages(MainWindow *main)
 void TestDriftAlarms::stopEndsTheAutomodeAndAlarmsWaitForTheOperator()
 {
     TestStation station;
-    QVERIFY(writeFile(station.path(QStringLiteral("Database/simulator.json")), driftingFixture));
-    QVERIFY(writeFile(station.path(QStringLiteral("Ziz/Coil.ziz")), program));
+    QVERIFY(writeBytes(station.path(QStringLiteral("Database/simulator.json")), DriftingPartFixture));
+    QVERIFY(writeBytes(station.path(QStringLiteral("Ziz/Coil.ziz")), DriftingPartProgram));
     StationProgram stationProgram(station.path());
     QCOMPARE(stationProgram.start(), 0);
     MainWindow *main = stationProgram.mainWindow();
@@ -65,8 +50,8 @@ void TestDriftAlarms::stopEndsTheAutomodeAndAlarmsWaitForTheOperator()
     QVERIFY(store.isOpen());
     StoredBaseline frozen;
     frozen.step = 1;
-    frozen.centre = 1.0;
-    frozen.sigmaWithin = 0.001;
+    frozen.centre = DriftingPartCentre;
+    frozen.sigmaWithin = DriftingPartSigma;
     QCOMPARE(StoreBaseline(QSqlDatabase::database(store.connectionName()), store.stationId(),
                            QStringLiteral("Coil.ziz"), frozen),
              QString());
