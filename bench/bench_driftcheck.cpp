@@ -1,9 +1,13 @@
 // The drift watch on one counted piece of 40 results (20 steps, major and minor): each
 // result's next value through the run rules against its baseline, as production does after
-// every piece. The baselines are formed before the timing starts.
+// every piece, with the station's results store open. The baselines are formed before the
+// timing starts.
 
 #include "results/resultsstore.h"
 #include "statistics/driftwatch.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -22,8 +26,13 @@ void BM_DriftWatchPerPiece(benchmark::State &state)
     for (double &v : values)
         v = 1 + noise(engine);
 
-    ResultsStore closed; // no frozen limits: the first pieces form them
-    DriftWatch watch(closed);
+    QTemporaryDir dir;
+    ResultsStore store; // no frozen limits: the first pieces form them
+    if (!store.open(dir.filePath("results.sqlite"), dir.filePath("station.id")).isEmpty()) {
+        state.SkipWithError("the results store cannot be opened");
+        return;
+    }
+    DriftWatch watch(store);
     ResultsRun run;
     run.program = QStringLiteral("Bench.ziz");
     run.programHash = QStringLiteral("0");
@@ -56,4 +65,11 @@ void BM_DriftWatchPerPiece(benchmark::State &state)
 
 BENCHMARK(BM_DriftWatchPerPiece);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv); // the database drivers are plugins
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

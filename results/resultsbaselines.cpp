@@ -8,12 +8,26 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <atomic>
+
+namespace {
+
+std::atomic<quint64> generation{0};
+
+} // namespace
+
+quint64 BaselineGeneration()
+{
+    return generation.load();
+}
+
 QString StoreBaseline(QSqlDatabase db,
                       const QString &stationId,
                       const QString &program,
                       const StoredBaseline &baseline)
 {
     QSqlQuery query(db);
+    ++generation;
     return ExecBound(
         query,
         QStringLiteral("INSERT INTO chart_baseline (station_id, program, step, result, centre, "

@@ -24,6 +24,10 @@ QString StoreBaseline(QSqlDatabase db,
                       const QString &program,
                       const StoredBaseline &baseline);
 
+// Counts the baselines this program has stored: a reader compares it to know, without asking
+// the database, that its baselines may have changed.
+quint64 BaselineGeneration();
+
 // The baselines frozen for `program`: those of `stationId`, or with an empty id the latest
 // frozen on any station of the line, one per step and result.
 QString LoadBaselines(QSqlDatabase db,

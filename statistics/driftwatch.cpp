@@ -29,20 +29,50 @@ void DriftWatch::restart(const ResultsRun &run)
     m_programKey = run.program + QLatin1Char('\n') + run.programHash;
     m_checks.clear();
     m_frozen.clear();
-    if (m_store.isOpen()) {
-        // Without them the limits form from the first pieces: a watch that cannot read the
-        // store still watches.
-        LoadBaselines(QSqlDatabase::database(m_store.connectionName()),
-                      run.program,
-                      m_store.stationId(),
-                      &m_frozen);
+    m_frozenGeneration.reset();
+}
+
+void DriftWatch::refreshFrozen(const QString &program)
+{
+    // Read again only when some baseline was stored since they were read.
+    if (m_frozenGeneration == BaselineGeneration())
+        return;
+    m_frozenGeneration = BaselineGeneration();
+    // Without them the limits form from the first pieces: a watch that cannot read the
+    // store still watches.
+    QList<StoredBaseline> frozen;
+    if (!m_store.isOpen()
+        || !LoadBaselines(QSqlDatabase::database(m_store.connectionName()),
+                          program,
+                          m_store.stationId(),
+                          &frozen)
+                .isEmpty())
+        return;
+    const auto stamps = [](const QList<StoredBaseline> &baselines) {
+        QHash<int, QString> byKey;
+        for (const StoredBaseline &b : baselines)
+            byKey.insert(checkKey(b.step, b.major),
+                         QStringLiteral("%1 %2 %3 %4")
+                             .arg(b.frozen)
+                             .arg(b.centre, 0, 'g', 17)
+                             .arg(b.sigmaWithin, 0, 'g', 17)
+                             .arg(b.subgroupSize));
+        return byKey;
+    };
+    const QHash<int, QString> before = stamps(m_frozen);
+    const QHash<int, QString> now = stamps(frozen);
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        if (before.value(it.key()) != it.value())
+            m_checks.remove(it.key());
     }
+    m_frozen = frozen;
 }
 
 void DriftWatch::check(const ResultsRun &run, ResultsPiece &piece)
 {
     if (run.program + QLatin1Char('\n') + run.programHash != m_programKey)
         restart(run);
+    refreshFrozen(run.program);
     for (const ResultsMeasurement &m : std::as_const(piece.measurements)) {
         const int key = checkKey(m.step, m.major);
         auto found = m_checks.find(key);

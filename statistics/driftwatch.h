@@ -13,8 +13,9 @@ class TRunController;
 
 // The drift watch: after each counted piece every result of the test program is checked
 // against its control limits with the run rules (a frozen baseline from the results store,
-// or the first pieces of the program tested since the watch began). What a piece breaks is
-// added to it as alarms, stored with it.
+// or the first pieces of the program tested since the watch began). Limits frozen while the
+// program runs hold from the next piece on. What a piece breaks is added to it as alarms,
+// stored with it.
 class DriftWatch
 {
 public:
@@ -31,10 +32,13 @@ public:
 
 private:
     void restart(const ResultsRun &run);
+    // Reads the frozen baselines again; a result whose baseline changed starts afresh.
+    void refreshFrozen(const QString &program);
 
     ResultsStore &m_store;
     QString m_programKey;
     QList<StoredBaseline> m_frozen;
+    std::optional<quint64> m_frozenGeneration; // of the baselines read
     // By step times 2, plus 1 for the minor result.
     QHash<int, DriftCheck> m_checks;
 };

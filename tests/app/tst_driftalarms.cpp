@@ -92,6 +92,17 @@ void TestDriftAlarms::stopEndsTheAutomodeAndAlarmsWaitForTheOperator()
     // Piece 8: rules 1, 2, 3, and 4 (the eighth piece above the centre).
     main->findChild<QPushButton *>(QStringLiteral("BtnSTART"))->click();
     QCOMPARE(alarmMessages(main).size(), 4);
+
+    // Limits frozen while the program runs hold from the next piece on: wide ones, no alarm.
+    for (QMessageBox *box : alarmMessages(main))
+        box->button(QMessageBox::Ok)->click();
+    frozen.sigmaWithin = 1.0;
+    QCOMPARE(StoreBaseline(QSqlDatabase::database(store.connectionName()), store.stationId(),
+                           QStringLiteral("Coil.ziz"), frozen),
+             QString());
+    main->findChild<QPushButton *>(QStringLiteral("BtnSTART"))->click();
+    QCOMPARE(pieces, 9);
+    QCOMPARE(main->driftAlarms().openAlarms(), 0);
 }
 
 QTEST_MAIN(TestDriftAlarms)
