@@ -8,6 +8,7 @@
 #include "reports/programlist.h"
 #include "reports/programlistlayout.h"
 #include "reports/resultlistlayout.h"
+#include "statistics/capabilitytext.h"
 #include "statistics/gaussgraphform.h"
 #include "statistics/gaussoption.h"
 #include "testprogram/testprogram.h"
@@ -87,6 +88,11 @@ int gaussReport(const TReportOptions &options, QTextStream &out)
     int status = ExitDone;
     gauss.showPreview = [&](const TGaussReport &report) {
         status = writePdf(options, TGaussGraphForm(report), out);
+        if (status != ExitDone)
+            return;
+        for (const CapabilityFigure &figure : CapabilityFigures(report.capability))
+            out << figure.name << ": " << figure.text << '\n';
+        out.flush();
     };
     const bool made = gauss.preview();
     gauss.close();
