@@ -4,7 +4,6 @@
 #include "base/stationfile.h"
 #include "cli/headlessstation.h"
 #include "cli/resultsdatabase.h"
-#include "reports/datafilelines.h"
 #include "statistics/controlchartpage.h"
 #include "statistics/controlconstants.h"
 #include "statistics/storedchart.h"
@@ -64,18 +63,6 @@ QString writeChart(const QString &path, ChartFile kind, const StoredChart &store
     if (kind == ChartFile::Pdf)
         return WriteReportPdf(path, TControlChartPage(stored.chart, stored.caption));
     return writePicture(path, kind, stored);
-}
-
-// "point 37: rule 2 two of three ... (points 35-37)", points counted from 1.
-QString hitLine(const RunRuleHit &hit)
-{
-    const QString pattern = hit.first == hit.last
-                                ? QStringLiteral("point %1").arg(hit.last + 1)
-                                : QStringLiteral("points %1-%2").arg(hit.first + 1).arg(hit.last + 1);
-    return QStringLiteral("point %1: rule %2 %3 (%4)")
-        .arg(hit.last + 1)
-        .arg(int(hit.rule))
-        .arg(RunRuleText(hit.rule), pattern);
 }
 
 } // namespace
@@ -198,7 +185,7 @@ int RunResultsChartCommand(const QStringList &args, QTextStream &out)
         << (chart.frozen ? "limits frozen" : "limits from the first points") << ", "
         << chart.hits.size() << " flagged\n";
     for (const RunRuleHit &hit : chart.hits)
-        out << hitLine(hit) << '\n';
+        out << RunRuleHitLine(hit) << '\n';
     out.flush();
     return ExitDone;
 }

@@ -18,4 +18,6 @@ target_sources(ravik_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/controlchartpainter.h
     ${CMAKE_CURRENT_LIST_DIR}/controlchartpainter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controlchartpage.h ${CMAKE_CURRENT_LIST_DIR}/controlchartpage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controlchartwindow.h
+    ${CMAKE_CURRENT_LIST_DIR}/controlchartwindow.cpp
 )

@@ -5,7 +5,6 @@
 #include "statistics/frozenbaselines.h"
 #include "statistics/resultseries.h"
 
-#include <QSqlDriver>
 
 namespace {
 
@@ -62,4 +61,15 @@ QString LoadStoredChart(QSqlDatabase db, const StoredChartRequest &request, Stor
     chart->values = int(values.values.size());
     chart->leftOut = values.leftOut;
     return {};
+}
+
+QString RunRuleHitLine(const RunRuleHit &hit)
+{
+    const QString pattern = hit.first == hit.last
+                                ? QStringLiteral("point %1").arg(hit.last + 1)
+                                : QStringLiteral("points %1-%2").arg(hit.first + 1).arg(hit.last + 1);
+    return QStringLiteral("point %1: rule %2 %3 (%4)")
+        .arg(hit.last + 1)
+        .arg(int(hit.rule))
+        .arg(RunRuleText(hit.rule), pattern);
 }

@@ -29,3 +29,7 @@ struct StoredChart
 // Reads the values and the frozen baseline, if there is one, and forms the chart. An empty
 // text, or what is wrong: no values of that step, too few for a chart, a failed query.
 QString LoadStoredChart(QSqlDatabase db, const StoredChartRequest &request, StoredChart *chart);
+
+// A flagged point as the station tells it, points counted from 1: "point 37: rule 2 two of
+// three consecutive points beyond 2 sigma on the same side (points 35-37)".
+QString RunRuleHitLine(const RunRuleHit &hit);
