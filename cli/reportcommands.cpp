@@ -8,7 +8,6 @@
 #include "reports/programlist.h"
 #include "reports/programlistlayout.h"
 #include "reports/resultlistlayout.h"
-#include "statistics/capabilitytext.h"
 #include "statistics/gaussgraphform.h"
 #include "statistics/gaussoption.h"
 #include "testprogram/testprogram.h"
@@ -90,7 +89,7 @@ int gaussReport(const TReportOptions &options, QTextStream &out)
         status = writePdf(options, TGaussGraphForm(report), out);
         if (status != ExitDone)
             return;
-        for (const CapabilityFigure &figure : CapabilityFigures(report.capability))
+        for (const CapabilityFigure &figure : GaussCapabilityFigures(report.capability))
             out << figure.name << ": " << figure.text << '\n';
         out.flush();
     };

@@ -45,8 +45,12 @@ protected:
     {
         if (!m_chart)
             return;
+        // Drawn in points, as on the printed page: the screen's pixels are smaller.
+        const qreal points = logicalDpiY() / 72.0;
         QPainter painter(this);
-        PaintControlChart(painter, QRectF(rect()).adjusted(8, 8, -8, -8), m_chart->chart,
+        painter.scale(points, points);
+        const QRectF area(QPointF(0, 0), QSizeF(size()) / points);
+        PaintControlChart(painter, area.adjusted(6, 6, -6, -6), m_chart->chart,
                           m_chart->caption);
     }
 

@@ -1,6 +1,5 @@
 #include "statistics/gaussgraphform.h"
 
-#include "statistics/capabilitytext.h"
 #include "widgets/chartaxis.h"
 
 #include <QBarSeries>
@@ -38,7 +37,7 @@ QColor statusColour(CapabilityStatus status)
 // value column, the status line in its colour.
 void paintCapabilityBox(QPainter &painter, QPointF topLeft, qreal width, const Capability &c)
 {
-    const QList<CapabilityFigure> figures = CapabilityFigures(c);
+    const QList<CapabilityFigure> figures = GaussCapabilityFigures(c);
     const qreal height = (figures.size() + 1) * LineHeight + 2 * BoxPadding;
     const QRectF box(topLeft, QSizeF(width, height));
     painter.save();
@@ -50,10 +49,12 @@ void paintCapabilityBox(QPainter &painter, QPointF topLeft, qreal width, const C
     painter.setFont(ReportPaint::font(9, true));
     ReportPaint::text(painter, QRectF(left, y, inner, LineHeight), QStringLiteral("Capability"));
     y += LineHeight;
-    painter.setFont(ReportPaint::font(9));
     const qreal names = inner * 0.4;
+    const QString statusName = CapabilityFigures(c).constLast().name;
     for (const CapabilityFigure &figure : figures) {
-        const bool status = &figure == &figures.constLast();
+        const bool status = figure.name == statusName;
+        painter.setPen(Qt::black);
+        painter.setFont(ReportPaint::font(9));
         ReportPaint::text(painter, QRectF(left, y, names, LineHeight), figure.name);
         if (status) {
             painter.setPen(statusColour(c.status));
@@ -66,6 +67,13 @@ void paintCapabilityBox(QPainter &painter, QPointF topLeft, qreal width, const C
     painter.restore();
 }
 } // namespace
+
+QList<CapabilityFigure> GaussCapabilityFigures(const Capability &capability)
+{
+    return CapabilityFigures(capability)
+           << CapabilityFigure{QStringLiteral("over range left out"),
+                               QString::number(capability.leftOut)};
+}
 
 std::unique_ptr<QChart> GaussChart(const TGaussReport &report)
 {

@@ -268,7 +268,8 @@ void TestReportCommands::gaussCapabilityFigures_data()
         << QStringList{}
         << QStringList{"n: 5", "mean: 1.02", "s: 0.0158114", "sigma within: 0.0132979",
                        "Cp: 2.51", "Cpk: 2.01", "Pp: 2.11", "Ppk: 1.69", "ppm observed: 0",
-                       "ppm expected: 0", "status: capable, too few values"};
+                       "ppm expected: 0", "status: capable, too few values",
+                       "over range left out: 1"};
     // Cp = 0.06 / 0.0797872 = 0.752, Cpk = 0.02 / 0.0398936 = 0.501; 1.00 on the low limit
     // is inside. Expected: 1.26 s and 2.53 s to the limits, 102952 + 5706 ppm.
     QTest::newRow("limits 1.0 to 1.06 given")
