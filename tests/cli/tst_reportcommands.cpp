@@ -1,5 +1,6 @@
 #include "base/stationfolder.h"
 #include "tests/reports/datafilemaker.h"
+#include "tests/support/ravikcommand.h"
 #include "tests/support/testfiles.h"
 
 #include <QProcess>
@@ -30,12 +31,7 @@ private slots:
     void errorsEndWithStatusTwo();
 
 private:
-    struct Result
-    {
-        int status = -1;
-        QString out;
-        QString err;
-    };
+    using Result = RavikCommandResult;
     Result ravik(QStringList args);
     QString pdfText(const QString &pdf);
     int pdfPages(const QString &pdf);
@@ -63,15 +59,7 @@ void TestReportCommands::initTestCase()
 TestReportCommands::Result TestReportCommands::ravik(QStringList args)
 {
     args << "--station" << m_station;
-    QProcess process;
-    process.start(QStringLiteral(RAVIK_VIEW_BINARY), args);
-    Result result;
-    if (!process.waitForFinished(120000))
-        return result;
-    result.status = process.exitCode();
-    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    result.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return result;
+    return RunRavikCommand(args);
 }
 
 QString TestReportCommands::pdfText(const QString &pdf)

@@ -1,8 +1,8 @@
 #include "base/stationfolder.h"
 #include "tests/statistics/chartstoremaker.h"
+#include "tests/support/ravikcommand.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,12 +21,7 @@ private slots:
     void badInputWritesNoFile();
 
 private:
-    struct Result
-    {
-        int status = -1;
-        QString out;
-        QString err;
-    };
+    using Result = RavikCommandResult;
     Result ravik(QStringList args);
 
     QTemporaryDir m_dir;
@@ -45,15 +40,7 @@ void TestResultsChart::initTestCase()
 TestResultsChart::Result TestResultsChart::ravik(QStringList args)
 {
     args = QStringList{"results", "chart"} + args + QStringList{"--station", m_station};
-    QProcess process;
-    process.start(QStringLiteral(RAVIK_VIEW_BINARY), args);
-    Result result;
-    if (!process.waitForFinished(120000))
-        return result;
-    result.status = process.exitCode();
-    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    result.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return result;
+    return RunRavikCommand(args);
 }
 
 void TestResultsChart::chartFileAndFlaggedPoints_data()
