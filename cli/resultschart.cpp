@@ -129,7 +129,8 @@ int RunResultsChartCommand(const QStringList &args, QTextStream &out)
     request.step = line.value(step).toInt(&ok);
     if (!ok || request.step < 1)
         return HeadlessError(line.complaint(
-            QStringLiteral("--step needs a step number from 1, not \"%1\"").arg(line.value(step))));
+            QStringLiteral("--step needs a step number from 1, not \"%1\"")
+                .arg(line.value(step))));
     request.major = !line.isSet(minor);
     request.subgroupSize = line.value(subgroup).toInt(&ok);
     if (!ok || !IsValidSubgroupSize(request.subgroupSize))
@@ -182,7 +183,9 @@ int RunResultsChartCommand(const QStringList &args, QTextStream &out)
     const ControlChart &chart = stored.chart;
     out << QDir::toNativeSeparators(path) << ": " << chart.points.size() << " points of "
         << stored.values << " values (" << stored.leftOut << " over range left out), "
-        << (chart.frozen ? "limits frozen" : "limits from the first points") << ", "
+        << (chart.frozen ? QStringLiteral("limits frozen")
+                         : QStringLiteral("limits from the first %1").arg(chart.baseline.points))
+        << ", "
         << chart.hits.size() << " flagged\n";
     for (const RunRuleHit &hit : chart.hits)
         out << RunRuleHitLine(hit) << '\n';

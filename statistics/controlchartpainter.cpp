@@ -24,6 +24,17 @@ const QColor ZoneLineColour(0x80, 0x80, 0x80);
 const QColor ZoneColours[3] = {QColor(0xE8, 0xF5, 0xE9), QColor(0xFF, 0xF8, 0xE1),
                                QColor(0xFD, 0xEC, 0xEA)};
 
+// An axis title with the result's unit, when it has one.
+QString withUnit(const QString &title, const ControlChartCaption &caption)
+{
+    return caption.unit.isEmpty() ? title : QStringLiteral("%1 (%2)").arg(title, caption.unit);
+}
+
+QString pointsTitle(int subgroupSize)
+{
+    return subgroupSize == 1 ? QStringLiteral("Piece") : QStringLiteral("Subgroup");
+}
+
 QString number(double value)
 {
     return QString::number(value, 'g', 6);
@@ -209,10 +220,11 @@ void paintValueChart(QPainter &painter, const QRectF &plot, const ControlChart &
                                  10 * scale),
                           rules.join(QLatin1Char(',')), Qt::AlignHCenter);
     }
-    const QString unit = caption.unit.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(caption.unit);
     const bool single = limits.subgroupSize == 1;
-    panel.axes(painter, (single ? QStringLiteral("Value") : QStringLiteral("Subgroup mean")) + unit,
-               single ? QStringLiteral("Piece") : QStringLiteral("Subgroup"));
+    panel.axes(painter,
+               withUnit(single ? QStringLiteral("Value") : QStringLiteral("Subgroup mean"),
+                        caption),
+               pointsTitle(limits.subgroupSize));
 }
 
 void paintRangeChart(QPainter &painter, const QRectF &plot, const ControlChart &chart,
@@ -236,10 +248,11 @@ void paintRangeChart(QPainter &painter, const QRectF &plot, const ControlChart &
     panel.line(painter, limits.rangeCentre, QPen(CentreColour, 1.0 * scale),
                QStringLiteral("CL"));
     drawSeries(painter, panel, values, scale);
-    const QString unit = caption.unit.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(caption.unit);
     const bool single = limits.subgroupSize == 1;
-    panel.axes(painter, (single ? QStringLiteral("Moving range") : QStringLiteral("Range")) + unit,
-               single ? QStringLiteral("Piece") : QStringLiteral("Subgroup"));
+    panel.axes(painter,
+               withUnit(single ? QStringLiteral("Moving range") : QStringLiteral("Range"),
+                        caption),
+               pointsTitle(limits.subgroupSize));
 }
 
 } // namespace
@@ -247,12 +260,12 @@ void paintRangeChart(QPainter &painter, const QRectF &plot, const ControlChart &
 QString ControlChartTitle(const ControlChart &chart, const ControlChartCaption &caption)
 {
     const int size = chart.limits.subgroupSize;
-    QString title = QStringLiteral("Control chart of %1, step %2 %3")
-                        .arg(caption.program)
-                        .arg(caption.step)
-                        .arg(caption.major ? QStringLiteral("Major") : QStringLiteral("Minor"));
-    if (!caption.unit.isEmpty())
-        title += QStringLiteral(" (%1)").arg(caption.unit);
+    QString title = withUnit(QStringLiteral("Control chart of %1, step %2 %3")
+                                 .arg(caption.program)
+                                 .arg(caption.step)
+                                 .arg(caption.major ? QStringLiteral("Major")
+                                                    : QStringLiteral("Minor")),
+                             caption);
     title += size == 1 ? QStringLiteral(": individuals and moving ranges")
                        : QStringLiteral(": X-bar and R, subgroups of %1").arg(size);
     if (chart.frozen)
