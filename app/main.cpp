@@ -111,6 +111,9 @@ std::optional<WindowOptions> readWindowOptions(int argc, char *argv[], int *stat
                        "[--by station|program|day|step] [--central] [--station DIR]\n"
                        "  ravik-view results export --csv FILE [--since DATE] "
                        "[--program NAME] [--central] [--station DIR]\n"
+                       "  ravik-view results capability [--program NAME] [--step N] "
+                       "[--since DATE] [--subgroup K] [--central] [--csv FILE] [--station DIR]\n"
+                       "  ravik-view results import DATAFILE... [--station DIR]\n"
                        "  ravik-view results chart --program NAME --step N [--minor] "
                        "[--subgroup K] [--last N] [--central] [--station DIR] "
                        "--pdf|--png|--svg FILE"));

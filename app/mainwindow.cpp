@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "app/driftalarmpane.h"
 #include "app/groupbar.h"
 #include "app/mainwindowgeometry.h"
 #include "app/passwordgate.h"
@@ -14,6 +15,7 @@
 #include "run/datainfowindow.h"
 #include "sim/simscannerinput.h"
 #include "statistics/controlchartwindow.h"
+#include "statistics/driftwatch.h"
 #include "testprogram/lcrpage.h"
 #include "testprogram/transformerpage.h"
 #include "widgets/stationstyle.h"
@@ -238,6 +240,9 @@ void MainWindow::connectDriver()
 
 void MainWindow::connectRun()
 {
+    DriftWatch::attach(m_run, m_core.results);
+    m_driftAlarms = new DriftAlarmPane(m_alarmPane, this);
+    connect(&m_run, &TRunController::alarmsRaised, m_driftAlarms, &DriftAlarmPane::showAlarms);
     m_dataWindows = std::make_unique<DataFileWindows>(this);
     TDataStore &store = m_run.dataStore();
     store.setDialogs(m_dataWindows.get());

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class DriftAlarmPane;
 class DataFileWindows;
 class GroupBar;
 class GroupBarGroup;
@@ -39,6 +40,7 @@ public:
     MainState &state() { return m_core.state; }
     StationCore &core() { return m_core; }
     TRunController &runController() { return m_run; }
+    DriftAlarmPane &driftAlarms() { return *m_driftAlarms; }
     void setTitleText(const QString &text);
     // Writes a status label of the controller column, e.g. "LabelTextfile".
     void setLabel(const QString &name, const QString &text);
@@ -115,6 +117,8 @@ private:
     QLabel *m_backlogPane = nullptr;
     QLabel *m_simulatedMark = nullptr;
     QLabel *m_simulatedPane = nullptr;
+    QLabel *m_alarmPane = nullptr;
+    DriftAlarmPane *m_driftAlarms = nullptr;
     QString m_titleMark; // follows the title text in the window title
     QSystemTrayIcon *m_tray = nullptr;
     ServiceTimer *m_systemTimer = nullptr;

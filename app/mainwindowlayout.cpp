@@ -346,6 +346,8 @@ QWidget *MainWindow::buildStatusBar()
         layout->addWidget(pane, 1);
         if (i == 0)
             m_simulatedPane = pane;
+        if (i == 1)
+            m_alarmPane = pane;
         if (i == 2)
             m_backlogPane = pane;
     }

@@ -1,6 +1,6 @@
 // The results store's figures that do not need a pass: replication throughput to a local
-// PostgreSQL (a throw-away cluster on 127.0.0.1), the step yield over 1,000,000
-// measurements on the station's SQLite store, and the catch-up of a full data file (5,000
+// PostgreSQL (a throw-away cluster on 127.0.0.1), the step yield and the capability of
+// every step over 1,000,000 measurements on the station's SQLite store, and the catch-up of a full data file (5,000
 // pieces of 20 steps) into an empty store. Prints one line per figure; not part of the
 // test suite.
 
@@ -8,7 +8,9 @@
 #include "results/centralreplicator.h"
 #include "results/resultsquery.h"
 #include "results/resultsstore.h"
+#include "results/resultsseries.h"
 #include "run/resultscatchup.h"
+#include "statistics/capabilitytable.h"
 #include "tests/support/pgtestcluster.h"
 
 #include <QCoreApplication>
@@ -18,6 +20,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <ctime>
 
 namespace {
 
@@ -67,7 +71,7 @@ bool fillStore(ResultsStore &store, int pieces)
             measurement.addBindValue(runId);
             measurement.addBindValue(n + 1);
             measurement.addBindValue(step);
-            measurement.addBindValue(1.0 + step / 1000.0);
+            measurement.addBindValue(1.0 + step / 1000.0 + (n % 7) * 1e-5);
             measurement.addBindValue(failed && step == 1 + n % StepsPerPiece ? 0 : 1);
             if (!measurement.exec())
                 return false;
@@ -159,6 +163,25 @@ int main(int argc, char **argv)
             if (!problem.isEmpty())
                 status = 1;
         }
+        // The capability of every step of the program, read and computed.
+        // CPU time beside the wall clock: on a busy machine the clock says little.
+        const std::clock_t cpuStart = std::clock();
+        QElapsedTimer timer;
+        timer.start();
+        QList<StepReadings> series;
+        SeriesFilter filter;
+        filter.program = QStringLiteral("Bench.ziz");
+        const QString problem = QueryStepReadings(db, filter, &series);
+        const qint64 readMs = timer.elapsed();
+        const QList<CapabilityRow> rows = CapabilityRows(series, 1);
+        const qint64 ms = timer.elapsed();
+        const qint64 cpuMs = qint64(std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC;
+        out << "capability of every step over " << pieces * StepsPerPiece
+            << " measurements: " << ms << " ms (reading " << readMs << " ms; CPU " << cpuMs
+            << " ms), " << rows.size()
+            << " rows" << (problem.isEmpty() ? QString() : " (" + problem + ")") << '\n';
+        if (!problem.isEmpty() || rows.size() != StepsPerPiece || ms >= 1000)
+            status = 1;
     }
     {
         // The catch-up of a full data file into an empty store, then of the same file again

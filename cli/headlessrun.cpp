@@ -9,6 +9,7 @@
 #include "link/controllerlink.h"
 #include "link/linklog.h"
 #include "run/runcontroller.h"
+#include "statistics/driftwatch.h"
 #include "station/stationcore.h"
 #include "testprogram/stepeditor.h"
 
@@ -45,6 +46,7 @@ int runPasses(const THeadlessOptions &options, StationCore &core, QTextStream &o
 
     core.openResultsStore();
     TRunController controller(core, driver);
+    DriftWatch::attach(controller, core.results);
     TDataStore &store = controller.dataStore();
     store.setUnattended(true);
     if (!options.dataFile.isEmpty()) {
@@ -81,6 +83,18 @@ int runPasses(const THeadlessOptions &options, StationCore &core, QTextStream &o
             progress.show(summary);
         });
 
+    bool driftStop = false;
+    QObject::connect(&controller,
+                     &TRunController::alarmsRaised,
+                     &controller,
+                     [&](const QString &id, const QList<ResultsAlarm> &alarms) {
+                         progress.clear();
+                         for (const ResultsAlarm &alarm : alarms)
+                             out << DriftAlarmLine(id, alarm) << '\n';
+                         out.flush();
+                         driftStop = SystemSettings().driftWatch == DriftWatchMode::Stop;
+                     });
+
     const double cpuStart = processCpuSeconds();
     bool incomplete = false;
     bool limitReached = false;
@@ -94,7 +108,10 @@ int runPasses(const THeadlessOptions &options, StationCore &core, QTextStream &o
         // A store that stopped ends the run after this piece: later pieces would be lost.
         if (dataFileFailed)
             break;
-        // The data store limit ends the run as it ends the automode.
+        // The data store limit and a drift alarm in "Stop" end the run as they end the
+        // automode.
+        if (driftStop && pass + 1 < options.passes)
+            break;
         if (core.state.runStopRequested) {
             limitReached = storing && store.isFull() && pass + 1 < options.passes;
             break;
@@ -125,6 +142,12 @@ int runPasses(const THeadlessOptions &options, StationCore &core, QTextStream &o
                 .arg(store.storedPieces())
                 .arg(summary.pieces)
                 .arg(store.path()));
+    if (driftStop && summary.pieces < options.passes)
+        return HeadlessError(
+            QStringLiteral("The run stops after %1 of the %2 passes: a drift alarm, and the "
+                           "drift watch is set to \"Stop\".")
+                .arg(summary.pieces)
+                .arg(options.passes));
     if (limitReached)
         return HeadlessError(
             QStringLiteral("The run stops after %1 of the %2 passes: the data file %3 "

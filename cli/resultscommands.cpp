@@ -5,14 +5,72 @@
 #include "cli/headlessstation.h"
 #include "cli/resultsdatabase.h"
 #include "results/resultsquery.h"
+#include "results/resultsseries.h"
+#include "results/resultsstore.h"
+#include "run/resultscatchup.h"
+#include "statistics/capabilitytable.h"
+#include "statistics/controlconstants.h"
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <functional>
 
 namespace {
 
 constexpr int ExitDone = 0;
+
+// Writes `path` whole or not at all: a table cut off midway would read as a complete one.
+// `write` writes into the device and returns an empty text or what failed.
+QString writeWhole(const QString &path, const std::function<QString(QIODevice *)> &write)
+{
+    QSaveFile file(path);
+    QString problem;
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        // The sink, unlike the file's own buffer, names the system's reason on a full disk.
+        WholeWriteSink sink(file);
+        problem = write(&sink);
+        if (problem.isEmpty())
+            problem = sink.finish();
+        if (problem.isEmpty() && !file.commit())
+            problem = file.errorString();
+    } else {
+        problem = file.errorString();
+    }
+    if (problem.isEmpty())
+        return {};
+    return QStringLiteral("%1 cannot be written: %2").arg(QDir::toNativeSeparators(path), problem);
+}
+
+// `results import`: the pieces of data files written before the store, or missing from it,
+// added to the station's store; pieces there already are skipped.
+int importDataFiles(const QStringList &files, QTextStream &out)
+{
+    ResultsStore store;
+    if (const QString problem = store.open(); !problem.isEmpty())
+        return HeadlessError(problem);
+    int status = ExitDone;
+    for (const QString &name : files) {
+        const QString path = QFileInfo(name).absoluteFilePath();
+        qint64 added = 0;
+        if (!QFileInfo(path).isFile()) {
+            HeadlessError(QStringLiteral("The data file %1 does not exist.")
+                              .arg(QDir::toNativeSeparators(path)));
+            status = HeadlessExitError;
+            continue;
+        }
+        if (const QString problem = CatchUpDataFile(store, path, &added); !problem.isEmpty()) {
+            HeadlessError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), problem));
+            status = HeadlessExitError;
+            continue;
+        }
+        out << QDir::toNativeSeparators(path) << ": " << added << " pieces added\n";
+        out.flush();
+    }
+    return status;
+}
 
 } // namespace
 
@@ -25,11 +83,13 @@ int RunResultsCommand(const QStringList &args)
 int RunResultsCommand(const QStringList &args, QTextStream &out)
 {
     TCommandLine line(QStringLiteral("results"),
-                      QStringLiteral("yield|export [options]"),
+                      QStringLiteral("yield|export|capability [options] | import DATAFILE..."),
                       QStringLiteral("The yield of the station's results store (or of the "
-                                     "line's central database), and every measurement as "
-                                     "a CSV table."));
-    line.addArgument(QStringLiteral("what"), QStringLiteral("yield or export"));
+                                     "line's central database), every measurement as a CSV "
+                                     "table, the process capability of every step, and "
+                                     "data files added to the store."));
+    line.addArgument(QStringLiteral("what"),
+                     QStringLiteral("yield, export, capability or import"));
     const QCommandLineOption since(QStringLiteral("since"),
                                    QStringLiteral("Only pieces started on DATE or later "
                                                   "(YYYY-MM-DD)."),
@@ -47,10 +107,20 @@ int RunResultsCommand(const QStringList &args, QTextStream &out)
                                      QStringLiteral("Ask the central database of the "
                                                     "settings instead of the station's store."));
     const QCommandLineOption csv(QStringLiteral("csv"),
-                                 QStringLiteral("export: the CSV file to write."),
+                                 QStringLiteral("export, capability: the CSV file to write."),
                                  QStringLiteral("FILE"));
+    const QCommandLineOption step(QStringLiteral("step"),
+                                  QStringLiteral("capability: only step N."),
+                                  QStringLiteral("N"));
+    const QCommandLineOption subgroup(QStringLiteral("subgroup"),
+                                      QStringLiteral("capability: sigma within from subgroups "
+                                                     "of K consecutive pieces (1 to 10; 1, "
+                                                     "the default: moving ranges)."),
+                                      QStringLiteral("K"),
+                                      QStringLiteral("1"));
     const QCommandLineOption station = TCommandLine::StationOption();
-    for (const QCommandLineOption &option : {since, program, by, central, csv, station})
+    for (const QCommandLineOption &option :
+         {since, program, by, central, csv, step, subgroup, station})
         line.add(option);
     if (const QString problem = line.parse(args); !problem.isEmpty())
         return HeadlessError(line.complaint(problem));
@@ -59,9 +129,23 @@ int RunResultsCommand(const QStringList &args, QTextStream &out)
         return ExitDone;
     }
     const QString what = line.positional().value(0);
-    if (line.positional().size() != 1
-        || (what != QLatin1String("yield") && what != QLatin1String("export")))
-        return HeadlessError(line.complaint(QStringLiteral("say \"yield\" or \"export\"")));
+    const bool importing = what == QLatin1String("import");
+    if (importing && line.positional().size() < 2)
+        return HeadlessError(line.complaint(QStringLiteral("import needs one data file or more")));
+    if ((!importing && line.positional().size() != 1)
+        || !QStringList{"yield", "export", "capability", "import"}.contains(what))
+        return HeadlessError(line.complaint(
+            QStringLiteral("say \"yield\", \"export\", \"capability\" or \"import\"")));
+    bool stepRead = true;
+    const int stepNumber = line.isSet(step) ? line.value(step).toInt(&stepRead) : 0;
+    if (!stepRead || stepNumber < 0 || (line.isSet(step) && stepNumber == 0))
+        return HeadlessError(line.complaint(
+            QStringLiteral("--step needs a step number, not \"%1\"").arg(line.value(step))));
+    bool subgroupRead = false;
+    const int subgroupSize = line.value(subgroup).toInt(&subgroupRead);
+    if (!subgroupRead || !IsValidSubgroupSize(subgroupSize))
+        return HeadlessError(line.complaint(
+            QStringLiteral("--subgroup takes 1 to 10, not \"%1\"").arg(line.value(subgroup))));
     ResultsFilter filter;
     if (line.isSet(since)) {
         const QDate date = QDate::fromString(line.value(since), Qt::ISODate);
@@ -83,6 +167,8 @@ int RunResultsCommand(const QStringList &args, QTextStream &out)
         = stationFolder.open(line.value(station), false, THeadlessStation::ReadOnly);
         !problem.isEmpty())
         return HeadlessError(problem);
+    if (importing)
+        return importDataFiles(line.positional().mid(1), out);
     const bool fromCentral = line.isSet(central);
     const QString connection = QStringLiteral("results-command");
     if (const QString problem = OpenResultsDatabase(fromCentral, connection); !problem.isEmpty())
@@ -98,25 +184,45 @@ int RunResultsCommand(const QStringList &args, QTextStream &out)
         out.flush();
         return ExitDone;
     }
-    // Written whole or not at all: a table cut off midway would read as a complete one.
-    QSaveFile file(line.value(csv));
-    QString problem;
-    qint64 rows = -1;
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        // The sink, unlike the file's own buffer, names the system's reason on a full disk.
-        WholeWriteSink sink(file);
-        rows = ExportMeasurements(db, filter, &sink, &problem);
-        if (rows >= 0)
-            problem = sink.finish();
-        if (!problem.isEmpty())
-            rows = -1;
-    } else {
-        problem = file.errorString();
+    if (what == QLatin1String("capability")) {
+        SeriesFilter seriesFilter;
+        seriesFilter.program = filter.program;
+        seriesFilter.since = filter.since;
+        seriesFilter.step = stepNumber;
+        QList<StepReadings> series;
+        if (const QString problem = QueryStepReadings(db, seriesFilter, &series);
+            !problem.isEmpty())
+            return HeadlessError(QStringLiteral("The capability cannot be read: ") + problem);
+        const QList<CapabilityRow> rows = CapabilityRows(series, subgroupSize);
+        if (!line.isSet(csv)) {
+            out << CapabilityTableText(rows);
+            out.flush();
+            return ExitDone;
+        }
+        if (const QString problem = writeWhole(line.value(csv),
+                                               [&](QIODevice *device) {
+                                                   const QByteArray text = CapabilityCsv(rows);
+                                                   return device->write(text) == text.size()
+                                                              ? QString()
+                                                              : device->errorString();
+                                               });
+            !problem.isEmpty())
+            return HeadlessError(problem);
+        out << QDir::toNativeSeparators(line.value(csv)) << ": " << rows.size()
+            << " results\n";
+        out.flush();
+        return ExitDone;
     }
-    if (rows < 0 || !file.commit())
-        return HeadlessError(QStringLiteral("%1 cannot be written: %2")
-                                 .arg(QDir::toNativeSeparators(line.value(csv)),
-                                      problem.isEmpty() ? file.errorString() : problem));
+    qint64 rows = -1;
+    if (const QString problem = writeWhole(line.value(csv),
+                                           [&](QIODevice *device) {
+                                               QString failed;
+                                               rows = ExportMeasurements(db, filter, device,
+                                                                         &failed);
+                                               return failed;
+                                           });
+        !problem.isEmpty())
+        return HeadlessError(problem);
     out << QDir::toNativeSeparators(line.value(csv)) << ": " << rows << " measurements\n";
     out.flush();
     return ExitDone;

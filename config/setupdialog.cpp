@@ -95,7 +95,8 @@ void SetupDialog::connectControls()
          {m_storeOption, m_autoOpen, m_inputNumber, m_display, m_alc, m_terminal})
         connect(group, &RadioGroup::indexChanged, this, &SetupDialog::changed);
     connect(m_inputNumber, &RadioGroup::indexChanged, this, &SetupDialog::showInputNumber);
-    for (QComboBox *box : {m_decimalSymbol, m_characterSet, m_automodeUnit, m_linkTiming})
+    for (QComboBox *box :
+         {m_decimalSymbol, m_characterSet, m_automodeUnit, m_linkTiming, m_driftWatch})
         connect(box, &QComboBox::currentIndexChanged, this, &SetupDialog::changed);
     for (QComboBox *box : {m_address, m_interface})
         connect(box, &QComboBox::currentTextChanged, this, &SetupDialog::changed);
@@ -200,6 +201,7 @@ void SetupDialog::showValues(const SetupValues &v)
     m_ipAddress->setText(v.ipText);
     m_port->setText(v.portText);
     setComboText(m_linkTiming, LinkTimingName(v.linkTiming));
+    setComboText(m_driftWatch, DriftWatchModeName(v.driftWatch));
     m_passwordProtect->setChecked(m_model->settings().Passwordprotect != 0);
     m_changePassword->setEnabled(m_passwordProtect->isChecked());
     showInputNumber();
@@ -233,6 +235,7 @@ SetupValues SetupDialog::controlValues() const
     v.ipText = m_ipAddress->text();
     v.portText = m_port->text();
     v.linkTiming = LinkTimingNamed(m_linkTiming->currentText()).value_or(LinkTiming::Standard);
+    v.driftWatch = DriftWatchModeNamed(m_driftWatch->currentText()).value_or(DriftWatchMode::Off);
     return v;
 }
 

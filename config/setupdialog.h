@@ -93,6 +93,7 @@ private:
     QSpinBox *m_failBeep = nullptr;
     QComboBox *m_interface = nullptr;
     QComboBox *m_linkTiming = nullptr;
+    QComboBox *m_driftWatch = nullptr;
     QLineEdit *m_ipAddress = nullptr;
     QLineEdit *m_port = nullptr;
     QCheckBox *m_passwordProtect = nullptr;

@@ -221,6 +221,16 @@ QWidget *SetupDialog::buildSystemPage()
                                             "Fast: replies are read as soon as the "
                                             "analyser has them."));
     left->addRow(label(QStringLiteral("Link timing :"), "LabelLinkTiming", page), m_linkTiming);
+    m_driftWatch = comboBox({DriftWatchModeName(DriftWatchMode::Off),
+                             DriftWatchModeName(DriftWatchMode::Warn),
+                             DriftWatchModeName(DriftWatchMode::Stop)},
+                            false,
+                            "ComboDriftWatch",
+                            page);
+    m_driftWatch->setToolTip(QStringLiteral("After each piece every result is checked against "
+                                            "its control limits with the run rules. Warn: an "
+                                            "alarm is shown. Stop: the automode also ends."));
+    left->addRow(label(QStringLiteral("Drift watch :"), "LabelDriftWatch", page), m_driftWatch);
     m_passwordProtect
         = named(new QCheckBox(QStringLiteral("Password protected"), page), "CheckPasswordProtect");
     m_changePassword

@@ -54,7 +54,7 @@ std::optional<QString> textProblem(const SetupValues &v)
 // The setup dialog's name of the control behind a settings record.
 QString setupFieldName(int record, const QString &key)
 {
-    static const std::array<std::pair<int, const char *>, 11> names = {{
+    static const std::array<std::pair<int, const char *>, 12> names = {{
         {1, "Automode time (ms)"},
         {3, "Data Store Option"},
         {4, "Auto open data file"},
@@ -66,6 +66,7 @@ QString setupFieldName(int record, const QString &key)
         {14, "FAIL beep count"},
         {16, "Terminal"},
         {26, "Link timing"},
+        {28, "Drift watch"},
     }};
     for (const auto &[number, name] : names) {
         if (number == record)
@@ -109,6 +110,7 @@ SetupValues SetupValuesFrom(const TSystemSettings &s)
     v.ipText = s.LanIPAdresse;
     v.portText = s.LANPort;
     v.linkTiming = s.linkTiming;
+    v.driftWatch = s.driftWatch;
     return v;
 }
 
@@ -157,6 +159,7 @@ std::optional<QString> CopySetupValues(const SetupValues &v, TSystemSettings &se
     s.LanIPAdresse = v.ipText;
     s.Interface = v.interfaceText;
     s.linkTiming = v.linkTiming;
+    s.driftWatch = v.driftWatch;
     // What the next start would refuse is not written: the reader itself judges.
     if (const auto refused = CheckSettings(s)) {
         return QStringLiteral("%1 \"%2\" is not %3. Nothing was applied.")

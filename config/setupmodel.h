@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/systemsettings.h"
 #include "link/linksettings.h"
 
 #include <QObject>
@@ -9,7 +10,6 @@
 #include <optional>
 
 struct TGraphSettings;
-struct TSystemSettings;
 
 // What the setup dialog's controls hold, apart from the graphic tab (which edits the graph
 // settings at once) and the password check box (which edits the record at once).
@@ -35,6 +35,7 @@ struct SetupValues
     QString ipText;
     QString portText;
     LinkTiming linkTiming = LinkTiming::Standard;
+    DriftWatchMode driftWatch = DriftWatchMode::Off;
 };
 
 // The milliseconds of one automode unit: 1 for "mSec.", 1000 for "Seconds", 60000 for

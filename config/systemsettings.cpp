@@ -13,11 +13,11 @@
 
 namespace {
 
-constexpr int MaxRecords = 27;
+constexpr int MaxRecords = 28;
 constexpr int MaxFields = 20;
 const QString shippedSettings = QStringLiteral(":/station/ravik.dsf");
 
-const std::array<const char *, 27> keys = {
+const std::array<const char *, 28> keys = {
     "automodetime=",     "automodetimeUnit=",
     "storeflag=",        "AutoOpenDatafileFlag=",
     "InputNumberFlag=",  "chrDecimalSymbol=",
@@ -31,7 +31,7 @@ const std::array<const char *, 27> keys = {
     "Lan-IPAdresse=",    "LAN-Port=",
     "Interface=",        "Control=",
     "ControllerSerial=", "LinkTiming=",
-    "CentralDatabase=",
+    "CentralDatabase=",  "DriftWatch=",
 };
 
 // A negative pause, an address beyond the bus, an unknown store option or a fixture
@@ -159,6 +159,16 @@ ParseSettings(const QString &text, const QString &file, TSystemSettings &setting
     }
     // Its value holds "=" itself: the rest of the record is the value.
     s.CentralDatabase = records.value(26).mid(1).join(QLatin1Char('=')).trimmed();
+    // Empty in files written before the record existed.
+    const QString drift = r.text(28);
+    if (drift.isEmpty()) {
+        s.driftWatch = DriftWatchMode::Off;
+    } else if (const std::optional<DriftWatchMode> named = DriftWatchModeNamed(drift)) {
+        s.driftWatch = *named;
+    } else {
+        r.fail(28, QStringLiteral("\"Off\", \"Warn\" or \"Stop\""));
+        return r.error();
+    }
     return std::nullopt;
 }
 
@@ -225,8 +235,32 @@ QByteArray SettingsFileText(const TSystemSettings &s)
         s.ControllerSerial,
         LinkTimingName(s.linkTiming),
         s.CentralDatabase,
+        DriftWatchModeName(s.driftWatch),
     };
     return SettingsRecordsText(keys, values);
+}
+
+QString DriftWatchModeName(DriftWatchMode mode)
+{
+    switch (mode) {
+    case DriftWatchMode::Warn:
+        return QStringLiteral("Warn");
+    case DriftWatchMode::Stop:
+        return QStringLiteral("Stop");
+    case DriftWatchMode::Off:
+        break;
+    }
+    return QStringLiteral("Off");
+}
+
+std::optional<DriftWatchMode> DriftWatchModeNamed(const QString &name)
+{
+    for (const DriftWatchMode mode :
+         {DriftWatchMode::Off, DriftWatchMode::Warn, DriftWatchMode::Stop}) {
+        if (name.compare(DriftWatchModeName(mode), Qt::CaseInsensitive) == 0)
+            return mode;
+    }
+    return std::nullopt;
 }
 
 QString WriteSettings(const TSystemSettings &settings)

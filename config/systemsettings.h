@@ -31,12 +31,20 @@
 //  27 CentralDatabase=      the line's central results database in libpq's keyword form,
 //                           "host=... port=... dbname=... user=..." (never a password);
 //                           empty: the results stay on the station.
+//  28 DriftWatch=           "Off" (the default), "Warn" or "Stop": each counted piece's
+//                           results are checked against their control limits with the run
+//                           rules; "Stop" also ends the automode after a piece that breaks one.
 // Records 25 and later come after every older record, so files without them read as
 // before, with their defaults.
 //
 // "Interface=" chooses the link to the analyser: "SIMULATOR", "GPIB", "LAN" (at
 // "Lan-IPAdresse=" and "LAN-Port=") or a serial device path such as "/dev/ttyUSB0".
 // "Control=" is the scanner control kind, plus 10 when result data files use ".dat".
+// What the station does when a piece's result breaks a run rule of its control chart.
+enum class DriftWatchMode { Off, Warn, Stop };
+QString DriftWatchModeName(DriftWatchMode mode);
+std::optional<DriftWatchMode> DriftWatchModeNamed(const QString &name);
+
 struct TSystemSettings
 {
     enum DataFileFormat { CsvFormat, DatFormat };
@@ -71,6 +79,7 @@ struct TSystemSettings
     QString ControllerSerial;
     LinkTiming linkTiming = LinkTiming::Standard;
     QString CentralDatabase;
+    DriftWatchMode driftWatch = DriftWatchMode::Off;
 
     // The stored "Control=" value: the kind, plus 10 for ".dat" files.
     int controlValue() const { return ControlKind + (DataFormat == DatFormat ? 10 : 0); }

@@ -26,6 +26,10 @@ const QString measurementColumns = QStringLiteral(
 const QString runColumns = QStringLiteral("station_id, run_id, program, program_hash, "
                                           "data_file, data_file_start, started, ended, "
                                           "component, order_text, build, size");
+const QString alarmColumns
+    = QStringLiteral("station_id, run_id, record, step, result, rule, point_values");
+const QString baselineColumns = QStringLiteral("station_id, program, step, result, centre, "
+                                               "sigma_within, subgroup_size, points, frozen");
 // Rows per INSERT statement.
 constexpr int rowsPerStatement = 1000;
 
@@ -320,7 +324,7 @@ QString CentralReplicator::sendBatch(qint64 *sent)
         return {};
     const qint64 to = pieces.constLast().first().toLongLong();
     // The runs and the station of the batch, and every measurement of its pieces.
-    QList<QVariantList> runs, stations, measurements;
+    QList<QVariantList> runs, stations, measurements, alarms, baselines;
     const QString inBatch = QStringLiteral(
         "(station_id, run_id) IN (SELECT station_id, run_id FROM piece WHERE rowid > ? AND "
         "rowid <= ?)");
@@ -332,6 +336,19 @@ QString CentralReplicator::sendBatch(qint64 *sent)
                                           "(SELECT station_id FROM piece WHERE rowid > ? AND "
                                           "rowid <= ?)"),
                            {from, to}, &stations);
+    // The batch's drift alarms go with their pieces; the few frozen chart limits go whole.
+    if (problem.isEmpty())
+        problem = readRows(local,
+                           QStringLiteral("SELECT %1 FROM piece p JOIN drift_alarm a ON "
+                                          "a.station_id = p.station_id AND a.run_id = p.run_id "
+                                          "AND a.record = p.record WHERE p.rowid > ? AND "
+                                          "p.rowid <= ?")
+                               .arg(ofAlias(alarmColumns, QStringLiteral("a"))),
+                           {from, to}, &alarms);
+    if (problem.isEmpty())
+        problem = readRows(local,
+                           QStringLiteral("SELECT %1 FROM chart_baseline").arg(baselineColumns),
+                           {}, &baselines);
     if (!problem.isEmpty())
         return problem;
 
@@ -365,6 +382,16 @@ QString CentralReplicator::sendBatch(qint64 *sent)
                 failed = insertRows(central, QStringLiteral("measurement"), measurementColumns,
                                     measurements, QStringLiteral("ON CONFLICT DO NOTHING"));
         }
+        if (failed.isEmpty())
+            failed = insertRows(central, QStringLiteral("drift_alarm"), alarmColumns, alarms,
+                                QStringLiteral("ON CONFLICT DO NOTHING"));
+        if (failed.isEmpty())
+            failed = insertRows(
+                central, QStringLiteral("chart_baseline"), baselineColumns, baselines,
+                QStringLiteral("ON CONFLICT (station_id, program, step, result) DO UPDATE SET "
+                               "centre = excluded.centre, sigma_within = excluded.sigma_within, "
+                               "subgroup_size = excluded.subgroup_size, "
+                               "points = excluded.points, frozen = excluded.frozen"));
         if (failed.isEmpty() && !central.commit())
             failed = central.lastError().text();
         if (!failed.isEmpty())

@@ -25,8 +25,9 @@ QString pieceConditions(const ResultsFilter &filter, QVariantList *values)
     return conditions.join(QStringLiteral(" AND "));
 }
 
-// A CSV field: quoted when it holds a comma, a quote or a line break.
-QString csvField(const QString &text)
+} // namespace
+
+QString CsvField(const QString &text)
 {
     if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"'))
         && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
@@ -34,6 +35,8 @@ QString csvField(const QString &text)
     return QLatin1Char('"') + QString(text).replace(QStringLiteral("\""), QStringLiteral("\"\""))
            + QLatin1Char('"');
 }
+
+namespace {
 
 // The moment a time text names, to order by: texts of other offsets do not sort as text.
 QString instant(const QSqlDatabase &db, const char *column)
@@ -221,7 +224,7 @@ qint64 ExportMeasurements(QSqlDatabase db, const ResultsFilter &filter, QIODevic
             fields << (value.isNull() ? QString()
                        : value.typeId() == QMetaType::Double
                            ? QString::number(value.toDouble(), 'g', 15)
-                           : csvField(value.toString()));
+                           : CsvField(value.toString()));
         }
         const QByteArray line = fields.join(QLatin1Char(',')).toUtf8() + '\n';
         if (out->write(line) != line.size()) {

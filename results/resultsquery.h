@@ -40,6 +40,9 @@ QString QueryYield(QSqlDatabase db, YieldGroup by, const ResultsFilter &filter, 
 // The yield table as the command prints it, with a total line for the piece groups.
 QString YieldTableText(YieldGroup by, const QList<YieldRow> &rows);
 
+// A CSV field: quoted when it holds a comma, a quote or a line break.
+QString CsvField(const QString &text);
+
 // One line per measurement, comma-separated with a header line, in the order stored.
 // Returns the number of rows written, or -1 with `problem` set (also when the rows could
 // not all be read: what was written is then no complete table).

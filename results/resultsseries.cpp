@@ -3,31 +3,28 @@
 #include "results/boundquery.h"
 #include "results/resultsschema.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariantList>
 
+#include <algorithm>
+#include <map>
+
 namespace {
 
-// The moment a time text names: texts of other offsets do not sort as text.
-QString instant(const QSqlDatabase &db, const QString &column)
+bool isSqlite(const QSqlDatabase &db)
 {
-    return (db.driverName() == QLatin1String("QSQLITE") ? QStringLiteral("julianday(%1)")
-                                                        : QStringLiteral("CAST(%1 AS timestamptz)"))
-        .arg(column);
+    return db.driverName() == QLatin1String("QSQLITE");
 }
 
-// Pieces in the order they were tested (`direction` empty) or the latest first ("DESC").
-QString pieceOrder(const QSqlDatabase &db, const QString &alias, const QString &direction)
+// The moment a time text names, as a number: texts of other offsets do not sort as text.
+QString instant(const QSqlDatabase &db, const QString &column)
 {
-    QStringList keys{instant(db, alias + QStringLiteral(".started"))};
-    for (const char *column : {"station_id", "run_id", "record"})
-        keys << alias + QLatin1Char('.') + QLatin1String(column);
-    if (!direction.isEmpty())
-        for (QString &key : keys)
-            key += QLatin1Char(' ') + direction;
-    return keys.join(QStringLiteral(", "));
+    return (isSqlite(db) ? QStringLiteral("julianday(%1)")
+                         : QStringLiteral("EXTRACT(EPOCH FROM CAST(%1 AS timestamptz))"))
+        .arg(column);
 }
 
 std::optional<double> optionalNumber(const QVariant &value)
@@ -35,83 +32,205 @@ std::optional<double> optionalNumber(const QVariant &value)
     return value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
 }
 
+// A piece of the selection: its run (index into the runs found) and record, and when.
+struct PieceAt
+{
+    double moment = 0;
+    int run = 0;
+    qint64 record = 0;
+};
+
+// The pieces' places in the order they were tested, by run and record.
+class PieceOrder
+{
+public:
+    void add(int run, qint64 record, qint64 place) { m_places[run].insert(record, place); }
+    // -1 for a piece outside the selection.
+    qint64 placeOf(int run, qint64 record) const
+    {
+        const auto found = m_places.find(run);
+        return found == m_places.cend() ? -1 : found->second.value(record, -1);
+    }
+
+private:
+    std::map<int, QHash<qint64, qint64>> m_places;
+};
+
+// A series while it is read: the value at each piece's place, and the latest piece seen.
+struct Gathering
+{
+    std::vector<std::optional<double>> atPlace;
+    std::vector<bool> present;
+    qint64 latestPlace = -1;
+    int latestRun = 0;
+    qint64 latestRecord = 0;
+};
+
 } // namespace
 
 QString QueryStepReadings(QSqlDatabase db, const SeriesFilter &filter, QList<StepReadings> *series)
 {
     series->clear();
-    QStringList conditions{QStringLiteral("1 = 1")};
-    QVariantList values;
-    const auto pieceConditions = [&](const QString &p, const QString &r) {
+    // The runs of the selection, numbered 1, 2, ... in the order of their keys; pieces and
+    // measurements name their run by that number, which is cheaper to read than its texts.
+    const QString runsOf = QStringLiteral(
+        "WITH runs (station_id, run_id, program, n) AS (SELECT station_id, run_id, program, "
+        "ROW_NUMBER() OVER (ORDER BY station_id, run_id) FROM run%1) ")
+                               .arg(filter.program.isEmpty() ? QString()
+                                                             : QStringLiteral(" WHERE program = ?"));
+    QVariantList runValues;
+    if (!filter.program.isEmpty())
+        runValues << filter.program;
+    QList<QStringList> runs; // station id, run id, program; by number - 1
+    {
+        QSqlQuery query(db);
+        if (const QString problem = ExecBound(
+                query,
+                runsOf + QStringLiteral("SELECT station_id, run_id, program FROM runs ORDER BY n"),
+                runValues);
+            !problem.isEmpty())
+            return problem;
+        while (query.next())
+            runs.append({query.value(0).toString(), query.value(1).toString(),
+                         query.value(2).toString()});
+        if (query.lastError().isValid())
+            return query.lastError().text();
+    }
+
+    // The pieces in the order they were tested: by the moment, then station, run and record.
+    std::vector<PieceAt> pieces;
+    {
+        QSqlQuery query(db);
+        QVariantList values = runValues;
+        QString statement = runsOf
+                            + QStringLiteral("SELECT r.n, p.record, %1 FROM piece p JOIN runs r "
+                                             "ON r.station_id = p.station_id AND r.run_id = "
+                                             "p.run_id")
+                                  .arg(instant(db, QStringLiteral("p.started")));
         if (!filter.since.isEmpty()) {
-            conditions << p + QStringLiteral(".started >= ?");
+            statement += QStringLiteral(" WHERE p.started >= ?");
             values << filter.since;
         }
-        if (!filter.program.isEmpty()) {
-            conditions << r + QStringLiteral(".program = ?");
-            values << filter.program;
+        if (const QString problem = ExecBound(query, statement, values); !problem.isEmpty())
+            return problem;
+        while (query.next())
+            pieces.push_back({query.value(2).toDouble(),
+                              query.value(0).toInt() - 1,
+                              query.value(1).toLongLong()});
+        if (query.lastError().isValid())
+            return query.lastError().text();
+    }
+    // Runs are numbered in the order of their keys.
+    std::sort(pieces.begin(), pieces.end(), [](const PieceAt &a, const PieceAt &b) {
+        return std::tie(a.moment, a.run, a.record) < std::tie(b.moment, b.run, b.record);
+    });
+    if (filter.lastPieces > 0 && qint64(pieces.size()) > filter.lastPieces)
+        pieces.erase(pieces.begin(), pieces.end() - filter.lastPieces);
+    PieceOrder order;
+    for (size_t place = 0; place < pieces.size(); ++place)
+        order.add(pieces[place].run, pieces[place].record, qint64(place));
+
+    // Every measurement of the runs in one pass over the table (SQLite: read in its stored
+    // order, faster than along an index that does not hold the values).
+    // By program, step and result; found through a number made of the three.
+    std::map<std::tuple<QString, int, bool>, Gathering> gathered;
+    QHash<qint64, Gathering *> gatheredBy;
+    QHash<QString, int> programNumbers;
+    QList<int> runProgram;
+    for (const QStringList &run : std::as_const(runs)) {
+        auto number = programNumbers.find(run.at(2));
+        if (number == programNumbers.end())
+            number = programNumbers.insert(run.at(2), int(programNumbers.size()));
+        runProgram << number.value();
+    }
+    {
+        QSqlQuery query(db);
+        QVariantList values = runValues;
+        QString statement
+            = runsOf
+              + QStringLiteral("SELECT r.n, m.record, m.step, CASE WHEN m.result = 'major' THEN 1 "
+                               "ELSE 0 END, m.value FROM measurement m%1 JOIN runs r ON "
+                               "r.station_id = m.station_id AND r.run_id = m.run_id WHERE 1 = 1")
+                    .arg(isSqlite(db) && filter.step == 0 ? QStringLiteral(" NOT INDEXED")
+                                                          : QString());
+        if (filter.step > 0) {
+            statement += QStringLiteral(" AND m.step = ?");
+            values << filter.step;
         }
-    };
-    pieceConditions(QStringLiteral("p"), QStringLiteral("r"));
-    if (filter.step > 0) {
-        conditions << QStringLiteral("m.step = ?");
-        values << filter.step;
-    }
-    if (filter.major) {
-        conditions << QStringLiteral("m.result = ?");
-        values << ResultName(*filter.major);
-    }
-    if (filter.lastPieces > 0) {
-        QStringList outer = conditions;
-        conditions.clear();
-        pieceConditions(QStringLiteral("lp"), QStringLiteral("lr"));
-        outer << QStringLiteral(
-                     "(p.station_id, p.run_id, p.record) IN (SELECT lp.station_id, lp.run_id, "
-                     "lp.record FROM piece lp JOIN run lr ON lr.station_id = lp.station_id AND "
-                     "lr.run_id = lp.run_id WHERE %1 ORDER BY %2 LIMIT %3)")
-                     .arg(conditions.isEmpty() ? QStringLiteral("1 = 1")
-                                               : conditions.join(QStringLiteral(" AND ")),
-                          pieceOrder(db, QStringLiteral("lp"), QStringLiteral("DESC")))
-                     .arg(filter.lastPieces);
-        conditions = outer;
-    }
-    const QString statement
-        = QStringLiteral(
-              "SELECT r.program, m.step, m.result, m.value, m.unit, m.low_limit, m.high_limit "
-              "FROM measurement m JOIN piece p ON p.station_id = m.station_id AND "
-              "p.run_id = m.run_id AND p.record = m.record JOIN run r ON "
-              "r.station_id = p.station_id AND r.run_id = p.run_id WHERE %1 "
-              "ORDER BY r.program, m.step, m.result, %2")
-              .arg(conditions.join(QStringLiteral(" AND ")),
-                   pieceOrder(db, QStringLiteral("p"), QString()));
-    QSqlQuery query(db);
-    if (const QString problem = ExecBound(query, statement, values); !problem.isEmpty())
-        return problem;
-    const QString majorName = ResultName(true);
-    StepReadings *current = nullptr;
-    while (query.next()) {
-        const int step = query.value(1).toInt();
-        const bool major = query.value(2).toString() == majorName;
-        const QString program = query.value(0).toString();
-        if (!current || current->step != step || current->major != major
-            || current->program != program) {
-            StepReadings next;
-            next.program = program;
-            next.step = step;
-            next.major = major;
-            series->append(next);
-            current = &series->last();
+        if (filter.major) {
+            statement += QStringLiteral(" AND m.result = ?");
+            values << ResultName(*filter.major);
         }
-        // "major" sorts before "minor", as the results are shown.
-        current->readings.push_back(optionalNumber(query.value(3)));
-        current->unit = query.value(4).toString();
-        current->low = optionalNumber(query.value(5));
-        current->high = optionalNumber(query.value(6));
+        if (const QString problem = ExecBound(query, statement, values); !problem.isEmpty())
+            return problem;
+        // A piece's results lie side by side: its place is looked up once.
+        int lastRun = -1;
+        qint64 lastRecord = -1;
+        qint64 place = -1;
+        while (query.next()) {
+            const int run = query.value(0).toInt() - 1;
+            const qint64 record = query.value(1).toLongLong();
+            if (run != lastRun || record != lastRecord) {
+                lastRun = run;
+                lastRecord = record;
+                place = order.placeOf(run, record);
+            }
+            if (place < 0)
+                continue;
+            const int step = query.value(2).toInt();
+            const bool minor = query.value(3).toInt() == 0;
+            const qint64 key = (qint64(runProgram.at(run)) << 32) | (qint64(step) << 1) | minor;
+            Gathering *&found = gatheredBy[key];
+            if (!found) {
+                found = &gathered[{runs.at(run).at(2), step, minor}];
+                found->atPlace.resize(pieces.size());
+                found->present.resize(pieces.size());
+            }
+            Gathering &g = *found;
+            g.atPlace[size_t(place)] = optionalNumber(query.value(4));
+            g.present[size_t(place)] = true;
+            if (place > g.latestPlace) {
+                g.latestPlace = place;
+                g.latestRun = run;
+                g.latestRecord = record;
+            }
+        }
+        // A connection lost midway ends the rows early: the series would look complete.
+        if (query.lastError().isValid())
+            return query.lastError().text();
     }
-    // A connection lost midway ends the rows early: the series would look complete.
-    if (query.lastError().isValid()) {
-        series->clear();
-        return query.lastError().text();
+
+    // Unit and limits of each series' latest piece.
+    QSqlQuery latest(db);
+    latest.prepare(QStringLiteral("SELECT unit, low_limit, high_limit FROM measurement WHERE "
+                                  "station_id = ? AND run_id = ? AND record = ? AND step = ? "
+                                  "AND result = ?"));
+    for (auto &[key, g] : gathered) {
+        StepReadings s;
+        s.program = std::get<0>(key);
+        s.step = std::get<1>(key);
+        s.major = !std::get<2>(key);
+        for (size_t place = 0; place < g.atPlace.size(); ++place) {
+            if (g.present[place])
+                s.readings.push_back(g.atPlace[place]);
+        }
+        for (const QVariant &value : {QVariant(runs.at(g.latestRun).at(0)),
+                                      QVariant(runs.at(g.latestRun).at(1)),
+                                      QVariant(g.latestRecord),
+                                      QVariant(s.step),
+                                      QVariant(ResultName(s.major))})
+            latest.addBindValue(value);
+        if (!latest.exec()) {
+            series->clear();
+            return latest.lastError().text();
+        }
+        if (latest.next()) {
+            s.unit = latest.value(0).toString();
+            s.low = optionalNumber(latest.value(1));
+            s.high = optionalNumber(latest.value(2));
+        }
+        latest.finish();
+        series->append(s);
     }
     return {};
 }

@@ -253,20 +253,28 @@ void TRunController::runOnePass()
     finishPiece();
 }
 
-void TRunController::recordResults(qint64 cycleMs, bool storing, bool taken)
+bool TRunController::recordResults(qint64 cycleMs,
+                                   bool storing,
+                                   bool taken,
+                                   QList<ResultsAlarm> *alarms)
 {
-    if (!m_results.isOpen())
-        return;
+    if (!m_results.isOpen() && !m_pieceWatch)
+        return false;
     ResultsPiece piece
         = PieceForResults(m_run.finishedPiece(), m_run.PassResults, m_passStartTime, cycleMs);
     if (taken)
         piece.dataFilePiece = m_store.filePieces();
-    const QString problem = m_results.storePiece(RunForResults(m_program, m_store, storing), piece);
+    const ResultsRun run = RunForResults(m_program, m_store, storing);
+    const bool stop = m_pieceWatch && m_pieceWatch(run, piece);
+    *alarms = piece.alarms;
+    if (!m_results.isOpen())
+        return stop;
+    const QString problem = m_results.storePiece(run, piece);
     if (problem.isEmpty()) {
         // Taking pieces again, the store gets those it missed from the data file.
         if (std::exchange(m_resultsMissed, false) && storing && m_store.isOn())
             catchUpResults(m_store.path());
-        return;
+        return stop;
     }
     m_resultsMissed = true;
     // The data file holds the piece; the store is a record beside it. Said once, so a
@@ -279,6 +287,7 @@ void TRunController::recordResults(qint64 cycleMs, bool storing, bool taken)
                                      "takes pieces again once it can."),
             mkWarning);
     }
+    return stop;
 }
 
 void TRunController::catchUpResults(const QString &dataFile)
@@ -322,9 +331,17 @@ void TRunController::finishPiece()
         m_store.AppendPiece();
     // The store option decides what the data file holds; the results store keeps every
     // counted piece with its verdict.
-    recordResults(cycleMs, storing, m_store.storedPieces() > storedBefore);
+    QList<ResultsAlarm> alarms;
+    const bool watchStops
+        = recordResults(cycleMs, storing, m_store.storedPieces() > storedBefore, &alarms);
     m_driver.BiasOff();
     emit pieceFinished(m_run.PieceRecord.value(0), passed, cycleMs);
+    if (!alarms.isEmpty())
+        emit alarmsRaised(m_run.PieceRecord.value(0), alarms);
+    if (watchStops) {
+        setAutomode(false);
+        m_state.runStopRequested = true;
+    }
     if (m_store.isOn() && m_store.isFull()) {
         Operator::instance().showStandardMessage(
             QStringLiteral("Data Store Buffer overflow, please change the data file"), mkWarning);

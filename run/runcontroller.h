@@ -78,6 +78,11 @@ public:
     // A pass or a single TEST is running.
     bool isBusy() const { return m_passRunning || m_testRunning; }
 
+    // Looks at every counted piece before it is stored and adds the alarms it raises (the
+    // drift watch); they are stored with the piece. True: the automode ends after the piece.
+    using PieceWatch = std::function<bool(const ResultsRun &run, ResultsPiece &piece)>;
+    void setPieceWatch(PieceWatch watch) { m_pieceWatch = std::move(watch); }
+
 signals:
     void startCaptionChanged(const QString &caption);
     void startHintChanged(const QString &hint);
@@ -96,6 +101,8 @@ signals:
     void stepLabelChanged(int step);
     // A counted piece: its id, verdict and cycle time; the rows are in runState().
     void pieceFinished(const QString &id, bool passed, qint64 cycleMs);
+    // The alarms the piece watch raised for the counted piece `id`, after pieceFinished.
+    void alarmsRaised(const QString &id, const QList<ResultsAlarm> &alarms);
 
 private:
     void runAutomodeLoop();
@@ -103,7 +110,8 @@ private:
     void finishPiece();
     // The piece just counted, into the results store, whether the data file took it or not
     // (`storing`: the data store was on for it).
-    void recordResults(qint64 cycleMs, bool storing, bool taken);
+    // The alarms the piece watch raised in `alarms`; true: it asks the automode to end.
+    bool recordResults(qint64 cycleMs, bool storing, bool taken, QList<ResultsAlarm> *alarms);
     // The pieces of the data file that the results store lacks, into it.
     void catchUpResults(const QString &dataFile);
     void RunStep();
@@ -156,4 +164,5 @@ private:
     bool m_closeStop = false;
     bool m_ending = false;
     std::function<void()> m_whenEnded;
+    PieceWatch m_pieceWatch;
 };

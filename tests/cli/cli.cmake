@@ -11,3 +11,7 @@ ravik_add_test(tst_resultscommands ${CMAKE_CURRENT_LIST_DIR}/tst_resultscommands
 # The commands that only read are run as the operator runs them.
 target_compile_definitions(tst_resultscommands PRIVATE RAVIK_VIEW_BINARY="$<TARGET_FILE:ravik-view>")
 add_dependencies(tst_resultscommands ravik-view)
+ravik_add_test(tst_driftwatch ${CMAKE_CURRENT_LIST_DIR}/tst_driftwatch.cpp
+               ${CMAKE_SOURCE_DIR}/tests/link/linktestsupport.h LIBS ravik_core)
+ravik_add_test(tst_capabilitycommands ${CMAKE_CURRENT_LIST_DIR}/tst_capabilitycommands.cpp
+               ${CMAKE_SOURCE_DIR}/tests/link/linktestsupport.h LIBS ravik_core)

@@ -1,0 +1,142 @@
+#include "cli/headlessrun.h"
+#include "cli/resultscommands.h"
+#include "link/linklog.h"
+#include "tests/link/linktestsupport.h"
+#include "tests/support/pgtestcluster.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QTextStream>
+
+#include <optional>
+
+// The capability table and the import of data files, on stores that production runs on the
+// simulator fill, and on a central PostgreSQL database of the test's own.
+class TestCapabilityCommands : public QObject
+{
+    Q_OBJECT
+private slots:
+    void centralCapabilityIsTheLocalOne();
+    void importedDataFilesGiveTheCapabilityOfTheLiveRun();
+    void wrongRequestsAreRefused_data();
+    void wrongRequestsAreRefused();
+};
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A station on the shipped fixture (noise and all), its settings naming `central`.
+bool prepareStation(LinkTestStation &t, const QString &central = {})
+{
+    LinkLog::instance().close();
+    const QString settingsPath = t.station.path(QStringLiteral("ravik.dsf"));
+    QByteArray settings = readAll(settingsPath);
+    if (!settings.contains("CentralDatabase=;"))
+        return false;
+    settings.replace("CentralDatabase=;", "CentralDatabase=" + central.toUtf8() + ";");
+    return writeAll(settingsPath, settings)
+           && writeAll(t.station.path(QStringLiteral("Database/simulator.json")),
+                       readAll(QStringLiteral(":/station/Database/simulator.json")));
+}
+
+int runPasses(LinkTestStation &t, int passes)
+{
+    QString text;
+    QTextStream out(&text);
+    return RunHeadless({"Inductor.ziz", "--passes", QString::number(passes), "--data",
+                        t.station.path(QStringLiteral("lot.csv")), "--virtual-time", "--station",
+                        t.station.path()},
+                       out);
+}
+
+// The command's standard output, or its status when it is not 0.
+QString command(const QStringList &args)
+{
+    QString text;
+    QTextStream out(&text);
+    const int status = RunResultsCommand(args, out);
+    return status == 0 ? text : QStringLiteral("status %1").arg(status);
+}
+
+} // namespace
+
+void TestCapabilityCommands::centralCapabilityIsTheLocalOne()
+{
+    PgTestCluster cluster;
+    QString error;
+    QVERIFY2(cluster.start(&error), qPrintable(error));
+    QVERIFY2(cluster.createDatabase(QStringLiteral("line"), &error), qPrintable(error));
+    LinkTestStation t;
+    QVERIFY(t.isReady() && prepareStation(t, cluster.connectionOptions(QStringLiteral("line"))));
+    QCOMPARE(runPasses(t, 30), 0);
+
+    for (const QStringList &selection : {QStringList{}, QStringList{"--subgroup", "5"},
+                                         QStringList{"--step", "2", "--since", "2020-01-01"}}) {
+        const QStringList args = QStringList{"capability", "--station", t.station.path()}
+                                 + selection;
+        const QString local = command(args);
+        QVERIFY2(local.contains(QLatin1String("Inductor.ziz")), qPrintable(local));
+        QVERIFY2(!local.contains(QLatin1String("too few values")), qPrintable(local));
+        QCOMPARE(command(args + QStringList{"--central"}), local);
+    }
+}
+
+void TestCapabilityCommands::importedDataFilesGiveTheCapabilityOfTheLiveRun()
+{
+    LinkTestStation t;
+    QVERIFY(t.isReady() && prepareStation(t));
+    QCOMPARE(runPasses(t, 26), 0);
+    const QString csv = t.station.path(QStringLiteral("capability.csv"));
+    const QStringList capability{"capability", "--csv", csv, "--station", t.station.path()};
+    QVERIFY(command(capability).endsWith(QLatin1String(" results\n")));
+    const QByteArray live = readAll(csv);
+    QVERIFY2(live.count('\n') > 4, live.constData());
+
+    // A station whose store was lost (or older than the store) gets its history back.
+    for (const char *file : {"results.sqlite", "results.sqlite-wal", "results.sqlite-shm"})
+        QFile::remove(t.station.path(QStringLiteral("Database/") + QLatin1String(file)));
+    const QString lot = t.station.path(QStringLiteral("lot.csv"));
+    const QStringList import{"import", lot, "--station", t.station.path()};
+    QCOMPARE(command(import), QDir::toNativeSeparators(lot) + QStringLiteral(": 26 pieces added\n"));
+    QCOMPARE(command(import), QDir::toNativeSeparators(lot) + QStringLiteral(": 0 pieces added\n"));
+    QVERIFY(command(capability).endsWith(QLatin1String(" results\n")));
+    QCOMPARE(readAll(csv), live);
+}
+
+void TestCapabilityCommands::wrongRequestsAreRefused_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("subgroup of 11") << QStringList{"capability", "--subgroup", "11"};
+    QTest::newRow("subgroup not a number") << QStringList{"capability", "--subgroup", "x"};
+    QTest::newRow("step 0") << QStringList{"capability", "--step", "0"};
+    QTest::newRow("import without a file") << QStringList{"import"};
+    QTest::newRow("a data file that is not there") << QStringList{"import", "missing.csv"};
+    QTest::newRow("unknown word") << QStringList{"capabilities"};
+}
+
+void TestCapabilityCommands::wrongRequestsAreRefused()
+{
+    QFETCH(QStringList, args);
+    LinkTestStation t;
+    QVERIFY(t.isReady() && prepareStation(t));
+    QCOMPARE(runPasses(t, 1), 0);
+    const QByteArray before = readAll(t.station.path(QStringLiteral("Database/results.sqlite")));
+    QCOMPARE(command(args + QStringList{"--station", t.station.path()}), QStringLiteral("status 2"));
+    QCOMPARE(readAll(t.station.path(QStringLiteral("Database/results.sqlite"))), before);
+}
+
+QTEST_GUILESS_MAIN(TestCapabilityCommands)
+#include "tst_capabilitycommands.moc"
