@@ -60,7 +60,6 @@ public:
         const double share = (value - m_ticks.min) / (m_ticks.max - m_ticks.min);
         return m_plot.bottom() - std::clamp(share, -0.02, 1.02) * m_plot.height();
     }
-    const QRectF &plot() const { return m_plot; }
 
     void band(QPainter &painter, double from, double to, const QColor &colour) const
     {

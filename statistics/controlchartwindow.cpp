@@ -202,6 +202,8 @@ QString TControlChartWindow::missing() const
 
 void TControlChartWindow::showChart()
 {
+    // The operator may have loaded another program since the window opened.
+    takeProgram();
     m_chart.reset();
     if (const QString problem = missing(); !problem.isEmpty()) {
         tell(problem);

@@ -1,13 +1,20 @@
 #include "base/stationfolder.h"
+#include "cli/headlessrun.h"
+#include "link/linklog.h"
+#include "tests/link/linktestsupport.h"
 #include "tests/statistics/chartstoremaker.h"
+#include "tests/support/pgtestcluster.h"
 #include "tests/support/ravikcommand.h"
+#include "tests/support/testfiles.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QTest>
 
 // "ravik-view results chart" run as the operator runs it, on a station whose results store
-// holds values that break the run rules at known points.
+// holds values that break the run rules at known points, and on a central PostgreSQL
+// database of the test's own against the station's store.
 class TestResultsChart : public QObject
 {
     Q_OBJECT
@@ -19,6 +26,7 @@ private slots:
     void subgroupsAndRecentPieces();
     void badInputWritesNoFile_data();
     void badInputWritesNoFile();
+    void centralChartIsTheLocalOne();
 
 private:
     using Result = RavikCommandResult;
@@ -120,6 +128,52 @@ void TestResultsChart::badInputWritesNoFile()
     QCOMPARE(result.status, 2);
     QVERIFY2(result.err.contains(complaint), qPrintable(result.err));
     QVERIFY(!QFileInfo::exists(file));
+}
+
+void TestResultsChart::centralChartIsTheLocalOne()
+{
+    PgTestCluster cluster;
+    QString error;
+    QVERIFY2(cluster.start(&error), qPrintable(error));
+    QVERIFY2(cluster.createDatabase(QStringLiteral("line"), &error), qPrintable(error));
+    // A station on the simulated fixture whose pieces go to the central database as they
+    // are stored.
+    LinkTestStation t;
+    QVERIFY(t.isReady());
+    LinkLog::instance().close();
+    const QString settingsPath = t.station.path(QStringLiteral("ravik.dsf"));
+    QByteArray settings = readBytes(settingsPath);
+    QVERIFY(settings.contains("CentralDatabase=;"));
+    settings.replace("CentralDatabase=;",
+                     "CentralDatabase=" + cluster.connectionOptions("line").toUtf8() + ";");
+    QVERIFY(writeBytes(settingsPath, settings));
+    QVERIFY(writeBytes(t.station.path(QStringLiteral("Database/simulator.json")),
+                       readBytes(QStringLiteral(":/station/Database/simulator.json"))));
+    QString report;
+    QTextStream out(&report);
+    QCOMPARE(RunHeadless({"Inductor.ziz", "--passes", "30", "--data",
+                          t.station.path(QStringLiteral("lot.csv")), "--virtual-time",
+                          "--station", t.station.path()},
+                         out),
+             0);
+
+    for (const QStringList &selection :
+         {QStringList{"--step", "1"}, QStringList{"--step", "1", "--subgroup", "3"}}) {
+        const QStringList args = QStringList{"results", "chart", "--program", "Inductor.ziz",
+                                             "--station", t.station.path()}
+                                 + selection;
+        const QString localPng = t.station.path("local.png");
+        const QString centralPng = t.station.path("central.png");
+        const RavikCommandResult local = RunRavikCommand(args + QStringList{"--png", localPng});
+        QVERIFY2(local.status == 0, qPrintable(local.err));
+        const RavikCommandResult central
+            = RunRavikCommand(args + QStringList{"--central", "--png", centralPng});
+        QVERIFY2(central.status == 0, qPrintable(central.err));
+        // No limits were frozen anywhere: both charts take the first 25 points.
+        QVERIFY2(local.out.contains("30 values"), qPrintable(local.out));
+        QCOMPARE(central.out.section(':', 1), local.out.section(':', 1));
+        QCOMPARE(readBytes(centralPng), readBytes(localPng));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestResultsChart)
