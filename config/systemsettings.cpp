@@ -257,7 +257,7 @@ std::optional<DriftWatchMode> DriftWatchModeNamed(const QString &name)
 {
     for (const DriftWatchMode mode :
          {DriftWatchMode::Off, DriftWatchMode::Warn, DriftWatchMode::Stop}) {
-        if (name.compare(DriftWatchModeName(mode), Qt::CaseInsensitive) == 0)
+        if (name == DriftWatchModeName(mode))
             return mode;
     }
     return std::nullopt;

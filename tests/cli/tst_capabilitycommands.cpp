@@ -3,6 +3,7 @@
 #include "link/linklog.h"
 #include "tests/link/linktestsupport.h"
 #include "tests/support/pgtestcluster.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,31 +26,18 @@ private slots:
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // A station on the shipped fixture (noise and all), its settings naming `central`.
 bool prepareStation(LinkTestStation &t, const QString &central = {})
 {
     LinkLog::instance().close();
     const QString settingsPath = t.station.path(QStringLiteral("ravik.dsf"));
-    QByteArray settings = readAll(settingsPath);
+    QByteArray settings = readBytes(settingsPath);
     if (!settings.contains("CentralDatabase=;"))
         return false;
     settings.replace("CentralDatabase=;", "CentralDatabase=" + central.toUtf8() + ";");
-    return writeAll(settingsPath, settings)
-           && writeAll(t.station.path(QStringLiteral("Database/simulator.json")),
-                       readAll(QStringLiteral(":/station/Database/simulator.json")));
+    return writeBytes(settingsPath, settings)
+           && writeBytes(t.station.path(QStringLiteral("Database/simulator.json")),
+                       readBytes(QStringLiteral(":/station/Database/simulator.json")));
 }
 
 int runPasses(LinkTestStation &t, int passes)
@@ -102,7 +90,7 @@ void TestCapabilityCommands::importedDataFilesGiveTheCapabilityOfTheLiveRun()
     const QString csv = t.station.path(QStringLiteral("capability.csv"));
     const QStringList capability{"capability", "--csv", csv, "--station", t.station.path()};
     QVERIFY(command(capability).endsWith(QLatin1String(" results\n")));
-    const QByteArray live = readAll(csv);
+    const QByteArray live = readBytes(csv);
     QVERIFY2(live.count('\n') > 4, live.constData());
 
     // A station whose store was lost (or older than the store) gets its history back.
@@ -113,7 +101,7 @@ void TestCapabilityCommands::importedDataFilesGiveTheCapabilityOfTheLiveRun()
     QCOMPARE(command(import), QDir::toNativeSeparators(lot) + QStringLiteral(": 26 pieces added\n"));
     QCOMPARE(command(import), QDir::toNativeSeparators(lot) + QStringLiteral(": 0 pieces added\n"));
     QVERIFY(command(capability).endsWith(QLatin1String(" results\n")));
-    QCOMPARE(readAll(csv), live);
+    QCOMPARE(readBytes(csv), live);
 }
 
 void TestCapabilityCommands::wrongRequestsAreRefused_data()
@@ -133,9 +121,9 @@ void TestCapabilityCommands::wrongRequestsAreRefused()
     LinkTestStation t;
     QVERIFY(t.isReady() && prepareStation(t));
     QCOMPARE(runPasses(t, 1), 0);
-    const QByteArray before = readAll(t.station.path(QStringLiteral("Database/results.sqlite")));
+    const QByteArray before = readBytes(t.station.path(QStringLiteral("Database/results.sqlite")));
     QCOMPARE(command(args + QStringList{"--station", t.station.path()}), QStringLiteral("status 2"));
-    QCOMPARE(readAll(t.station.path(QStringLiteral("Database/results.sqlite"))), before);
+    QCOMPARE(readBytes(t.station.path(QStringLiteral("Database/results.sqlite"))), before);
 }
 
 QTEST_GUILESS_MAIN(TestCapabilityCommands)

@@ -1,7 +1,11 @@
 #include "cli/headlessrun.h"
+#include "results/centraldatabase.h"
 #include "results/resultsbaselines.h"
 #include "results/resultsstore.h"
 #include "tests/link/linktestsupport.h"
+#include "tests/support/driftingpart.h"
+#include "tests/support/pgtestcluster.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,35 +16,6 @@
 
 #include <optional>
 
-namespace {
-
-// One step on an inductor whose value rises by 0.14 uH with every trigger, from 1 mH; the
-// step triggers three times and keeps the last reading, so piece k reads 1 mH + (3k - 1) x
-// 0.14 uH. Against a frozen centre of 1 mH and a sigma within of 1 uH the pieces lie 0.28,
-// 0.70, 1.12, 1.54, 1.96, 2.38, 2.80, 3.22 sigma above the centre: the 3rd to 6th beyond
-// 1 sigma (rule 3 at the 6th), the 6th and 7th beyond 2 sigma (rule 2 at the 7th), the 8th
-// beyond 3 sigma.
-const QByteArray driftingFixture = R"({ "noise": { "scale": 0 }, "terminals": [1, 2, 0, 0],
-    "components": [ { "type": "inductor", "channels": [1, 2], "inductance": 0.001,
-                      "drift": { "inductance": 1.4e-7 } } ] })";
-const QByteArray program = "Last saved Jan 15, 2024;10:30:00 AM;Coil.ziz;;;\r\n"
-                           "S1;Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;0.9;1.1;mH;OFF;0;0;Ohm;"
-                           "Series;Medium;1;0;2;0;Inductance;;0 Sec.;;\r\n";
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class TestDriftWatch : public QObject
 {
@@ -53,9 +28,10 @@ private slots:
     void aDriftingPartRaisesTheRuleAtItsPiece_data();
     void aDriftingPartRaisesTheRuleAtItsPiece();
     void offWatchesNothing();
+    void alarmsAndFrozenLimitsReachTheCentralDatabase();
 
 private:
-    int run(const QString &mode, int passes);
+    int run(const QString &mode, int passes, const QString &central = {});
     QString stationPath(const QString &name) const { return m_t->station.path(name); }
 
     std::optional<LinkTestStation> m_t;
@@ -64,10 +40,10 @@ private:
 
 void TestDriftWatch::init()
 {
-    m_t.emplace(driftingFixture);
+    m_t.emplace(DriftingPartFixture);
     QVERIFY(m_t->isReady());
     LinkLog::instance().close();
-    QVERIFY(writeFile(stationPath(QStringLiteral("Ziz/Coil.ziz")), program));
+    QVERIFY(writeBytes(stationPath(QStringLiteral("Ziz/Coil.ziz")), DriftingPartProgram));
     m_out.clear();
     // The limits a quality engineer froze for the step, in its limit unit.
     ResultsStore store;
@@ -76,8 +52,8 @@ void TestDriftWatch::init()
              QString());
     StoredBaseline frozen;
     frozen.step = 1;
-    frozen.centre = 1.0;
-    frozen.sigmaWithin = 0.001;
+    frozen.centre = DriftingPartCentre;
+    frozen.sigmaWithin = DriftingPartSigma;
     frozen.points = 25;
     QCOMPARE(StoreBaseline(QSqlDatabase::database(store.connectionName()), store.stationId(),
                            QStringLiteral("Coil.ziz"), frozen),
@@ -89,20 +65,22 @@ void TestDriftWatch::cleanup()
     m_t.reset();
 }
 
-int TestDriftWatch::run(const QString &mode, int passes)
+int TestDriftWatch::run(const QString &mode, int passes, const QString &central)
 {
     const QString settingsPath = stationPath(QStringLiteral("ravik.dsf"));
-    QByteArray settings = readFile(settingsPath);
+    QByteArray settings = readBytes(settingsPath);
     if (settings.isEmpty()) { // the first run writes the station's defaults
         QTextStream none(&m_out);
         RunHeadless({QStringLiteral("--help")}, none);
-        settings = readFile(QStringLiteral(":/station/ravik.dsf"));
+        settings = readBytes(QStringLiteral(":/station/ravik.dsf"));
     }
     if (!settings.contains("DriftWatch=Off;")) {
         qWarning("the settings hold no DriftWatch=Off record");
         return -1;
     }
-    if (!writeFile(settingsPath, settings.replace("DriftWatch=Off;", "DriftWatch=" + mode.toLatin1() + ";")))
+    settings.replace("DriftWatch=Off;", "DriftWatch=" + mode.toLatin1() + ";");
+    settings.replace("CentralDatabase=;", "CentralDatabase=" + central.toUtf8() + ";");
+    if (!writeBytes(settingsPath, settings))
         return -1;
     QTextStream out(&m_out);
     return RunHeadless({QStringLiteral("Coil.ziz"),
@@ -176,6 +154,38 @@ void TestDriftWatch::offWatchesNothing()
     QCOMPARE(run(QStringLiteral("Off"), 10), 0);
     QVERIFY2(!m_out.contains(QLatin1String("alarm:")), qPrintable(m_out));
     QVERIFY(m_out.contains(QLatin1String("Q10 PASS")));
+}
+
+void TestDriftWatch::alarmsAndFrozenLimitsReachTheCentralDatabase()
+{
+    PgTestCluster cluster;
+    QString error;
+    QVERIFY2(cluster.start(&error), qPrintable(error));
+    QVERIFY2(cluster.createDatabase(QStringLiteral("line"), &error), qPrintable(error));
+    const QString options = cluster.connectionOptions(QStringLiteral("line"));
+
+    QCOMPARE(run(QStringLiteral("Warn"), 8, options), 0);
+
+    QCOMPARE(OpenCentralDatabase(options, QStringLiteral("line")), QString());
+    {
+        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("line"));
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral(
+            "SELECT p.piece_id, a.rule, a.point_values FROM drift_alarm a JOIN piece p ON "
+            "p.station_id = a.station_id AND p.run_id = a.run_id AND p.record = a.record "
+            "ORDER BY p.record, a.rule")));
+        QStringList alarms;
+        while (query.next())
+            alarms << query.value(0).toString() + QLatin1Char(' ') + query.value(1).toString();
+        // Q6: rule 3; Q7: rules 2 and 3; Q8: rules 1, 2, 3, and 4 (eight above the centre).
+        QCOMPARE(alarms, (QStringList{"Q6 3", "Q7 2", "Q7 3", "Q8 1", "Q8 2", "Q8 3", "Q8 4"}));
+        QVERIFY(query.exec(QStringLiteral("SELECT program, step, result, centre, sigma_within "
+                                          "FROM chart_baseline")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), QStringLiteral("Coil.ziz"));
+        QCOMPARE(query.value(4).toDouble(), 0.001);
+    }
+    CloseCentralDatabase(QStringLiteral("line"));
 }
 
 QTEST_GUILESS_MAIN(TestDriftWatch)

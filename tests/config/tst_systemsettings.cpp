@@ -45,6 +45,7 @@ QList<QPair<QString, QString>> sampleRecords()
         {"ControllerSerial=", "PX4U2A1"},
         {"LinkTiming=", "Fast"},
         {"CentralDatabase=", "host=db.line port=5433 dbname=results user=station7"},
+        {"DriftWatch=", "Stop"},
     };
 }
 
@@ -87,6 +88,7 @@ void verifySample(const TSystemSettings &s)
     QCOMPARE(s.ControllerSerial, QStringLiteral("PX4U2A1"));
     QCOMPARE(s.linkTiming, LinkTiming::Fast);
     QCOMPARE(s.CentralDatabase, QStringLiteral("host=db.line port=5433 dbname=results user=station7"));
+    QCOMPARE(s.driftWatch, DriftWatchMode::Stop);
 }
 
 } // namespace
@@ -231,6 +233,7 @@ private slots:
         QTest::newRow("adjustment not finite") << with(17, "nan") << 18 << "nan";
         QTest::newRow("control out of range") << with(23, "200") << 24 << "200";
         QTest::newRow("unknown link timing") << with(25, "fast") << 26 << "fast";
+        QTest::newRow("unknown drift watch") << with(27, "stop") << 28 << "stop";
         QTest::newRow("address beyond the bus") << with(9, "2147483647") << 10 << "2147483647";
         QTest::newRow("negative address") << with(9, "-1") << 10 << "-1";
         QTest::newRow("unknown store option") << with(2, "3") << 3 << "3";
@@ -279,6 +282,7 @@ private slots:
         QTest::newRow("without controller serial and link timing") << 24;
         QTest::newRow("without link timing") << 25;
         QTest::newRow("without central database") << 26;
+        QTest::newRow("without drift watch") << 27;
     }
 
     void olderFilesReadWithTheNewerRecordsDefaults()
@@ -287,10 +291,12 @@ private slots:
         TSystemSettings s;
         s.ControllerSerial = QStringLiteral("stale");
         s.linkTiming = LinkTiming::Fast;
+        s.driftWatch = DriftWatchMode::Warn;
         QVERIFY(!ParseSettings(fileText(sampleRecords().mid(0, records)), "sample", s));
+        QCOMPARE(s.driftWatch, DriftWatchMode::Off);
         QCOMPARE(s.ControllerSerial, records > 24 ? QStringLiteral("PX4U2A1") : QString());
         QCOMPARE(s.linkTiming, records > 25 ? LinkTiming::Fast : LinkTiming::Standard);
-        QCOMPARE(s.CentralDatabase, QString());
+        QCOMPARE(s.CentralDatabase, records > 26 ? QStringLiteral("host=db.line port=5433 dbname=results user=station7") : QString());
         QCOMPARE(s.ControlKind, 5);
     }
 

@@ -1,4 +1,5 @@
 #include "results/resultsquery.h"
+#include "results/resultsschema.h"
 #include "results/resultsstore.h"
 #include "run/resultsrecording.h"
 #include "testprogram/testfile.h"
@@ -120,7 +121,8 @@ void TestResultsStore::anOlderStoreIsUpgradedInOneStep()
     QSqlDatabase::removeDatabase(QStringLiteral("old"));
 
     QCOMPARE(open(), QString());
-    QCOMPARE(column(QStringLiteral("SELECT version FROM schema_version")), QStringList({"3"}));
+    QCOMPARE(column(QStringLiteral("SELECT version FROM schema_version")),
+             QStringList({QString::number(ResultsSchemaVersion)}));
     QCOMPARE(StoredPieces(QSqlDatabase::database(m_store->connectionName())), UpgradedPieces);
     QCOMPARE(column(QStringLiteral("SELECT started || ' ' || ended FROM run ORDER BY run_id")),
              QStringList({"2026-10-25T08:00:00.000+01:00 2026-10-25T08:01:01.000+01:00",

@@ -1,9 +1,12 @@
 #include "tests/support/testfiles.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }

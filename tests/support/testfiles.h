@@ -6,7 +6,8 @@
 
 // Station files as tests write and read them: whole, in one go.
 
-// Replaces `path` with `bytes`; false when the file cannot be written whole.
+// Replaces `path` with `bytes`, making its folder; false when the file cannot be written
+// whole.
 bool writeBytes(const QString &path, const QByteArray &bytes);
 // The whole of `path`; empty when it cannot be read.
 QByteArray readBytes(const QString &path);
