@@ -4,6 +4,7 @@
 #include "cli/headlessrun.h"
 #include "cli/headlesssweep.h"
 #include "cli/reportcommands.h"
+#include "cli/resultschart.h"
 #include "cli/resultscommands.h"
 #include "cli/sweepshow.h"
 #include "link/linklog.h"
@@ -112,7 +113,10 @@ std::optional<WindowOptions> readWindowOptions(int argc, char *argv[], int *stat
                        "[--program NAME] [--central] [--station DIR]\n"
                        "  ravik-view results capability [--program NAME] [--step N] "
                        "[--since DATE] [--subgroup K] [--central] [--csv FILE] [--station DIR]\n"
-                       "  ravik-view results import DATAFILE... [--station DIR]"));
+                       "  ravik-view results import DATAFILE... [--station DIR]\n"
+                       "  ravik-view results chart --program NAME --step N [--minor] "
+                       "[--subgroup K] [--last N] [--central] [--station DIR] "
+                       "--pdf|--png|--svg FILE"));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption station(QStringLiteral("station"),
@@ -190,6 +194,10 @@ int main(int argc, char *argv[])
         return runSimServer(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "run") == 0)
         return runHeadless(argc, argv);
+    if (argc > 2 && qstrcmp(argv[1], "results") == 0 && qstrcmp(argv[2], "chart") == 0)
+        return runReportCommand(argc, argv, [](const QStringList &a) {
+            return RunResultsChartCommand(a.mid(1));
+        });
     if (argc > 1 && qstrcmp(argv[1], "results") == 0)
         return runResults(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "print") == 0)

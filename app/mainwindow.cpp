@@ -14,6 +14,7 @@
 #include "run/datafilewindows.h"
 #include "run/datainfowindow.h"
 #include "sim/simscannerinput.h"
+#include "statistics/controlchartwindow.h"
 #include "statistics/driftwatch.h"
 #include "testprogram/lcrpage.h"
 #include "testprogram/transformerpage.h"
@@ -123,11 +124,16 @@ void MainWindow::connectCommands()
         }
     });
     // "Frequency Graph", "Level Graph", "Bias Graph": a sweep of the current Normal step;
-    // "Gauss Graph": the distribution of a data file's results.
+    // "Gauss Graph": the distribution of a data file's results; "Control Chart": a result of
+    // the loaded program from the results store.
     connect(m_groups.value(QStringLiteral("GroupGaussGraph")), &GroupBarGroup::itemClicked, this,
             [this](int i) {
                 if (i == 3) {
                     emit gaussRequested();
+                    return;
+                }
+                if (i == 4) {
+                    TControlChartWindow::open(m_core, this);
                     return;
                 }
                 if (i > 2)

@@ -174,7 +174,7 @@ void MainWindow::buildGroupBar()
         {"GroupData", "Data", {"Store Data"}},
         {"GroupGaussGraph",
          "Graph",
-         {"Frequency Graph", "Level Graph", "Bias Graph", "Gauss Graph"}},
+         {"Frequency Graph", "Level Graph", "Bias Graph", "Gauss Graph", "Control Chart"}},
         {"GroupAdapter", "Adapter", {"Select Adapter", "Adapter Reference List"}},
         {"GroupOptions", "Option", {"Input Number Setting", "Setup", "BMP Screenshot"}},
         {"GroupHelp", "Help", {"Help", "Abount"}},

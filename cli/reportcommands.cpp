@@ -87,6 +87,11 @@ int gaussReport(const TReportOptions &options, QTextStream &out)
     int status = ExitDone;
     gauss.showPreview = [&](const TGaussReport &report) {
         status = writePdf(options, TGaussGraphForm(report), out);
+        if (status != ExitDone)
+            return;
+        for (const CapabilityFigure &figure : GaussCapabilityFigures(report.capability))
+            out << figure.name << ": " << figure.text << '\n';
+        out.flush();
     };
     const bool made = gauss.preview();
     gauss.close();

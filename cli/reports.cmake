@@ -4,4 +4,5 @@ target_sources(ravik_core PRIVATE
 )
 target_sources(ravik_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/reportcommands.h ${CMAKE_CURRENT_LIST_DIR}/reportcommands.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/resultschart.h ${CMAKE_CURRENT_LIST_DIR}/resultschart.cpp
 )

@@ -1,10 +1,9 @@
 #include "cli/resultscommands.h"
 
 #include "base/commandline.h"
-#include "base/sqlitefile.h"
+#include "base/stationfile.h"
 #include "cli/headlessstation.h"
-#include "config/systemsettings.h"
-#include "results/centraldatabase.h"
+#include "cli/resultsdatabase.h"
 #include "results/resultsquery.h"
 #include "results/resultsseries.h"
 #include "results/resultsstore.h"
@@ -22,36 +21,6 @@
 namespace {
 
 constexpr int ExitDone = 0;
-
-// The database asked for, open under `connection`: the station's store or the central one.
-QString openDatabase(bool central, const QString &connection)
-{
-    if (central) {
-        const QString options = SystemSettings().CentralDatabase;
-        if (options.isEmpty())
-            return QStringLiteral("No central database is set: \"CentralDatabase=\" of %1 is "
-                                  "empty.")
-                .arg(QDir::toNativeSeparators(SettingsFilePath()));
-        return OpenCentralDatabase(options, connection);
-    }
-    const QString path = ResultsStore::stationDatabasePath();
-    if (!QFileInfo::exists(path))
-        return QStringLiteral("The station has no results store yet (%1): no piece was "
-                              "stored.")
-            .arg(QDir::toNativeSeparators(path));
-    if (const QString problem = OpenSqliteFile(path, connection); !problem.isEmpty())
-        return QStringLiteral("The results store %1 cannot be opened: %2")
-            .arg(QDir::toNativeSeparators(path), problem);
-    return {};
-}
-
-void closeDatabase(bool central, const QString &connection)
-{
-    if (central)
-        CloseCentralDatabase(connection);
-    else
-        CloseSqliteFile(connection);
-}
 
 // Writes `path` whole or not at all: a table cut off midway would read as a complete one.
 // `write` writes into the device and returns an empty text or what failed.
@@ -202,9 +171,9 @@ int RunResultsCommand(const QStringList &args, QTextStream &out)
         return importDataFiles(line.positional().mid(1), out);
     const bool fromCentral = line.isSet(central);
     const QString connection = QStringLiteral("results-command");
-    if (const QString problem = openDatabase(fromCentral, connection); !problem.isEmpty())
+    if (const QString problem = OpenResultsDatabase(fromCentral, connection); !problem.isEmpty())
         return HeadlessError(problem);
-    const auto closing = qScopeGuard([&] { closeDatabase(fromCentral, connection); });
+    const auto closing = qScopeGuard([&] { CloseResultsDatabase(fromCentral, connection); });
     QSqlDatabase db = QSqlDatabase::database(connection);
 
     if (what == QLatin1String("yield")) {

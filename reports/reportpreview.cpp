@@ -37,6 +37,11 @@ void TReportPreview::paint(QPrinter *printer)
 
 QString TReportPreview::saveAsPdf()
 {
+    return SaveReportPdf(m_layout);
+}
+
+QString SaveReportPdf(const TReportLayout &layout)
+{
     FileDialogRequest request;
     request.folder = StationFolder::root();
     request.header = QStringLiteral("Save as PDF");
@@ -45,7 +50,7 @@ QString TReportPreview::saveAsPdf()
     const FileDialogAnswer answer = Operator::instance().saveFile(request);
     if (!answer.confirmed)
         return {};
-    if (const QString problem = WriteReportPdf(answer.path, m_layout); !problem.isEmpty()) {
+    if (const QString problem = WriteReportPdf(answer.path, layout); !problem.isEmpty()) {
         ShowMessageDialog(problem, mkError, mbOk);
         return {};
     }

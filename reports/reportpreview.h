@@ -25,3 +25,7 @@ private:
 
     const TReportLayout &m_layout;
 };
+
+// Saves `layout` as a PDF file the operator names in the save dialog; a failure is told to
+// the operator. Returns the path written, or empty.
+QString SaveReportPdf(const TReportLayout &layout);

@@ -12,7 +12,7 @@ import subprocess
 import sys
 
 COMMANDS = [[], ["run"], ["sweep"], ["sweep-show"], ["sim-server"], ["print"], ["gauss"],
-            ["results"]]
+            ["results"], ["results", "chart"]]
 
 
 def help_options(binary):

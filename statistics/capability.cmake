@@ -11,4 +11,6 @@ target_sources(ravik_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/frozenbaselines.h ${CMAKE_CURRENT_LIST_DIR}/frozenbaselines.cpp
     ${CMAKE_CURRENT_LIST_DIR}/driftwatch.h ${CMAKE_CURRENT_LIST_DIR}/driftwatch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/capabilitytable.h ${CMAKE_CURRENT_LIST_DIR}/capabilitytable.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/chartcaption.h
+    ${CMAKE_CURRENT_LIST_DIR}/storedchart.h ${CMAKE_CURRENT_LIST_DIR}/storedchart.cpp
 )

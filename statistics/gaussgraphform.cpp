@@ -16,7 +16,64 @@ constexpr qreal TitleHeight = 34;
 constexpr qreal LineHeight = 13;
 constexpr qreal ChartHeight = 400;
 constexpr qreal FooterHeight = 20;
+constexpr qreal BoxPadding = 4;
+
+QColor statusColour(CapabilityStatus status)
+{
+    switch (status) {
+    case CapabilityStatus::Capable:
+        return QColor(0x2E, 0x8B, 0x3A);
+    case CapabilityStatus::Marginal:
+        return QColor(0xE0, 0x9A, 0x00);
+    case CapabilityStatus::NotCapable:
+        return QColor(0xC6, 0x28, 0x28);
+    case CapabilityStatus::None:
+        break;
+    }
+    return Qt::black;
+}
+
+// The capability figures in a framed box at `topLeft`, `width` wide: a name column and a
+// value column, the status line in its colour.
+void paintCapabilityBox(QPainter &painter, QPointF topLeft, qreal width, const Capability &c)
+{
+    const QList<CapabilityFigure> figures = GaussCapabilityFigures(c);
+    const qreal height = (figures.size() + 1) * LineHeight + 2 * BoxPadding;
+    const QRectF box(topLeft, QSizeF(width, height));
+    painter.save();
+    painter.setPen(QPen(Qt::black, 0.5));
+    painter.drawRect(box);
+    const qreal left = box.left() + BoxPadding;
+    const qreal inner = box.width() - 2 * BoxPadding;
+    qreal y = box.top() + BoxPadding;
+    painter.setFont(ReportPaint::font(9, true));
+    ReportPaint::text(painter, QRectF(left, y, inner, LineHeight), QStringLiteral("Capability"));
+    y += LineHeight;
+    const qreal names = inner * 0.4;
+    const QString statusName = CapabilityFigures(c).constLast().name;
+    for (const CapabilityFigure &figure : figures) {
+        const bool status = figure.name == statusName;
+        painter.setPen(Qt::black);
+        painter.setFont(ReportPaint::font(9));
+        ReportPaint::text(painter, QRectF(left, y, names, LineHeight), figure.name);
+        if (status) {
+            painter.setPen(statusColour(c.status));
+            painter.setFont(ReportPaint::font(9, true));
+        }
+        ReportPaint::text(painter, QRectF(left + names, y, inner - names, LineHeight),
+                          figure.text);
+        y += LineHeight;
+    }
+    painter.restore();
+}
 } // namespace
+
+QList<CapabilityFigure> GaussCapabilityFigures(const Capability &capability)
+{
+    return CapabilityFigures(capability)
+           << CapabilityFigure{QStringLiteral("over range left out"),
+                               QString::number(capability.leftOut)};
+}
 
 std::unique_ptr<QChart> GaussChart(const TGaussReport &report)
 {
@@ -114,10 +171,12 @@ void TGaussGraphForm::paintPage(QPainter &painter, const QRectF &area, int page,
     const QStringList below{m_report.testStep,     m_report.lowLimit,    m_report.highLimit,
                             m_report.nominalValue, m_report.totalResult, m_report.pass,
                             m_report.fail};
-    for (const QString &line : below) {
-        ReportPaint::text(painter, QRectF(area.left(), y, area.width(), LineHeight), line);
-        y += LineHeight;
-    }
+    // The labels take the left half, the capability box the right one.
+    for (int i = 0; i < below.size(); ++i)
+        ReportPaint::text(painter,
+                          QRectF(area.left(), y + i * LineHeight, half - 6, LineHeight),
+                          below.at(i));
+    paintCapabilityBox(painter, QPointF(area.left() + half, y), half, m_report.capability);
 
     const QRectF footer(area.left(), area.bottom() - FooterHeight, area.width(), FooterHeight);
     painter.drawLine(footer.topLeft(), footer.topRight());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/reportlayout.h"
+#include "statistics/capabilitytext.h"
 #include "statistics/gaussreport.h"
 
 #include <memory>
@@ -25,6 +26,10 @@ public:
 private:
     TGaussReport m_report;
 };
+
+// The capability figures the page and the gauss command show: those of every capability,
+// then the over-range values left out of them.
+QList<CapabilityFigure> GaussCapabilityFigures(const Capability &capability);
 
 // The bar chart of the classes: one bar per class, full width, every second bar labelled
 // with its bound, the bottom axis from one width below the low limit to one width above

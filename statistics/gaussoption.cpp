@@ -213,9 +213,11 @@ std::optional<double> TGaussGraphOption::limit(int field, int prompt, bool given
     return number;
 }
 
-bool TGaussGraphOption::countValues(TGaussCount &count)
+bool TGaussGraphOption::countValues(TGaussCount &count,
+                                    std::vector<std::optional<double>> *readings)
 {
     const int column = m_data.valueColumn(m_step, m_minor);
+    readings->reserve(size_t(m_data.componentCount()));
     for (int p = 0; p < m_data.componentCount(); ++p) {
         const QString value = m_data.values.at(p).value(column - 1);
         const std::optional<double> number = ReadDecimalCommaNumber(value);
@@ -228,8 +230,17 @@ bool TGaussGraphOption::countValues(TGaussCount &count)
             return false;
         }
         CountGaussValue(*number, count);
+        // The chart counts an over-range result as a fail; it has no value to rate.
+        readings->push_back(value == OverrangeText ? std::nullopt : number);
     }
     return true;
+}
+
+SpecLimits TGaussGraphOption::specLimits() const
+{
+    const LimitFields fields = limitFields();
+    return SpecLimits::fromStep(ReadDecimalCommaNumber(m_data.field(m_step, fields.low)),
+                                ReadDecimalCommaNumber(m_data.field(m_step, fields.high)));
 }
 
 bool TGaussGraphOption::preview()
@@ -256,8 +267,10 @@ bool TGaussGraphOption::preview()
         tell(QStringLiteral("Step %1 of %2: %3").arg(m_step).arg(ShownFileName(m_path), problem));
         return false;
     }
-    if (!countValues(count))
+    std::vector<std::optional<double>> readings;
+    if (!countValues(count, &readings))
         return false;
+    report.capability = ComputeCapability(MakeResultSeries(readings), specLimits());
     tell(m_table.append(count.classes));
 
     const bool transformer = m_data.isTransformer(m_step);

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 // The Gauss dialog without widgets: the loaded data file, the chosen step and result, the
 // limits, and the preview that counts the classes into the class table and hands the
@@ -74,7 +75,8 @@ private:
     };
     LimitFields limitFields() const;
     std::optional<double> limit(int field, int prompt, bool given);
-    bool countValues(TGaussCount &count);
+    bool countValues(TGaussCount &count, std::vector<std::optional<double>> *readings);
+    SpecLimits specLimits() const;
     void showLimits();
     void reset();
     void tell(const QString &problem);

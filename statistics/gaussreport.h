@@ -1,5 +1,6 @@
 #pragma once
 
+#include "statistics/capability.h"
 #include "statistics/gaussclasses.h"
 
 #include <QString>
@@ -25,4 +26,6 @@ struct TGaussReport
     QString axisTitle; // "Result in " and the unit
     QString printedDate;
     TGaussCount count;
+    // Of the values counted, over-range ones left out, against the step's own limits.
+    Capability capability;
 };

@@ -13,3 +13,11 @@ target_sources(ravik_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/gaussgraphoptionwindow.h
     ${CMAKE_CURRENT_LIST_DIR}/gaussgraphoptionwindow.cpp
 )
+# The control chart drawn on any paint device, and as a printed page.
+target_sources(ravik_ui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/controlchartpainter.h
+    ${CMAKE_CURRENT_LIST_DIR}/controlchartpainter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controlchartpage.h ${CMAKE_CURRENT_LIST_DIR}/controlchartpage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controlchartwindow.h
+    ${CMAKE_CURRENT_LIST_DIR}/controlchartwindow.cpp
+)

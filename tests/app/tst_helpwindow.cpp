@@ -131,6 +131,9 @@ void TestHelpWindow::everyCommandGroupHasItsPage_data()
     QTest::newRow("Gauss chart") << "gauss.html"
                                  << QStringList{"Gauss Graph", "Load", "Go to step..",
                                                 "Change limit...", "Preview"};
+    QTest::newRow("control charts") << "controlchart.html"
+                                    << QStringList{"Control Chart", "Subgroup size",
+                                                   "Recent pieces", "Freeze limits", "PDF"};
     QTest::newRow("trim") << "trim.html" << QStringList{"Calibration", "Start Trim", "Exit"};
     QTest::newRow("setup") << "setup.html"
                            << QStringList{"Setup", "Default", "Data Store", "Directory",

@@ -1,5 +1,6 @@
 #include "base/stationfolder.h"
 #include "tests/reports/datafilemaker.h"
+#include "tests/support/ravikcommand.h"
 #include "tests/support/testfiles.h"
 
 #include <QProcess>
@@ -24,16 +25,13 @@ private slots:
     void wideResultListsPrintTheChosenRange();
     void gaussPageOfAHeadlessRun_data();
     void gaussPageOfAHeadlessRun();
+    void gaussCapabilityFigures_data();
+    void gaussCapabilityFigures();
     void errorsEndWithStatusTwo_data();
     void errorsEndWithStatusTwo();
 
 private:
-    struct Result
-    {
-        int status = -1;
-        QString out;
-        QString err;
-    };
+    using Result = RavikCommandResult;
     Result ravik(QStringList args);
     QString pdfText(const QString &pdf);
     int pdfPages(const QString &pdf);
@@ -61,15 +59,7 @@ void TestReportCommands::initTestCase()
 TestReportCommands::Result TestReportCommands::ravik(QStringList args)
 {
     args << "--station" << m_station;
-    QProcess process;
-    process.start(QStringLiteral(RAVIK_VIEW_BINARY), args);
-    Result result;
-    if (!process.waitForFinished(120000))
-        return result;
-    result.status = process.exitCode();
-    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    result.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return result;
+    return RunRavikCommand(args);
 }
 
 QString TestReportCommands::pdfText(const QString &pdf)
@@ -249,6 +239,62 @@ void TestReportCommands::gaussPageOfAHeadlessRun()
                                                      "PASS: ",
                                                      "Page : 1"})
         QVERIFY2(text.contains(expected), qPrintable(expected + " missing in\n" + text));
+}
+
+void TestReportCommands::gaussCapabilityFigures_data()
+{
+    // Five values and one over-range result, left out of the figures (not of the chart):
+    // 1.00 1.02 1.01 1.03 1.04. Mean 1.02; squared deviations 0.001 in all, s = sqrt(0.001 /
+    // 4) = 0.0158114; moving ranges 0.02 0.01 0.02 0.01, sigma within = 0.015 / 1.128 =
+    // 0.0132979.
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("figures");
+    // Cp = 0.2 / (6 * 0.0132979) = 2.507, Cpk = 0.08 / (3 * 0.0132979) = 2.005,
+    // Pp = 0.2 / (6 * 0.0158114) = 2.108, Ppk = 0.08 / (3 * 0.0158114) = 1.687; the nearer
+    // limit 5.06 s away: 0.2 ppm expected.
+    QTest::newRow("stored limits 0.9 to 1.1")
+        << QStringList{}
+        << QStringList{"n: 5", "mean: 1.02", "s: 0.0158114", "sigma within: 0.0132979",
+                       "Cp: 2.51", "Cpk: 2.01", "Pp: 2.11", "Ppk: 1.69", "ppm observed: 0",
+                       "ppm expected: 0", "status: capable, too few values",
+                       "over range left out: 1"};
+    // Cp = 0.06 / 0.0797872 = 0.752, Cpk = 0.02 / 0.0398936 = 0.501; 1.00 on the low limit
+    // is inside. Expected: 1.26 s and 2.53 s to the limits, 102952 + 5706 ppm.
+    QTest::newRow("limits 1.0 to 1.06 given")
+        << QStringList{"--low", "1.0", "--high", "1.06"}
+        << QStringList{"n: 5", "Cp: 0.75", "Cpk: 0.50", "Pp: 0.63", "Ppk: 0.42",
+                       "ppm observed: 0", "ppm expected: 108658",
+                       "status: not capable, too few values"};
+}
+
+void TestReportCommands::gaussCapabilityFigures()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, figures);
+    const QString data = m_dir.filePath("capability.csv");
+    QStringList pieces;
+    const QStringList values{"1.00", "1.02", "99999999", "1.01", "1.03", "1.04"};
+    for (int p = 0; p < values.size(); ++p)
+        pieces << DataFileMaker::piece(QStringLiteral("Q%1").arg(p + 1), {values.at(p)}, true);
+    QVERIFY(writeLines(data, DataFileMaker::file(
+                                 {DataFileMaker::normalStep(1, "L", "OFF", "0.9", "1.1")},
+                                 pieces)));
+    const QString pdf = m_dir.filePath("capability.pdf");
+    const Result result = ravik(QStringList{"gauss", data, "--step", "1", "--pdf", pdf}
+                                + options);
+    QVERIFY2(result.status == 0, qPrintable(result.err));
+    const QStringList lines = result.out.split(QLatin1Char('\n'));
+    for (const QString &figure : figures)
+        QVERIFY2(lines.contains(figure), qPrintable(figure + " missing in\n" + result.out));
+    // The page shows the same figures beside the chart.
+    const QString text = pdfText(pdf);
+    for (const QString &figure : figures) {
+        const QString name = figure.section(QStringLiteral(": "), 0, 0);
+        const QString value = figure.section(QStringLiteral(": "), 1);
+        const QRegularExpression row(QRegularExpression::escape(name) + QStringLiteral("\\s+")
+                                     + QRegularExpression::escape(value));
+        QVERIFY2(text.contains(row), qPrintable(figure + " missing on the page\n" + text));
+    }
 }
 
 void TestReportCommands::errorsEndWithStatusTwo_data()

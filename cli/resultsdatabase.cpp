@@ -1,0 +1,38 @@
+#include "cli/resultsdatabase.h"
+
+#include "base/sqlitefile.h"
+#include "config/systemsettings.h"
+#include "results/centraldatabase.h"
+#include "results/resultsstore.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString OpenResultsDatabase(bool central, const QString &connection)
+{
+    if (central) {
+        const QString options = SystemSettings().CentralDatabase;
+        if (options.isEmpty())
+            return QStringLiteral("No central database is set: \"CentralDatabase=\" of %1 is "
+                                  "empty.")
+                .arg(QDir::toNativeSeparators(SettingsFilePath()));
+        return OpenCentralDatabase(options, connection);
+    }
+    const QString path = ResultsStore::stationDatabasePath();
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("The station has no results store yet (%1): no piece was "
+                              "stored.")
+            .arg(QDir::toNativeSeparators(path));
+    if (const QString problem = OpenSqliteFile(path, connection); !problem.isEmpty())
+        return QStringLiteral("The results store %1 cannot be opened: %2")
+            .arg(QDir::toNativeSeparators(path), problem);
+    return {};
+}
+
+void CloseResultsDatabase(bool central, const QString &connection)
+{
+    if (central)
+        CloseCentralDatabase(connection);
+    else
+        CloseSqliteFile(connection);
+}

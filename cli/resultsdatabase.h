@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// The database a results command reads, open under `connection`: the station's results
+// store, or with `central` the line's central database of the settings. An empty text, or
+// what is wrong, naming the file or the setting.
+QString OpenResultsDatabase(bool central, const QString &connection);
+void CloseResultsDatabase(bool central, const QString &connection);
