@@ -3,10 +3,11 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
+SANITIZE_BUILD ?= build-sanitize
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 1
 
-.PHONY: deps configure build run test package fuzz clean
+.PHONY: deps configure build run test package sanitize fuzz clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -29,6 +30,14 @@ test: build
 package: build
 	cd $(BUILD) && cpack
 
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer; the tests set
+# the sanitizers' options and the leaks left inside Qt (scripts/lsan.supp) themselves.
+sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DRAVIK_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
 # Every parser under libFuzzer (clang, ASan, UBSan) for FUZZ_SECONDS each, FUZZ_JOBS side by side.
 fuzz:
 	@./scripts/install-deps.sh fuzz
@@ -38,4 +47,4 @@ fuzz:
 	@./fuzz/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -8,4 +8,5 @@ function(ravik_add_test name)
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=*.debug=false"
         TIMEOUT 300)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${RAVIK_SANITIZER_ENVIRONMENT})
 endfunction()

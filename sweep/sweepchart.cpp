@@ -33,13 +33,14 @@ QFont sized(QFont font, int pointSize)
 }
 } // namespace
 
+// The chart is handed over at construction: a later setChart would drop the view's own
+// default chart without deleting it.
 SweepChart::SweepChart(TSweepModel &model, QWidget *parent)
-    : QChartView(parent)
+    : QChartView(new QChart, parent)
     , m_model(model)
-    , m_chart(new QChart)
+    , m_chart(chart())
 {
     setObjectName(QStringLiteral("Graph"));
-    setChart(m_chart);
     setMinimumSize(MinimumChartSize);
     // Plain lines as the chart library draws them: antialiased strokes of ten lines of
     // 999 points cost more than the whole measurement of a point.
@@ -291,7 +292,9 @@ void SweepChart::showSeries()
             line->attachAxis(m_bottom);
             line->attachAxis(m_left);
         } else if (!active && shown) {
+            // The chart lets go of a series it removes: the view owns it again.
             m_chart->removeSeries(line);
+            line->setParent(this);
         }
     }
 }

@@ -7,18 +7,22 @@
 
 #include <QAbstractAxis>
 #include <QElapsedTimer>
+#include <QLineSeries>
+#include <QPointer>
 #include <QTest>
 
 #include <limits>
+#include <optional>
 
 // The sweep chart offscreen: whatever values the window's axes are given, each axis lays
-// out a bounded number of ticks in a bounded time.
+// out a bounded number of ticks in a bounded time; every chart object goes with the view.
 class TestSweepChart : public QObject
 {
     Q_OBJECT
 private slots:
     void everyRangeGivesFewTicks_data();
     void everyRangeGivesFewTicks();
+    void chartObjectsGoWithTheView();
 };
 
 namespace {
@@ -119,6 +123,27 @@ void TestSweepChart::everyRangeGivesFewTicks()
         QCOMPARE(left.min, yMin);
         QCOMPARE(left.max, yMax);
     }
+}
+
+void TestSweepChart::chartObjectsGoWithTheView()
+{
+    std::optional<Chart> c(std::in_place);
+    // Two major lines shown, then the minor mode: the chart lets go of the major series.
+    c->model.state().MajorLineCount = 2;
+    c->model.state().MinorLineCount = 1;
+    c->model.RadioGroup1Click(false);
+    c->chart.showSeries();
+    QVERIFY(c->chart.isShown(1) && c->chart.isShown(2));
+    c->model.RadioGroup1Click(true);
+    c->chart.showSeries();
+    QVERIFY(!c->chart.isShown(1) && c->chart.isShown(MaxSweepLines + 1));
+    QList<QPointer<QObject>> parts{c->chart.chart(), c->chart.bottomAxis(),
+                                   c->chart.leftAxis()};
+    for (int number = 1; number <= TSweepModel::SeriesCount; ++number)
+        parts.append(c->chart.series(number));
+    c.reset();
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        QVERIFY2(parts.at(i).isNull(), qPrintable(QString("part %1 outlives the view").arg(i)));
 }
 
 QTEST_MAIN(TestSweepChart)
