@@ -4,8 +4,8 @@
 #include "base/stationfile.h"
 #include "cli/headlessstation.h"
 #include "cli/resultsdatabase.h"
+#include "cli/subgroupoption.h"
 #include "statistics/controlchartpage.h"
-#include "statistics/controlconstants.h"
 #include "statistics/storedchart.h"
 
 #include <QBuffer>
@@ -89,11 +89,7 @@ int RunResultsChartCommand(const QStringList &args, QTextStream &out)
     const QCommandLineOption minor(QStringLiteral("minor"),
                                    QStringLiteral("The step's minor result instead of its "
                                                   "major one."));
-    const QCommandLineOption subgroup(QStringLiteral("subgroup"),
-                                      QStringLiteral("Subgroups of K consecutive pieces, 1 "
-                                                     "(single pieces, default) to 10."),
-                                      QStringLiteral("K"),
-                                      QStringLiteral("1"));
+    const QCommandLineOption subgroup = SubgroupOption(QStringLiteral("The chart's points:"));
     const QCommandLineOption last(QStringLiteral("last"),
                                   QStringLiteral("Only the N most recent pieces (default: "
                                                  "all)."),
@@ -132,13 +128,10 @@ int RunResultsChartCommand(const QStringList &args, QTextStream &out)
             QStringLiteral("--step needs a step number from 1, not \"%1\"")
                 .arg(line.value(step))));
     request.major = !line.isSet(minor);
-    request.subgroupSize = line.value(subgroup).toInt(&ok);
-    if (!ok || !IsValidSubgroupSize(request.subgroupSize))
-        return HeadlessError(line.complaint(
-            QStringLiteral("--subgroup takes %1 to %2, not \"%3\"")
-                .arg(MinSubgroupSize)
-                .arg(MaxSubgroupSize)
-                .arg(line.value(subgroup))));
+    const std::optional<int> subgroupSize = SubgroupSizeNamed(line.value(subgroup));
+    if (!subgroupSize)
+        return HeadlessError(line.complaint(SubgroupSizeComplaint(line.value(subgroup))));
+    request.subgroupSize = *subgroupSize;
     if (line.isSet(last)) {
         request.lastPieces = line.value(last).toLongLong(&ok);
         if (!ok || request.lastPieces < 1)

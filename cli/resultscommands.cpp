@@ -4,12 +4,12 @@
 #include "base/stationfile.h"
 #include "cli/headlessstation.h"
 #include "cli/resultsdatabase.h"
+#include "cli/subgroupoption.h"
 #include "results/resultsquery.h"
 #include "results/resultsseries.h"
 #include "results/resultsstore.h"
 #include "run/resultscatchup.h"
 #include "statistics/capabilitytable.h"
-#include "statistics/controlconstants.h"
 
 #include <QDate>
 #include <QDir>
@@ -112,12 +112,9 @@ int RunResultsCommand(const QStringList &args, QTextStream &out)
     const QCommandLineOption step(QStringLiteral("step"),
                                   QStringLiteral("capability: only step N."),
                                   QStringLiteral("N"));
-    const QCommandLineOption subgroup(QStringLiteral("subgroup"),
-                                      QStringLiteral("capability: sigma within from subgroups "
-                                                     "of K consecutive pieces (1 to 10; 1, "
-                                                     "the default: moving ranges)."),
-                                      QStringLiteral("K"),
-                                      QStringLiteral("1"));
+    const QCommandLineOption subgroup
+        = SubgroupOption(QStringLiteral("capability: sigma within from the subgroups' ranges "
+                                        "(single pieces: the moving ranges)."));
     const QCommandLineOption station = TCommandLine::StationOption();
     for (const QCommandLineOption &option :
          {since, program, by, central, csv, step, subgroup, station})
@@ -141,11 +138,9 @@ int RunResultsCommand(const QStringList &args, QTextStream &out)
     if (!stepRead || stepNumber < 0 || (line.isSet(step) && stepNumber == 0))
         return HeadlessError(line.complaint(
             QStringLiteral("--step needs a step number, not \"%1\"").arg(line.value(step))));
-    bool subgroupRead = false;
-    const int subgroupSize = line.value(subgroup).toInt(&subgroupRead);
-    if (!subgroupRead || !IsValidSubgroupSize(subgroupSize))
-        return HeadlessError(line.complaint(
-            QStringLiteral("--subgroup takes 1 to 10, not \"%1\"").arg(line.value(subgroup))));
+    const std::optional<int> subgroupSize = SubgroupSizeNamed(line.value(subgroup));
+    if (!subgroupSize)
+        return HeadlessError(line.complaint(SubgroupSizeComplaint(line.value(subgroup))));
     ResultsFilter filter;
     if (line.isSet(since)) {
         const QDate date = QDate::fromString(line.value(since), Qt::ISODate);
@@ -193,7 +188,7 @@ int RunResultsCommand(const QStringList &args, QTextStream &out)
         if (const QString problem = QueryStepReadings(db, seriesFilter, &series);
             !problem.isEmpty())
             return HeadlessError(QStringLiteral("The capability cannot be read: ") + problem);
-        const QList<CapabilityRow> rows = CapabilityRows(series, subgroupSize);
+        const QList<CapabilityRow> rows = CapabilityRows(series, *subgroupSize);
         if (!line.isSet(csv)) {
             out << CapabilityTableText(rows);
             out.flush();
