@@ -404,6 +404,10 @@ void TestDataFile::largestFileCostsAtMostTwiceItsSize()
 {
     QFETCH(FileReader, read);
     QFETCH(qint64, count);
+#ifdef RAVIK_SANITIZED_BUILD
+    QSKIP("AddressSanitizer shadows every byte and keeps freed memory in quarantine: the "
+          "memory of this build is no measure of the reader's.");
+#endif
     if (!resetPeak())
         QSKIP("The peak memory cannot be measured: /proc/self/clear_refs cannot be written.");
     if (m_largest.isEmpty()) {

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include <cerrno>
 #include <pwd.h>
 #include <signal.h>
 #include <unistd.h>
@@ -310,7 +311,8 @@ bool PgTestCluster::freeze(int thawAfterMs, QString *error)
     }
     const std::lock_guard lock(m_frozenMutex);
     for (const qint64 pid : processes) {
-        if (::kill(pid_t(pid), SIGSTOP) != 0) {
+        // A process that ended since the list was read has nothing to stop.
+        if (::kill(pid_t(pid), SIGSTOP) != 0 && !(errno == ESRCH && pid != postmaster)) {
             for (const qint64 stopped : m_frozen)
                 ::kill(pid_t(stopped), SIGCONT);
             m_frozen.clear();
