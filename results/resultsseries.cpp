@@ -148,8 +148,9 @@ QString QueryStepReadings(QSqlDatabase db, const SeriesFilter &filter, QList<Ste
         QVariantList values = runValues;
         QString statement
             = runsOf
-              + QStringLiteral("SELECT r.n, m.record, m.step, CASE WHEN m.result = 'major' THEN 1 "
-                               "ELSE 0 END, m.value FROM measurement m%1 JOIN runs r ON "
+              + QStringLiteral("SELECT r.n * 4294967296 + m.record, m.step * 2 + CASE WHEN "
+                               "m.result = 'major' THEN 0 ELSE 1 END, m.value FROM "
+                               "measurement m%1 JOIN runs r ON "
                                "r.station_id = m.station_id AND r.run_id = m.run_id WHERE 1 = 1")
                     .arg(isSqlite(db) && filter.step == 0 ? QStringLiteral(" NOT INDEXED")
                                                           : QString());
@@ -163,31 +164,33 @@ QString QueryStepReadings(QSqlDatabase db, const SeriesFilter &filter, QList<Ste
         }
         if (const QString problem = ExecBound(query, statement, values); !problem.isEmpty())
             return problem;
-        // A piece's results lie side by side: its place is looked up once.
-        int lastRun = -1;
-        qint64 lastRecord = -1;
+        // Each row names its piece (run and record) and its result (step and major or minor)
+        // by one number each: fewer values to read. A piece's results lie side by side: its
+        // place is looked up once.
+        qint64 lastPiece = -1;
+        int run = -1;
+        qint64 record = -1;
         qint64 place = -1;
         while (query.next()) {
-            const int run = query.value(0).toInt() - 1;
-            const qint64 record = query.value(1).toLongLong();
-            if (run != lastRun || record != lastRecord) {
-                lastRun = run;
-                lastRecord = record;
+            const qint64 piece = query.value(0).toLongLong();
+            if (piece != lastPiece) {
+                lastPiece = piece;
+                run = int(piece >> 32) - 1;
+                record = piece & 0xFFFFFFFF;
                 place = order.placeOf(run, record);
             }
             if (place < 0)
                 continue;
-            const int step = query.value(2).toInt();
-            const bool minor = query.value(3).toInt() == 0;
-            const qint64 key = (qint64(runProgram.at(run)) << 32) | (qint64(step) << 1) | minor;
+            const int result = query.value(1).toInt();
+            const qint64 key = (qint64(runProgram.at(run)) << 32) | result;
             Gathering *&found = gatheredBy[key];
             if (!found) {
-                found = &gathered[{runs.at(run).at(2), step, minor}];
+                found = &gathered[{runs.at(run).at(2), result >> 1, (result & 1) == 1}];
                 found->atPlace.resize(pieces.size());
                 found->present.resize(pieces.size());
             }
             Gathering &g = *found;
-            g.atPlace[size_t(place)] = optionalNumber(query.value(4));
+            g.atPlace[size_t(place)] = optionalNumber(query.value(2));
             g.present[size_t(place)] = true;
             if (place > g.latestPlace) {
                 g.latestPlace = place;
