@@ -1,5 +1,6 @@
 #include "results/resultsschema.h"
 
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -99,6 +100,9 @@ const QStringList version4 = {
 // Times stored before version 3 were local texts without an offset: they get the station's
 // offset at that time (see offsetLocalTimes).
 constexpr int offsetsSince = 3;
+
+// The lock the stations of a line take while they look at and change the tables' version.
+constexpr qint64 schemaLockKey = 7180200401;
 
 // What brings the tables from version N to N + 1, at index N.
 const QList<QStringList> upgrades = {version1, version2, version3, version4};
@@ -205,6 +209,18 @@ QString ResultsTimeText(const QDateTime &time)
 
 QString PrepareResultsSchema(QSqlDatabase &db)
 {
+    // Stations that meet a new or older central database at once would each make or upgrade
+    // the tables, and all but one fail: one at a time, the others find the work done.
+    if (db.driverName() != QLatin1String("QSQLITE")) {
+        if (const QString problem
+            = exec(db, QStringLiteral("SELECT pg_advisory_lock(%1)").arg(schemaLockKey));
+            !problem.isEmpty())
+            return problem;
+    }
+    const auto unlock = qScopeGuard([&db] {
+        if (db.driverName() != QLatin1String("QSQLITE"))
+            exec(db, QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(schemaLockKey));
+    });
     // Read where the connection looks (PostgreSQL: the schemas of its search path), not
     // looked up in a list of the database's tables, which names those of other schemas
     // otherwise; none there: a new database.

@@ -19,6 +19,8 @@
 #include <QTest>
 
 #include <cstring>
+#include <thread>
+#include <vector>
 #include <limits>
 
 // Replication of station stores to a central PostgreSQL database of the test's own
@@ -42,6 +44,7 @@ private slots:
     void anOlderCentralDatabaseIsUpgraded();
     void anExportCutOffMidwayFails();
     void tablesInTheSchemaOfTheSearchPath();
+    void stationsMeetingANewDatabaseAtOnceAllUseIt();
     void anOlderStationWritesWhileTheNewerSchemaAllows_data();
     void anOlderStationWritesWhileTheNewerSchemaAllows();
 
@@ -572,6 +575,31 @@ void TestCentralReplication::tablesInTheSchemaOfTheSearchPath()
     }
     QCOMPARE(centralCount(central, QStringLiteral("line.piece")), 4);
     QCOMPARE(centralCount(central, QStringLiteral("public.piece")), -1);
+}
+
+void TestCentralReplication::stationsMeetingANewDatabaseAtOnceAllUseIt()
+{
+    // Several stations started together on a line whose database is still empty: each
+    // finds the tables missing, and one makes them while the others wait for it.
+    for (int round = 1; round <= 5; ++round) {
+        const QString central
+            = freshDatabase(QStringLiteral("meeting_%1").arg(round).toLatin1().constData());
+        std::vector<QString> problems(4);
+        std::vector<std::thread> stations;
+        for (size_t i = 0; i < problems.size(); ++i) {
+            stations.emplace_back([&, i] {
+                const QString connection = QStringLiteral("meeting-%1-%2").arg(round).arg(i);
+                problems[i] = OpenCentralDatabase(central, connection);
+                if (problems[i].isEmpty())
+                    CloseCentralDatabase(connection);
+            });
+        }
+        for (std::thread &station : stations)
+            station.join();
+        for (const QString &problem : problems)
+            QCOMPARE(problem, QString());
+        QCOMPARE(centralCount(central, QStringLiteral("schema_version")), 1);
+    }
 }
 
 void TestCentralReplication::anOlderStationWritesWhileTheNewerSchemaAllows_data()
