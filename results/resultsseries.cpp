@@ -40,21 +40,6 @@ struct PieceAt
     qint64 record = 0;
 };
 
-// The pieces' places in the order they were tested, by run and record.
-class PieceOrder
-{
-public:
-    void add(int run, qint64 record, qint64 place) { m_places[run].insert(record, place); }
-    // -1 for a piece outside the selection.
-    qint64 placeOf(int run, qint64 record) const
-    {
-        const auto found = m_places.find(run);
-        return found == m_places.cend() ? -1 : found->second.value(record, -1);
-    }
-
-private:
-    std::map<int, QHash<qint64, qint64>> m_places;
-};
 
 // A series while it is read: the value at each piece's place, and the latest piece seen.
 struct Gathering
@@ -126,9 +111,10 @@ QString QueryStepReadings(QSqlDatabase db, const SeriesFilter &filter, QList<Ste
     });
     if (filter.lastPieces > 0 && qint64(pieces.size()) > filter.lastPieces)
         pieces.erase(pieces.begin(), pieces.end() - filter.lastPieces);
-    PieceOrder order;
+    // The pieces' places in the order they were tested, by run and record.
+    std::vector<QHash<qint64, qint64>> places(size_t(runs.size()));
     for (size_t place = 0; place < pieces.size(); ++place)
-        order.add(pieces[place].run, pieces[place].record, qint64(place));
+        places[size_t(pieces[place].run)].insert(pieces[place].record, qint64(place));
 
     // Every measurement of the runs in one pass over the table (SQLite: read in its stored
     // order, faster than along an index that does not hold the values).
@@ -177,7 +163,7 @@ QString QueryStepReadings(QSqlDatabase db, const SeriesFilter &filter, QList<Ste
                 lastPiece = piece;
                 run = int(piece >> 32) - 1;
                 record = piece & 0xFFFFFFFF;
-                place = order.placeOf(run, record);
+                place = places[size_t(run)].value(record, -1);
             }
             if (place < 0)
                 continue;
