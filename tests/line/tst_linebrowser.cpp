@@ -1,0 +1,282 @@
+#include "cli/headlessrun.h"
+#include "link/linklog.h"
+#include "results/centraldatabase.h"
+#include "results/resultsquery.h"
+#include "tests/link/linktestsupport.h"
+#include "tests/support/pgtestcluster.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/webdriver.h"
+
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTextStream>
+
+#include <memory>
+
+// The line's pages in a real headless Chromium, served by the program's line server from a
+// central PostgreSQL database that a station on the simulator fills: the numbers shown are
+// the database's, a new piece shows without a reload, a hostile program name stays text.
+// Real time is unavoidable here (a real browser and a real database server): every wait is
+// in the event loop with a bound.
+class TestLineBrowser : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void theLineShowsTheStoredYield();
+    void aNewPieceShowsWithoutReload();
+    void aHostileProgramNameShowsAsText();
+    void cleanupTestCase();
+
+private:
+    bool waitForPage(const QString &script, const QJsonValue &wanted, int ms, QString *problem);
+    QString tilesProblem();
+    bool screenshot(const QString &name);
+
+    PgTestCluster m_cluster;
+    std::unique_ptr<LinkTestStation> m_station;
+    QString m_central;
+    QProcess m_server;
+    QString m_address; // "http://127.0.0.1:PORT/"
+    WebDriver m_browser;
+};
+
+namespace {
+
+const QString Hostile = QStringLiteral("<script>alert(1)</script>");
+const QString Connection = QStringLiteral("linebrowser");
+
+// One inductor rising by 15 uH a piece from 1.05 mH, against limits of 0.9 to 1.1 mH: the
+// first four pieces of a run pass, the later ones fail, so the yield is no plain 100 %.
+const QByteArray RisingPart = R"({ "noise": { "scale": 0 }, "terminals": [1, 2, 0, 0],
+    "components": [ { "type": "inductor", "channels": [1, 2], "inductance": 0.00104,
+                      "drift": { "inductance": 5e-6 } } ] })";
+const QByteArray CoilProgram
+    = "Last saved Jan 15, 2024;10:30:00 AM;Coil.ziz;;;\r\n"
+      "S1;Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;0.9;1.1;mH;OFF;0;0;Ohm;Series;Medium;1;0;2;"
+      "0;Inductance;;0 Sec.;;\r\n";
+
+// The tiles as the line page shows them.
+const QString TilesScript = QStringLiteral(
+    "return Array.from(document.querySelectorAll('[data-station]'), t => ({"
+    " name: t.querySelector('.station-name').textContent,"
+    " program: t.querySelector('.program').textContent,"
+    " pieces: t.querySelector('.pieces-today').textContent,"
+    " yield: t.querySelector('.yield-today').textContent}));");
+
+int runPasses(LinkTestStation &t, int passes)
+{
+    QString text;
+    QTextStream out(&text);
+    return RunHeadless({"Coil.ziz", "--passes", QString::number(passes), "--data",
+                        t.station.path(QStringLiteral("lot.csv")), "--virtual-time", "--station",
+                        t.station.path()},
+                       out);
+}
+
+// The station's rows of today as the line's yield query gives them, as the tiles show them.
+QJsonArray storedTiles(const QString &program, QString *problem)
+{
+    QList<YieldRow> rows;
+    *problem = QueryYield(QSqlDatabase::database(Connection), YieldGroup::Station,
+                          {QDate::currentDate().toString(Qt::ISODate), {}}, &rows);
+    QJsonArray tiles;
+    for (const YieldRow &row : rows)
+        tiles.append(QJsonObject{
+            {"name", row.group},
+            {"program", program},
+            {"pieces", QString::number(row.pieces)},
+            {"yield", QString::number(row.firstPassYield(), 'f', 2) + QStringLiteral(" %")}});
+    return tiles;
+}
+
+// Any JSON value as compact text (a document holds only arrays and objects: the value is
+// written inside one and taken out again).
+QString shown(const QJsonValue &value)
+{
+    const QString text = QString::fromUtf8(
+        QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
+    return text.mid(1, text.size() - 2);
+}
+
+} // namespace
+
+void TestLineBrowser::initTestCase()
+{
+    QString error;
+    QVERIFY2(m_cluster.start(&error), qPrintable(error));
+    QVERIFY2(m_cluster.createDatabase(QStringLiteral("line"), &error), qPrintable(error));
+    m_central = m_cluster.connectionOptions(QStringLiteral("line"));
+    QVERIFY2(OpenCentralDatabase(m_central, Connection).isEmpty(), "the central database");
+
+    m_station = std::make_unique<LinkTestStation>(RisingPart);
+    LinkLog::instance().close();
+    const QString settingsPath = m_station->station.path(QStringLiteral("ravik.dsf"));
+    QByteArray settings = readBytes(settingsPath);
+    QVERIFY(settings.contains("CentralDatabase=;"));
+    settings.replace("CentralDatabase=;", "CentralDatabase=" + m_central.toUtf8() + ";");
+    QVERIFY(writeBytes(settingsPath, settings));
+    QVERIFY(writeBytes(m_station->station.path(QStringLiteral("Ziz/Coil.ziz")), CoilProgram));
+    QCOMPARE(runPasses(*m_station, 6), 1); // some failed
+
+    m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_server.start(QStringLiteral(RAVIK_VIEW_BINARY),
+                   {"line-server", "--central", m_central, "--port", "0"});
+    const QString announce = QStringLiteral("Line server: ");
+    const bool announced = WaitInEventLoop(
+        [&] {
+            return m_server.canReadLine() || m_server.state() == QProcess::NotRunning;
+        },
+        30000);
+    const QString first = QString::fromUtf8(m_server.readLine()).trimmed();
+    QVERIFY2(announced && first.startsWith(announce),
+             qPrintable(QStringLiteral("the line server's first line did not come within 30 s: ")
+                        + first));
+    m_address = first.mid(announce.size());
+    QVERIFY2(m_address.startsWith(QLatin1String("http://127.0.0.1:")), qPrintable(first));
+
+    const QString problem = m_browser.start(QSize(1280, 800));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestLineBrowser::cleanupTestCase()
+{
+    m_browser.stop();
+    m_server.terminate();
+    QVERIFY2(m_server.state() == QProcess::NotRunning || m_server.waitForFinished(10000),
+             "the line server did not end within 10 s");
+    CloseCentralDatabase(Connection);
+}
+
+// Asks the page `script` until it answers `wanted` or `ms` pass; `problem` names what did
+// not come and what the page showed last.
+bool TestLineBrowser::waitForPage(const QString &script, const QJsonValue &wanted, int ms,
+                                  QString *problem)
+{
+    WebDriver::Answer last;
+    const bool came = WaitInEventLoop(
+        [&] {
+            last = m_browser.execute(script);
+            return last.ok() && last.value == wanted;
+        },
+        ms, 100);
+    if (!came)
+        *problem = QStringLiteral("within %1 ms the page did not show %2 (last: %3)")
+                       .arg(ms)
+                       .arg(shown(wanted), last.ok() ? shown(last.value) : last.problem());
+    return came;
+}
+
+// Empty when the line page's tiles show today's numbers of the database.
+QString TestLineBrowser::tilesProblem()
+{
+    QString problem;
+    const QJsonArray stored = storedTiles(QStringLiteral("Coil.ziz"), &problem);
+    if (problem.isEmpty() && stored.isEmpty())
+        problem = QStringLiteral("no station has pieces of today in the database");
+    if (problem.isEmpty())
+        waitForPage(TilesScript, stored, 5000, &problem);
+    return problem;
+}
+
+bool TestLineBrowser::screenshot(const QString &name)
+{
+    QString problem;
+    const QByteArray png = m_browser.screenshot(&problem);
+    const QString path = QDir(QStringLiteral(RAVIK_BROWSER_OUTPUT)).filePath(name);
+    if (png.isEmpty() || !QDir().mkpath(QStringLiteral(RAVIK_BROWSER_OUTPUT))
+        || !writeBytes(path, png)) {
+        qWarning("screenshot %s not saved: %s", qPrintable(path), qPrintable(problem));
+        return false;
+    }
+    qInfo("screenshot: %s", qPrintable(path));
+    return true;
+}
+
+void TestLineBrowser::theLineShowsTheStoredYield()
+{
+    const WebDriver::Answer opened = m_browser.open(m_address);
+    QVERIFY2(opened.ok(), qPrintable(opened.problem()));
+    const QString problem = tilesProblem();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY(screenshot(QStringLiteral("line.png")));
+}
+
+void TestLineBrowser::aNewPieceShowsWithoutReload()
+{
+    QVERIFY(m_browser.execute(QStringLiteral("window.__notReloaded = 1;")).ok());
+    QCOMPARE(runPasses(*m_station, 1), 0);
+    // The run has sent its piece to the central database when it returns.
+    QElapsedTimer took;
+    took.start();
+    const QString problem = tilesProblem();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const qint64 ms = took.elapsed();
+    qInfo("the new piece showed on the line page %lld ms after it reached the database", ms);
+    // Polling each second shows it within 2 s; a slow, shared machine gets a bounded margin.
+    QVERIFY2(ms < 3500, qPrintable(QStringLiteral("the new piece took %1 ms to show").arg(ms)));
+    const WebDriver::Answer marker = m_browser.execute(
+        QStringLiteral("return window.__notReloaded === 1;"));
+    QVERIFY2(marker.ok() && marker.value.toBool(), "the line page was loaded again");
+}
+
+void TestLineBrowser::aHostileProgramNameShowsAsText()
+{
+    QSqlQuery rename(QSqlDatabase::database(Connection));
+    QVERIFY(rename.prepare(QStringLiteral("UPDATE run SET program = ? WHERE program = ?")));
+    rename.addBindValue(Hostile);
+    rename.addBindValue(QStringLiteral("Coil.ziz"));
+    QVERIFY2(rename.exec() && rename.numRowsAffected() > 0, "the runs were not renamed");
+
+    // Nothing the page did not bring itself may stand in it as a script.
+    const QString noScriptsOfItsOwn = QStringLiteral(
+        "return document.querySelectorAll('script:not([src])').length === 0"
+        " && document.scripts.length === 2;");
+    QVERIFY(m_browser.open(m_address).ok());
+    QString problem;
+    QVERIFY2(waitForPage(QStringLiteral("return Array.from(document.querySelectorAll("
+                                        "'[data-station] .program'), p => p.textContent);"),
+                         QJsonArray{Hostile}, 5000, &problem),
+             qPrintable(problem));
+    QVERIFY(screenshot(QStringLiteral("line-hostile.png")));
+    QVERIFY2(m_browser.execute(noScriptsOfItsOwn).value.toBool(), "a script came in with a text");
+
+    // The program's own page, reached by the tile's link.
+    const WebDriver::Answer link = m_browser.execute(
+        QStringLiteral("return document.querySelector('[data-station] .program').href;"));
+    QVERIFY2(link.ok(), qPrintable(link.problem()));
+    QVERIFY(m_browser.open(link.value.toString()).ok());
+    QVERIFY2(waitForPage(QStringLiteral("return [document.getElementById('title').textContent,"
+                                        " Array.from(document.querySelectorAll("
+                                        "'#capability td.program'), p => p.textContent)];"),
+                         QJsonArray{QStringLiteral("Program ") + Hostile, QJsonArray{Hostile}},
+                         10000, &problem),
+             qPrintable(problem));
+    QVERIFY(screenshot(QStringLiteral("station.png")));
+    QVERIFY2(m_browser.execute(noScriptsOfItsOwn).value.toBool(), "a script came in with a text");
+
+    // The same at a phone's width.
+    QVERIFY(m_browser.setWindowSize(QSize(360, 800)).ok());
+    QVERIFY(screenshot(QStringLiteral("station-360.png")));
+    QVERIFY(m_browser.open(m_address).ok());
+    QVERIFY2(waitForPage(QStringLiteral("return document.querySelectorAll("
+                                        "'[data-station]').length > 0;"),
+                         true, 5000, &problem),
+             qPrintable(problem));
+    QVERIFY(screenshot(QStringLiteral("line-360.png")));
+
+    const WebDriver::Answer alert = m_browser.alertText();
+    QVERIFY2(alert.error == QLatin1String("no such alert"),
+             qPrintable(QStringLiteral("a script dialog is open: ") + alert.value.toString()
+                        + alert.problem()));
+}
+
+QTEST_GUILESS_MAIN(TestLineBrowser)
+#include "tst_linebrowser.moc"
