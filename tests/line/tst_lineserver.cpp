@@ -26,6 +26,7 @@ private slots:
     void cleanupTestCase();
     void numbersAreThoseOfTheCommands_data();
     void numbersAreThoseOfTheCommands();
+    void aStationsOwnStoreIsALineOfOne();
     void tilesShowEachStationToday();
     void capabilityIsThatOfTheCommand_data();
     void capabilityIsThatOfTheCommand();
@@ -42,8 +43,9 @@ private slots:
 private:
     std::unique_ptr<LineServer> startServer(const QByteArray &token = {},
                                             const ConnectionLimits &limits = {});
-    // The command's standard output, or its status when it is not 0.
-    QString command(const QStringList &args);
+    // The command's standard output, or its status when it is not 0; of the central
+    // database unless `local`.
+    QString command(const QStringList &args, bool local = false);
 
     PgTestCluster m_cluster;
     std::unique_ptr<LinkTestStation> m_first;
@@ -109,12 +111,12 @@ std::unique_ptr<LineServer> TestLineServer::startServer(const QByteArray &token,
     return server;
 }
 
-QString TestLineServer::command(const QStringList &args)
+QString TestLineServer::command(const QStringList &args, bool local)
 {
     QString text;
     QTextStream out(&text);
-    const int status = RunResultsCommand(args + QStringList{"--central", "--station",
-                                                            m_first->station.path()},
+    const int status = RunResultsCommand(args + QStringList{"--station", m_first->station.path()}
+                                             + (local ? QStringList{} : QStringList{"--central"}),
                                          out);
     return status == 0 ? text : QStringLiteral("status %1").arg(status);
 }
@@ -150,6 +152,25 @@ void TestLineServer::numbersAreThoseOfTheCommands()
     QVERIFY2(printed.contains(QLatin1String("total")) || by == QLatin1String("step"),
              qPrintable(printed));
     QCOMPARE(YieldTableText(*YieldGroupNamed(by), rowsOf(reply.json())), printed);
+}
+
+void TestLineServer::aStationsOwnStoreIsALineOfOne()
+{
+    LineServerSettings settings;
+    settings.source.storePath = m_first->station.path(QStringLiteral("Database/results.sqlite"));
+    LineServer server(settings);
+    QCOMPARE(server.start(QHostAddress::LocalHost, 0), QString());
+    LineClient client(server.port());
+    for (const QString &by : {QStringLiteral("station"), QStringLiteral("step")}) {
+        const LineReply reply = client.get(QStringLiteral("/api/v1/yield?by=") + by);
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(YieldTableText(*YieldGroupNamed(by), rowsOf(reply.json())),
+                 command({"yield", "--by", by}, true));
+    }
+    const QJsonArray stations
+        = client.get(QStringLiteral("/api/v1/line")).json().value("stations").toArray();
+    QCOMPARE(stations.size(), 1);
+    QVERIFY(stations.at(0).toObject().value(QStringLiteral("pieces_today")).toInteger() >= 12);
 }
 
 void TestLineServer::tilesShowEachStationToday()
