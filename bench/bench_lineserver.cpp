@@ -9,7 +9,7 @@
 #include "results/centraldatabase.h"
 #include "tests/support/pgtestcluster.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -20,6 +20,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <QUrlQuery>
 
 #include <algorithm>
 #include <vector>
@@ -151,7 +152,10 @@ int poll(quint16 port, int polls, QSqlDatabase db, int *nextRecord)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The control chart is painted: fonts need a GUI application, no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QTextStream out(stdout);
     PgTestCluster cluster;
     QString error;
@@ -173,7 +177,8 @@ int main(int argc, char **argv)
     QSqlQuery count(db);
     count.exec(QStringLiteral("SELECT COUNT(*) FROM measurement"));
     count.next();
-    out << "filled " << count.value(0).toLongLong() << " measurements of " << Stations
+    const qint64 measurements = count.value(0).toLongLong();
+    out << "filled " << measurements << " measurements of " << Stations
         << " stations in " << timer.elapsed() / 1000 << " s\n";
     count.finish();
     int status = 0;
@@ -195,12 +200,28 @@ int main(int argc, char **argv)
             times.push_back(one.nsecsElapsed() / 1000);
         }
         std::sort(times.begin(), times.end());
-        out << "line page answer over " << count.value(0).toLongLong()
+        out << "line page answer over " << measurements
             << " measurements: median " << times[times.size() / 2] / 1000.0 << " ms, slowest "
             << times.back() / 1000.0 << " ms, " << answer.body.size() << " bytes (status "
             << answer.status << ")\n";
         if (answer.status != 200 || times[times.size() / 2] / 1000 >= LineBoundMs)
             status = 1;
+        // A station page's answers, each once (they are kept until something new arrives).
+        for (const QString &request :
+             {QStringLiteral("yield?by=day&program=Coil1.ziz"),
+              QStringLiteral("yield?by=step&program=Coil1.ziz"),
+              QStringLiteral("capability?program=Coil1.ziz"),
+              QStringLiteral("chart/control.svg?program=Coil1.ziz&step=3&last=200"),
+              QStringLiteral("alarms?station=station-1"), QStringLiteral("mark")}) {
+            const QUrl url(QStringLiteral("/") + request);
+            QElapsedTimer one;
+            one.start();
+            answer = AnswerLineApi(read, {url.path().mid(1), QUrlQuery(url),
+                                          QDateTime::currentDateTime(), 10});
+            out << "  " << request << ": " << one.elapsed() << " ms, " << answer.body.size()
+                << " bytes (status " << answer.status << ")\n";
+        }
+        read = {};
         CloseCentralDatabase(QStringLiteral("read"));
     }
 

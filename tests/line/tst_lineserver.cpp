@@ -52,6 +52,7 @@ private:
     std::unique_ptr<LinkTestStation> m_second;
     VirtualWaitService m_clock;
     QString m_today;
+    QString m_secondId; // the second station's id
 };
 
 namespace {
@@ -88,6 +89,9 @@ void TestLineServer::initTestCase()
     // The server's clock: the interval between its looks at the database passes at once.
     WaitService::install(&m_clock);
     m_today = QDate::currentDate().toString(Qt::ISODate);
+    m_secondId = QString::fromUtf8(
+        readBytes(m_second->station.path(QStringLiteral("Database/station.id"))).trimmed());
+    QVERIFY(!m_secondId.isEmpty());
 }
 
 void TestLineServer::cleanupTestCase()
@@ -134,14 +138,19 @@ void TestLineServer::numbersAreThoseOfTheCommands_data()
         << QStringList{"--by", "step", "--program", "Inductor.ziz"};
     QTest::newRow("another program") << "by=station&program=Coil.ziz"
                                      << QStringList{"--by", "station", "--program", "Coil.ziz"};
+    QTest::newRow("one station's days")
+        << "by=day&station={second}" << QStringList{"--by", "day", "--station-id", "{second}"};
 }
 
 void TestLineServer::numbersAreThoseOfTheCommands()
 {
     QFETCH(QString, query);
     QFETCH(QStringList, args);
-    query.replace(QStringLiteral("{today}"), m_today);
-    args.replaceInStrings(QStringLiteral("{today}"), m_today);
+    for (const auto &[name, value] : {std::pair{QStringLiteral("{today}"), m_today},
+                                      std::pair{QStringLiteral("{second}"), m_secondId}}) {
+        query.replace(name, value);
+        args.replaceInStrings(name, value);
+    }
     const auto server = startServer();
     QVERIFY(server);
     LineClient client(server->port());
@@ -151,7 +160,15 @@ void TestLineServer::numbersAreThoseOfTheCommands()
     const QString printed = command(QStringList{"yield"} + args);
     QVERIFY2(printed.contains(QLatin1String("total")) || by == QLatin1String("step"),
              qPrintable(printed));
-    QCOMPARE(YieldTableText(*YieldGroupNamed(by), rowsOf(reply.json())), printed);
+    const QList<YieldRow> rows = rowsOf(reply.json());
+    QCOMPARE(YieldTableText(*YieldGroupNamed(by), rows), printed);
+    if (query.contains(QLatin1String("station="))) {
+        // The second station's 30 pieces alone.
+        qint64 pieces = 0;
+        for (const YieldRow &row : rows)
+            pieces += row.pieces;
+        QCOMPARE(pieces, 30);
+    }
 }
 
 void TestLineServer::aStationsOwnStoreIsALineOfOne()
@@ -186,8 +203,8 @@ void TestLineServer::tilesShowEachStationToday()
     QCOMPARE(stations.size(), 2);
 
     // The yield by station of today, as the command counts it.
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("check"));
     const auto closing = qScopeGuard([] { QSqlDatabase::removeDatabase(QStringLiteral("check")); });
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("check"));
     db.setHostName(m_cluster.host());
     db.setPort(m_cluster.port());
     db.setUserName(m_cluster.user());
@@ -226,12 +243,15 @@ void TestLineServer::capabilityIsThatOfTheCommand_data()
     QTest::newRow("subgroups of 5") << "subgroup=5" << QStringList{"--subgroup", "5"};
     QTest::newRow("one step since a day")
         << "step=2&since=2020-01-01" << QStringList{"--step", "2", "--since", "2020-01-01"};
+    QTest::newRow("one station") << "station={second}" << QStringList{"--station-id", "{second}"};
 }
 
 void TestLineServer::capabilityIsThatOfTheCommand()
 {
     QFETCH(QString, query);
     QFETCH(QStringList, args);
+    query.replace(QStringLiteral("{second}"), m_secondId);
+    args.replaceInStrings(QStringLiteral("{second}"), m_secondId);
     const auto server = startServer();
     QVERIFY(server);
     LineClient client(server->port());
