@@ -4,6 +4,7 @@
 #include "cli/headlessrun.h"
 #include "cli/headlesssweep.h"
 #include "cli/reportcommands.h"
+#include "cli/linecommand.h"
 #include "cli/resultschart.h"
 #include "cli/resultscommands.h"
 #include "cli/sweepshow.h"
@@ -108,7 +109,8 @@ std::optional<WindowOptions> readWindowOptions(int argc, char *argv[], int *stat
                        "  ravik-view gauss DATAFILE --step N [--minor] [--low A --high B] "
                        "--pdf OUT.pdf\n"
                        "  ravik-view results yield [--since DATE] [--program NAME] "
-                       "[--by station|program|day|step] [--central] [--station DIR]\n"
+                       "[--station-id ID] [--by station|program|day|step] [--central] "
+                       "[--station DIR]\n"
                        "  ravik-view results export --csv FILE [--since DATE] "
                        "[--program NAME] [--central] [--station DIR]\n"
                        "  ravik-view results capability [--program NAME] [--step N] "
@@ -116,7 +118,9 @@ std::optional<WindowOptions> readWindowOptions(int argc, char *argv[], int *stat
                        "  ravik-view results import DATAFILE... [--station DIR]\n"
                        "  ravik-view results chart --program NAME --step N [--minor] "
                        "[--subgroup K] [--last N] [--central] [--station DIR] "
-                       "--pdf|--png|--svg FILE"));
+                       "--pdf|--png|--svg FILE\n"
+                       "  ravik-view line-server [--central OPTIONS] [--station DIR] "
+                       "[--bind ADDRESS] [--port N] [--token-file FILE] [--stale-minutes N]"));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption station(QStringLiteral("station"),
@@ -200,6 +204,10 @@ int main(int argc, char *argv[])
         });
     if (argc > 1 && qstrcmp(argv[1], "results") == 0)
         return runResults(argc, argv);
+    // Its charts are painted without a window, as the lists are.
+    if (argc > 1 && qstrcmp(argv[1], "line-server") == 0)
+        return runReportCommand(argc, argv,
+                                [](const QStringList &a) { return RunLineServerCommand(a); });
     if (argc > 1 && qstrcmp(argv[1], "print") == 0)
         return runReportCommand(argc, argv,
                                 [](const QStringList &a) { return RunPrintCommand(a); });

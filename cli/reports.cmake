@@ -6,3 +6,7 @@ target_sources(ravik_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/reportcommands.h ${CMAKE_CURRENT_LIST_DIR}/reportcommands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/resultschart.h ${CMAKE_CURRENT_LIST_DIR}/resultschart.cpp
 )
+# The line in a browser.
+target_sources(ravik_ui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/linecommand.h ${CMAKE_CURRENT_LIST_DIR}/linecommand.cpp
+)

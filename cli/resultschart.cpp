@@ -13,7 +13,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QScopeGuard>
-#include <QSvgGenerator>
 
 namespace {
 
@@ -27,30 +26,24 @@ enum class ChartFile { Pdf, Png, Svg };
 // leaves half a picture in place of an older one.
 QString writePicture(const QString &path, ChartFile kind, const StoredChart &stored)
 {
-    const QRectF area(QPointF(0, 0), PictureSize);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    bool drawn = false;
+    QByteArray picture;
     if (kind == ChartFile::Svg) {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setSize(PictureSize);
-        svg.setViewBox(area);
-        svg.setTitle(ControlChartTitle(stored.chart, stored.caption));
-        QPainter painter(&svg);
-        PaintControlChart(painter, area.adjusted(10, 10, -10, -10), stored.chart,
-                          stored.caption);
-        drawn = painter.end();
+        picture = ControlChartSvg(stored.chart, stored.caption, PictureSize);
     } else {
+        const QRectF area(QPointF(0, 0), PictureSize);
         QImage image(PictureSize, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
         PaintControlChart(painter, area.adjusted(10, 10, -10, -10), stored.chart,
                           stored.caption);
         painter.end();
-        drawn = image.save(&buffer, "PNG");
+        QBuffer buffer(&picture);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG"))
+            picture.clear();
     }
-    const QString problem = drawn ? ReplaceFileContent(path, buffer.data())
+    const bool drawn = !picture.isEmpty();
+    const QString problem = drawn ? ReplaceFileContent(path, picture)
                                   : QStringLiteral("the chart could not be drawn");
     if (!problem.isEmpty())
         return QStringLiteral("The chart %1 cannot be written: %2")

@@ -115,9 +115,13 @@ int RunResultsCommand(const QStringList &args, QTextStream &out)
     const QCommandLineOption subgroup
         = SubgroupOption(QStringLiteral("capability: sigma within from the subgroups' ranges "
                                         "(single pieces: the moving ranges)."));
+    const QCommandLineOption stationId(QStringLiteral("station-id"),
+                                       QStringLiteral("Only pieces of the station ID (the id "
+                                                      "its Database/station.id holds)."),
+                                       QStringLiteral("ID"));
     const QCommandLineOption station = TCommandLine::StationOption();
     for (const QCommandLineOption &option :
-         {since, program, by, central, csv, step, subgroup, station})
+         {since, program, by, central, csv, step, subgroup, stationId, station})
         line.add(option);
     if (const QString problem = line.parse(args); !problem.isEmpty())
         return HeadlessError(line.complaint(problem));
@@ -150,6 +154,7 @@ int RunResultsCommand(const QStringList &args, QTextStream &out)
         filter.since = date.toString(Qt::ISODate);
     }
     filter.program = line.value(program);
+    filter.station = line.value(stationId);
     const std::optional<YieldGroup> group = YieldGroupNamed(line.value(by));
     if (!group)
         return HeadlessError(line.complaint(
@@ -182,6 +187,7 @@ int RunResultsCommand(const QStringList &args, QTextStream &out)
     if (what == QLatin1String("capability")) {
         SeriesFilter seriesFilter;
         seriesFilter.program = filter.program;
+        seriesFilter.station = filter.station;
         seriesFilter.since = filter.since;
         seriesFilter.step = stepNumber;
         QList<StepReadings> series;

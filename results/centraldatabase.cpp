@@ -7,10 +7,13 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVariant>
+
+#include <functional>
 
 #include <libpq-fe.h>
 #include <sys/socket.h>
@@ -165,7 +168,13 @@ QString CentralOptionsShown(const QString &options)
     return shown.replace(keyword, QStringLiteral("\\1***"));
 }
 
-QString OpenCentralDatabase(const QString &options, const QString &connection, CentralCut *cut)
+namespace {
+
+// Opens the connection and hands it to `ready`, which makes it ready for its use; an empty
+// text, or what failed (the connection is then removed).
+QString openCentral(const QString &options,
+                    const QString &connection,
+                    const std::function<QString(QSqlDatabase &)> &ready)
 {
     if (const QString problem = CentralOptionsProblem(options); !problem.isEmpty())
         return problem;
@@ -202,15 +211,10 @@ QString OpenCentralDatabase(const QString &options, const QString &connection, C
                     rest << key + QLatin1Char('=') + value;
             }
             db.setConnectOptions(rest.join(QLatin1Char(';')));
-            if (!db.open()) {
+            if (!db.open())
                 reason = db.lastError().text().trimmed();
-            } else {
-                if (cut)
-                    cut->hold(connection);
-                reason = PrepareResultsSchema(db);
-                if (!reason.isEmpty() && cut)
-                    cut->release();
-            }
+            else
+                reason = ready(db);
             if (!reason.isEmpty())
                 db.close();
         }
@@ -220,6 +224,36 @@ QString OpenCentralDatabase(const QString &options, const QString &connection, C
     QSqlDatabase::removeDatabase(connection);
     return QStringLiteral("The central database (%1) cannot be used: %2")
         .arg(CentralOptionsShown(options), reason);
+}
+
+} // namespace
+
+QString OpenCentralDatabase(const QString &options, const QString &connection, CentralCut *cut)
+{
+    return openCentral(options, connection, [&](QSqlDatabase &db) {
+        if (cut)
+            cut->hold(connection);
+        const QString reason = PrepareResultsSchema(db);
+        if (!reason.isEmpty() && cut)
+            cut->release();
+        return reason;
+    });
+}
+
+QString OpenCentralDatabaseToRead(const QString &options, const QString &connection,
+                                  int queryLimitMs)
+{
+    return openCentral(options, connection, [&](QSqlDatabase &db) {
+        // The server refuses every change on this connection, whatever the role may do.
+        QSqlQuery query(db);
+        for (const QString &statement :
+             {QStringLiteral("SET default_transaction_read_only = on"),
+              QStringLiteral("SET statement_timeout = %1").arg(queryLimitMs)}) {
+            if (!query.exec(statement))
+                return query.lastError().text().trimmed();
+        }
+        return CheckResultsSchema(db);
+    });
 }
 
 void CloseCentralDatabase(const QString &connection)

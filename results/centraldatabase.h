@@ -25,6 +25,11 @@ class CentralCut;
 // it is open.
 QString OpenCentralDatabase(const QString &options, const QString &connection,
                             CentralCut *cut = nullptr);
+// Opens a connection for a reader: the tables must be there, of a version this program
+// reads; nothing is created or changed (the session is read-only), and the server ends any
+// statement that runs longer than `queryLimitMs`.
+QString OpenCentralDatabaseToRead(const QString &options, const QString &connection,
+                                  int queryLimitMs);
 void CloseCentralDatabase(const QString &connection);
 
 // Lets another thread end what a central connection waits for. libpq waits for a silent

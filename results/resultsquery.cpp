@@ -1,6 +1,7 @@
 #include "results/resultsquery.h"
 
 #include "results/boundquery.h"
+#include "results/resultsschema.h"
 
 #include <QIODevice>
 #include <QSqlError>
@@ -22,6 +23,10 @@ QString pieceConditions(const ResultsFilter &filter, QVariantList *values)
         conditions << QStringLiteral("r.program = ?");
         *values << filter.program;
     }
+    if (!filter.station.isEmpty()) {
+        conditions << QStringLiteral("p.station_id = ?");
+        *values << filter.station;
+    }
     return conditions.join(QStringLiteral(" AND "));
 }
 
@@ -35,19 +40,6 @@ QString CsvField(const QString &text)
     return QLatin1Char('"') + QString(text).replace(QStringLiteral("\""), QStringLiteral("\"\""))
            + QLatin1Char('"');
 }
-
-namespace {
-
-// The moment a time text names, to order by: texts of other offsets do not sort as text.
-QString instant(const QSqlDatabase &db, const char *column)
-{
-    return QString::fromLatin1(db.driverName() == QLatin1String("QSQLITE")
-                                   ? "julianday(%1)"
-                                   : "CAST(%1 AS timestamptz)")
-        .arg(QString::fromLatin1(column));
-}
-
-} // namespace
 
 std::optional<YieldGroup> YieldGroupNamed(const QString &name)
 {
@@ -107,6 +99,10 @@ QString QueryYield(QSqlDatabase db, YieldGroup by, const ResultsFilter &filter, 
         if (!filter.program.isEmpty()) {
             programPart = QStringLiteral("r.program = ?");
             values << filter.program;
+        }
+        if (!filter.station.isEmpty()) {
+            programPart += QStringLiteral(" AND s.station_id = ?");
+            values << filter.station;
         }
         statement
             = QStringLiteral(
@@ -204,7 +200,7 @@ qint64 ExportMeasurements(QSqlDatabase db, const ResultsFilter &filter, QIODevic
               "run r ON r.station_id = "
               "p.station_id AND r.run_id = p.run_id JOIN station s ON s.station_id = p.station_id "
               "WHERE %1 ORDER BY %2, p.station_id, p.run_id, p.record, m.step, m.result")
-              .arg(pieceConditions(filter, &values), instant(db, "p.started"));
+              .arg(pieceConditions(filter, &values), ResultsInstant(db, QStringLiteral("p.started")));
     QSqlQuery query(db);
     if (*problem = ExecBound(query, statement, values); !problem->isEmpty())
         return -1;

@@ -15,6 +15,7 @@ struct ResultsFilter
 {
     QString since;   // "2026-12-01": pieces started on that day or later; empty: all
     QString program; // the test program's file name; empty: all
+    QString station; // a station's id; empty: all
 };
 
 enum class YieldGroup { Station, Program, Day, Step };

@@ -207,6 +207,13 @@ QString ResultsTimeText(const QDateTime &time)
                  .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
 }
 
+QString ResultsInstant(const QSqlDatabase &db, const QString &column)
+{
+    return (db.driverName() == QLatin1String("QSQLITE") ? QStringLiteral("julianday(%1)")
+                                                        : QStringLiteral("CAST(%1 AS timestamptz)"))
+        .arg(column);
+}
+
 QString PrepareResultsSchema(QSqlDatabase &db)
 {
     // Stations that meet a new or older central database at once would each make or upgrade
@@ -279,5 +286,29 @@ QString PrepareResultsSchema(QSqlDatabase &db)
         db.rollback();
         return problem;
     }
+    return {};
+}
+
+QString CheckResultsSchema(QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT version, writable_from FROM schema_version"))
+        || !query.next())
+        return QStringLiteral("it holds no results tables yet: no station has stored a piece "
+                              "there");
+    const int version = query.value(0).toInt();
+    const int writableFrom = query.value(1).isNull() ? version : query.value(1).toInt();
+    if (version < ResultsSchemaVersion)
+        return QStringLiteral("it holds version %1 of the results tables; a station of this "
+                              "program's version (%2) brings them up to date when it next "
+                              "stores a piece there")
+            .arg(version)
+            .arg(ResultsSchemaVersion);
+    // A newer version that this program may still write into keeps what it reads.
+    if (writableFrom > ResultsSchemaVersion)
+        return QStringLiteral("it holds version %1 of the results tables, written by a newer "
+                              "program; this program knows version %2")
+            .arg(version)
+            .arg(ResultsSchemaVersion);
     return {};
 }

@@ -42,8 +42,15 @@ QString ResultName(bool major);
 
 // `time` as the tables keep it: local time and its offset from UTC.
 QString ResultsTimeText(const QDateTime &time);
+// SQL for the moment a time text in `column` (or a bound "?") names, to compare and order by:
+// texts of other offsets do not sort as text.
+QString ResultsInstant(const QSqlDatabase &db, const QString &column);
 
 // Creates or upgrades the tables on `db`; an empty text, or what failed. Tables of a newer
 // version are used as they are when they allow this program's version, else refused; they
 // are never changed.
 QString PrepareResultsSchema(QSqlDatabase &db);
+// For a reader that changes nothing: an empty text when the tables on `db` can be read by
+// this program as they are, or why not (none yet, an older version, a newer one it cannot
+// read).
+QString CheckResultsSchema(QSqlDatabase &db);

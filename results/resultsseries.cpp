@@ -58,14 +58,20 @@ QString QueryStepReadings(QSqlDatabase db, const SeriesFilter &filter, QList<Ste
     series->clear();
     // The runs of the selection, numbered 1, 2, ... in the order of their keys; pieces and
     // measurements name their run by that number, which is cheaper to read than its texts.
+    QStringList runConditions{QStringLiteral("1 = 1")};
+    QVariantList runValues;
+    if (!filter.program.isEmpty()) {
+        runConditions << QStringLiteral("program = ?");
+        runValues << filter.program;
+    }
+    if (!filter.station.isEmpty()) {
+        runConditions << QStringLiteral("station_id = ?");
+        runValues << filter.station;
+    }
     const QString runsOf = QStringLiteral(
         "WITH runs (station_id, run_id, program, n) AS (SELECT station_id, run_id, program, "
-        "ROW_NUMBER() OVER (ORDER BY station_id, run_id) FROM run%1) ")
-                               .arg(filter.program.isEmpty() ? QString()
-                                                             : QStringLiteral(" WHERE program = ?"));
-    QVariantList runValues;
-    if (!filter.program.isEmpty())
-        runValues << filter.program;
+        "ROW_NUMBER() OVER (ORDER BY station_id, run_id) FROM run WHERE %1) ")
+                               .arg(runConditions.join(QStringLiteral(" AND ")));
     QList<QStringList> runs; // station id, run id, program; by number - 1
     {
         QSqlQuery query(db);

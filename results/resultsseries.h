@@ -11,6 +11,7 @@
 struct SeriesFilter
 {
     QString program;           // the test program's file name; empty: every program
+    QString station;           // a station's id; empty: every station
     int step = 0;              // 0: every step
     std::optional<bool> major; // none: both results of a step
     QString since;             // "2026-12-01": pieces started on that day or later

@@ -27,6 +27,7 @@ ORDER = [
     "reports",
     "statistics",
     "sweep",
+    "line",
     "cli",
     "app",
 ]

@@ -12,7 +12,7 @@ import subprocess
 import sys
 
 COMMANDS = [[], ["run"], ["sweep"], ["sweep-show"], ["sim-server"], ["print"], ["gauss"],
-            ["results"], ["results", "chart"]]
+            ["results"], ["results", "chart"], ["line-server"]]
 
 
 def help_options(binary):

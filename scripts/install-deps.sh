@@ -5,11 +5,11 @@ set -eu
 
 PACKAGES="
 cmake ninja-build g++ make pkg-config
-qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-svg-dev libqt6sql6-sqlite libqt6sql6-psql libqt6svg6
+qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite libqt6sql6-psql libqt6svg6
 libgl-dev libglx-dev libvulkan-dev libqt6opengl6-dev libxkbcommon-dev
 libftdi1-dev libsodium-dev libpq-dev libbenchmark-dev
 fonts-dejavu-core xvfb xauth poppler-utils desktop-file-utils appstream python3 lintian
-postgresql
+postgresql chromium chromium-driver
 "
 # `install-deps.sh fuzz`: also the compiler and runtime of the fuzzing build.
 if [ "${1:-}" = fuzz ]; then

@@ -3,8 +3,10 @@
 #include "reports/reportlayout.h"
 #include "widgets/chartaxis.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgGenerator>
 
 #include <algorithm>
 #include <cmath>
@@ -299,4 +301,21 @@ void PaintControlChart(QPainter &painter,
     paintValueChart(painter, upper, chart, caption, scale);
     paintRangeChart(painter, lower, chart, caption, scale);
     painter.restore();
+}
+
+QByteArray ControlChartSvg(const ControlChart &chart, const ControlChartCaption &caption,
+                           QSize size)
+{
+    const QRectF area(QPointF(0, 0), size);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(size);
+    svg.setViewBox(area);
+    // The generator writes the title as it stands: a program's name could end the element.
+    svg.setTitle(ControlChartTitle(chart, caption).toHtmlEscaped());
+    QPainter painter(&svg);
+    PaintControlChart(painter, area.adjusted(10, 10, -10, -10), chart, caption);
+    return painter.end() ? buffer.data() : QByteArray();
 }

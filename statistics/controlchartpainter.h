@@ -3,7 +3,9 @@
 #include "statistics/controlchart.h"
 #include "statistics/chartcaption.h"
 
+#include <QByteArray>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 
 class QPainter;
@@ -19,3 +21,8 @@ void PaintControlChart(QPainter &painter,
                        const QRectF &area,
                        const ControlChart &chart,
                        const ControlChartCaption &caption);
+
+// The chart drawn as an SVG picture of `size` pixels (a margin of 10 inside), titled; empty
+// when it could not be drawn.
+QByteArray ControlChartSvg(const ControlChart &chart, const ControlChartCaption &caption,
+                           QSize size);

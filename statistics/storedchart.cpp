@@ -24,6 +24,7 @@ QString LoadStoredChart(QSqlDatabase db, const StoredChartRequest &request, Stor
     filter.step = request.step;
     filter.major = request.major;
     filter.lastPieces = request.lastPieces;
+    filter.station = request.valuesOf;
     QList<StepReadings> series;
     if (const QString problem = QueryStepReadings(db, filter, &series); !problem.isEmpty())
         return QStringLiteral("The values of %1 cannot be read: %2")

@@ -16,6 +16,8 @@ struct StoredChartRequest
     qint64 lastPieces = 0; // only the most recent this many pieces; 0: all
     // Whose frozen baseline holds; empty: the latest frozen on any station.
     QString stationId;
+    // Only the values this station measured; empty: those of every station.
+    QString valuesOf;
 };
 
 struct StoredChart

@@ -1,8 +1,6 @@
-#include "cli/headlessrun.h"
 #include "cli/resultscommands.h"
-#include "link/linklog.h"
-#include "tests/link/linktestsupport.h"
 #include "tests/support/pgtestcluster.h"
+#include "tests/support/replicatingstation.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>
@@ -26,30 +24,6 @@ private slots:
 
 namespace {
 
-// A station on the shipped fixture (noise and all), its settings naming `central`.
-bool prepareStation(LinkTestStation &t, const QString &central = {})
-{
-    LinkLog::instance().close();
-    const QString settingsPath = t.station.path(QStringLiteral("ravik.dsf"));
-    QByteArray settings = readBytes(settingsPath);
-    if (!settings.contains("CentralDatabase=;"))
-        return false;
-    settings.replace("CentralDatabase=;", "CentralDatabase=" + central.toUtf8() + ";");
-    return writeBytes(settingsPath, settings)
-           && writeBytes(t.station.path(QStringLiteral("Database/simulator.json")),
-                       readBytes(QStringLiteral(":/station/Database/simulator.json")));
-}
-
-int runPasses(LinkTestStation &t, int passes)
-{
-    QString text;
-    QTextStream out(&text);
-    return RunHeadless({"Inductor.ziz", "--passes", QString::number(passes), "--data",
-                        t.station.path(QStringLiteral("lot.csv")), "--virtual-time", "--station",
-                        t.station.path()},
-                       out);
-}
-
 // The command's standard output, or its status when it is not 0.
 QString command(const QStringList &args)
 {
@@ -68,8 +42,8 @@ void TestCapabilityCommands::centralCapabilityIsTheLocalOne()
     QVERIFY2(cluster.start(&error), qPrintable(error));
     QVERIFY2(cluster.createDatabase(QStringLiteral("line"), &error), qPrintable(error));
     LinkTestStation t;
-    QVERIFY(t.isReady() && prepareStation(t, cluster.connectionOptions(QStringLiteral("line"))));
-    QCOMPARE(runPasses(t, 30), 0);
+    QVERIFY(t.isReady() && PrepareReplicatingStation(t, cluster.connectionOptions(QStringLiteral("line"))));
+    QCOMPARE(RunStationPasses(t, 30), 0);
 
     for (const QStringList &selection : {QStringList{}, QStringList{"--subgroup", "5"},
                                          QStringList{"--step", "2", "--since", "2020-01-01"}}) {
@@ -85,8 +59,8 @@ void TestCapabilityCommands::centralCapabilityIsTheLocalOne()
 void TestCapabilityCommands::importedDataFilesGiveTheCapabilityOfTheLiveRun()
 {
     LinkTestStation t;
-    QVERIFY(t.isReady() && prepareStation(t));
-    QCOMPARE(runPasses(t, 26), 0);
+    QVERIFY(t.isReady() && PrepareReplicatingStation(t));
+    QCOMPARE(RunStationPasses(t, 26), 0);
     const QString csv = t.station.path(QStringLiteral("capability.csv"));
     const QStringList capability{"capability", "--csv", csv, "--station", t.station.path()};
     QVERIFY(command(capability).endsWith(QLatin1String(" results\n")));
@@ -119,8 +93,8 @@ void TestCapabilityCommands::wrongRequestsAreRefused()
 {
     QFETCH(QStringList, args);
     LinkTestStation t;
-    QVERIFY(t.isReady() && prepareStation(t));
-    QCOMPARE(runPasses(t, 1), 0);
+    QVERIFY(t.isReady() && PrepareReplicatingStation(t));
+    QCOMPARE(RunStationPasses(t, 1), 0);
     const QByteArray before = readBytes(t.station.path(QStringLiteral("Database/results.sqlite")));
     QCOMPARE(command(args + QStringList{"--station", t.station.path()}), QStringLiteral("status 2"));
     QCOMPARE(readBytes(t.station.path(QStringLiteral("Database/results.sqlite"))), before);

@@ -263,7 +263,7 @@ void TestCentralReplication::twoStationsAddUpAndNothingIsSentTwice()
     QCOMPARE(local.first().failures, 233); // every third piece
     QCOMPARE(OpenCentralDatabase(central, QStringLiteral("yield")), QString());
     QCOMPARE(QueryYield(QSqlDatabase::database(QStringLiteral("yield")), YieldGroup::Step,
-                        {QStringLiteral("2026-12-13"), QStringLiteral("Coil.ziz")}, &centrally),
+                        {QStringLiteral("2026-12-13"), QStringLiteral("Coil.ziz"), {}}, &centrally),
              QString());
     CloseCentralDatabase(QStringLiteral("yield"));
     QCOMPARE(centrally.size(), 1);

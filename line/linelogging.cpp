@@ -1,0 +1,3 @@
+#include "line/linelogging.h"
+
+Q_LOGGING_CATEGORY(lcLine, "ravik.line")
