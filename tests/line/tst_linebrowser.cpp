@@ -1,9 +1,9 @@
 #include "cli/headlessrun.h"
-#include "link/linklog.h"
 #include "results/centraldatabase.h"
 #include "results/resultsquery.h"
 #include "tests/link/linktestsupport.h"
 #include "tests/support/pgtestcluster.h"
+#include "tests/support/replicatingstation.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/webdriver.h"
 
@@ -32,6 +32,7 @@ private slots:
     void initTestCase();
     void theLineShowsTheStoredYield();
     void aNewPieceShowsWithoutReload();
+    void theKeyboardReachesAStationAndItsChart();
     void aHostileProgramNameShowsAsText();
     void cleanupTestCase();
 
@@ -116,13 +117,10 @@ void TestLineBrowser::initTestCase()
     m_central = m_cluster.connectionOptions(QStringLiteral("line"));
     QVERIFY2(OpenCentralDatabase(m_central, Connection).isEmpty(), "the central database");
 
-    m_station = std::make_unique<LinkTestStation>(RisingPart);
-    LinkLog::instance().close();
-    const QString settingsPath = m_station->station.path(QStringLiteral("ravik.dsf"));
-    QByteArray settings = readBytes(settingsPath);
-    QVERIFY(settings.contains("CentralDatabase=;"));
-    settings.replace("CentralDatabase=;", "CentralDatabase=" + m_central.toUtf8() + ";");
-    QVERIFY(writeBytes(settingsPath, settings));
+    m_station = std::make_unique<LinkTestStation>();
+    QVERIFY(PrepareReplicatingStation(*m_station, m_central));
+    QVERIFY(writeBytes(m_station->station.path(QStringLiteral("Database/simulator.json")),
+                       RisingPart));
     QVERIFY(writeBytes(m_station->station.path(QStringLiteral("Ziz/Coil.ziz")), CoilProgram));
     QCOMPARE(runPasses(*m_station, 6), 1); // some failed
 
@@ -139,8 +137,11 @@ void TestLineBrowser::initTestCase()
     QVERIFY2(announced && first.startsWith(announce),
              qPrintable(QStringLiteral("the line server's first line did not come within 30 s: ")
                         + first));
-    m_address = first.mid(announce.size());
-    QVERIFY2(m_address.startsWith(QLatin1String("http://127.0.0.1:")), qPrintable(first));
+    // "Line server: http://127.0.0.1:PORT/ (where it reads)"
+    m_address = first.mid(announce.size()).section(QLatin1Char(' '), 0, 0);
+    QVERIFY2(m_address.startsWith(QLatin1String("http://127.0.0.1:"))
+                 && m_address.endsWith(QLatin1Char('/')),
+             qPrintable(first));
 
     const QString problem = m_browser.start(QSize(1280, 800));
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
@@ -225,6 +226,39 @@ void TestLineBrowser::aNewPieceShowsWithoutReload()
     const WebDriver::Answer marker = m_browser.execute(
         QStringLiteral("return window.__notReloaded === 1;"));
     QVERIFY2(marker.ok() && marker.value.toBool(), "the line page was loaded again");
+}
+
+void TestLineBrowser::theKeyboardReachesAStationAndItsChart()
+{
+    const QString tab(QChar(0xE004));
+    const QString enter(QChar(0xE007));
+    // The first stop of Tab is the first tile's station; Enter opens its page.
+    QVERIFY(m_browser.pressKeys(tab).ok());
+    const WebDriver::Answer focused = m_browser.execute(QStringLiteral(
+        "return document.activeElement.className + ' ' + document.activeElement.href;"));
+    QVERIFY2(focused.ok() && focused.value.toString().startsWith(QLatin1String("station-name ")),
+             qPrintable(focused.value.toString() + focused.problem()));
+    QVERIFY(m_browser.pressKeys(enter).ok());
+    QString problem;
+    QVERIFY2(waitForPage(QStringLiteral("return location.pathname + ' ' + (document.querySelector("
+                                        "'#control-chart').hidden ? 'no chart' : 'chart');"),
+                         QStringLiteral("/station.html chart"), 10000, &problem),
+             qPrintable(problem));
+    // Tab by Tab to the choice of the control chart's subgroup, whose keys change the chart.
+    const QString focusedId = QStringLiteral("return document.activeElement.id;");
+    QVERIFY2(WaitInEventLoop(
+                 [&] {
+                     return m_browser.pressKeys(tab).ok()
+                            && m_browser.execute(focusedId).value == QJsonValue("control-subgroup");
+                 },
+                 10000),
+             "Tab did not reach the subgroup's choice");
+    const QString chart = QStringLiteral("return document.getElementById('control-chart').alt;");
+    QVERIFY(m_browser.pressKeys(QString(QChar(0xE015))).ok()); // arrow down
+    QVERIFY2(waitForPage(chart,
+                         QStringLiteral("Control chart of Coil.ziz step 1 major, subgroup 2"),
+                         5000, &problem),
+             qPrintable(problem));
 }
 
 void TestLineBrowser::aHostileProgramNameShowsAsText()

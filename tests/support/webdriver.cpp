@@ -249,3 +249,15 @@ WebDriver::Answer WebDriver::setWindowSize(QSize size)
     return command("POST", QStringLiteral("/session/%1/window/rect").arg(m_session),
                    QJsonObject{{"width", size.width()}, {"height", size.height()}});
 }
+
+WebDriver::Answer WebDriver::pressKeys(const QString &keys)
+{
+    QJsonArray actions;
+    for (const QChar key : keys) {
+        actions.append(QJsonObject{{"type", "keyDown"}, {"value", QString(key)}});
+        actions.append(QJsonObject{{"type", "keyUp"}, {"value", QString(key)}});
+    }
+    const QJsonObject keyboard{{"type", "key"}, {"id", "keyboard"}, {"actions", actions}};
+    return command("POST", QStringLiteral("/session/%1/actions").arg(m_session),
+                   QJsonObject{{"actions", QJsonArray{keyboard}}});
+}

@@ -52,6 +52,8 @@ public:
     // The page as PNG; empty when it could not be taken (`problem` says why).
     QByteArray screenshot(QString *problem);
     Answer setWindowSize(QSize size);
+    // Types `keys` into the page as a user does, key by key ("\uE004" Tab, "\uE007" Enter).
+    Answer pressKeys(const QString &keys);
 
 private:
     Answer command(const QByteArray &verb, const QString &path, const QJsonValue &body = {},
