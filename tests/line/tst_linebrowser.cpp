@@ -296,14 +296,18 @@ void TestLineBrowser::aHostileProgramNameShowsAsText()
     QVERIFY(screenshot(QStringLiteral("station.png")));
     QVERIFY2(m_browser.execute(noScriptsOfItsOwn).value.toBool(), "a script came in with a text");
 
-    // The same at a phone's width.
-    QVERIFY(m_browser.setWindowSize(QSize(360, 800)).ok());
+    // At a phone's width nothing is wider than the page: tables scroll in their own boxes.
+    QVERIFY(m_browser.emulatePhoneWidth(360, 800).ok());
+    const QString fits = QStringLiteral(
+        "return [document.documentElement.clientWidth, document.documentElement.scrollWidth];");
+    QVERIFY2(waitForPage(fits, QJsonArray{360, 360}, 5000, &problem), qPrintable(problem));
     QVERIFY(screenshot(QStringLiteral("station-360.png")));
     QVERIFY(m_browser.open(m_address).ok());
     QVERIFY2(waitForPage(QStringLiteral("return document.querySelectorAll("
                                         "'[data-station]').length > 0;"),
                          true, 5000, &problem),
              qPrintable(problem));
+    QVERIFY2(waitForPage(fits, QJsonArray{360, 360}, 5000, &problem), qPrintable(problem));
     QVERIFY(screenshot(QStringLiteral("line-360.png")));
 
     const WebDriver::Answer alert = m_browser.alertText();

@@ -244,10 +244,15 @@ QByteArray WebDriver::screenshot(QString *problem)
     return png.startsWith("\x89PNG") ? png : QByteArray();
 }
 
-WebDriver::Answer WebDriver::setWindowSize(QSize size)
+WebDriver::Answer WebDriver::emulatePhoneWidth(int width, int height)
 {
-    return command("POST", QStringLiteral("/session/%1/window/rect").arg(m_session),
-                   QJsonObject{{"width", size.width()}, {"height", size.height()}});
+    const QJsonObject metrics{{"width", width},
+                              {"height", height},
+                              {"deviceScaleFactor", 1},
+                              {"mobile", true}};
+    return command("POST", QStringLiteral("/session/%1/goog/cdp/execute").arg(m_session),
+                   QJsonObject{{"cmd", "Emulation.setDeviceMetricsOverride"},
+                               {"params", metrics}});
 }
 
 WebDriver::Answer WebDriver::pressKeys(const QString &keys)

@@ -51,7 +51,9 @@ public:
     Answer alertText();
     // The page as PNG; empty when it could not be taken (`problem` says why).
     QByteArray screenshot(QString *problem);
-    Answer setWindowSize(QSize size);
+    // Lays the page out as a phone `width` CSS pixels wide shows it (a desktop window has a
+    // minimum width of its own, wider than a phone).
+    Answer emulatePhoneWidth(int width, int height);
     // Types `keys` into the page as a user does, key by key ("\uE004" Tab, "\uE007" Enter).
     Answer pressKeys(const QString &keys);
 
