@@ -6,13 +6,6 @@ const Ravik = (() => {
     const tokenKey = 'ravik-line-token';
     const pollMs = 1000;
 
-    // A link "http://host:port/#token=TOKEN" hands the token over; the fragment is removed so
-    // that it does not stay in the address bar or the history.
-    if (location.hash.startsWith('#token=')) {
-        sessionStorage.setItem(tokenKey, decodeURIComponent(location.hash.slice(7)));
-        history.replaceState(null, '', location.pathname + location.search);
-    }
-
     class AuthError extends Error {}
 
     function setStatus(text) {
@@ -81,24 +74,46 @@ const Ravik = (() => {
         note.hidden = said === '';
     }
 
-    function tokenForm() {
-        return document.getElementById('token-form');
+    let tokenWaiter = null; // resolves the poll loop's wait for a token
+
+    function tokenArrived() {
+        document.getElementById('token-form').hidden = true;
+        if (tokenWaiter) {
+            const resume = tokenWaiter;
+            tokenWaiter = null;
+            resume();
+        }
     }
 
-    // Resolves when the operator has given a token.
+    // A link "http://host:port/#token=TOKEN" hands the token over, also to a page already
+    // open; the fragment is removed so that it does not stay in the address bar or history.
+    function takeTokenFromAddress() {
+        if (!location.hash.startsWith('#token='))
+            return false;
+        sessionStorage.setItem(tokenKey, decodeURIComponent(location.hash.slice(7)));
+        history.replaceState(null, '', location.pathname + location.search);
+        return true;
+    }
+    takeTokenFromAddress();
+    window.addEventListener('hashchange', () => {
+        if (takeTokenFromAddress())
+            tokenArrived();
+    });
+
+    document.getElementById('token-form').addEventListener('submit', event => {
+        event.preventDefault();
+        sessionStorage.setItem(tokenKey, document.getElementById('token').value.trim());
+        tokenArrived();
+    });
+
+    // Resolves when a token has been given, by the form or by a link.
     function askToken() {
-        const form = tokenForm();
-        form.hidden = false;
-        const input = form.querySelector('input');
+        document.getElementById('token-form').hidden = false;
+        const input = document.getElementById('token');
         input.value = '';
         input.focus();
         return new Promise(resolve => {
-            form.addEventListener('submit', event => {
-                event.preventDefault();
-                sessionStorage.setItem(tokenKey, input.value.trim());
-                form.hidden = true;
-                resolve();
-            }, {once: true});
+            tokenWaiter = resolve;
         });
     }
 

@@ -34,6 +34,7 @@ private slots:
     void aNewPieceShowsWithoutReload();
     void theKeyboardReachesAStationAndItsChart();
     void aHostileProgramNameShowsAsText();
+    void aTokenIsAskedForOnceAndTakenFromALink();
     void cleanupTestCase();
 
 private:
@@ -98,6 +99,24 @@ QJsonArray storedTiles(const QString &program, QString *problem)
     return tiles;
 }
 
+// Starts the program's line server on a free port of 127.0.0.1 with `options`; an empty text
+// and its address ("http://127.0.0.1:PORT/"), or what went wrong.
+QString startLineServer(QProcess &server, const QStringList &options, QString *address)
+{
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(QStringLiteral(RAVIK_VIEW_BINARY),
+                 QStringList{"line-server", "--port", "0"} + options);
+    const bool announced = WaitInEventLoop(
+        [&] { return server.canReadLine() || server.state() == QProcess::NotRunning; }, 30000);
+    // "Line server: http://127.0.0.1:PORT/ (where it reads)"
+    const QString first = QString::fromUtf8(server.readLine()).trimmed();
+    *address = first.section(QLatin1Char(' '), 2, 2);
+    if (announced && first.startsWith(QLatin1String("Line server: http://127.0.0.1:"))
+        && address->endsWith(QLatin1Char('/')))
+        return {};
+    return QStringLiteral("the line server's first line did not come within 30 s: ") + first;
+}
+
 // Any JSON value as compact text (a document holds only arrays and objects: the value is
 // written inside one and taken out again).
 QString shown(const QJsonValue &value)
@@ -124,26 +143,9 @@ void TestLineBrowser::initTestCase()
     QVERIFY(writeBytes(m_station->station.path(QStringLiteral("Ziz/Coil.ziz")), CoilProgram));
     QCOMPARE(runPasses(*m_station, 6), 1); // some failed
 
-    m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_server.start(QStringLiteral(RAVIK_VIEW_BINARY),
-                   {"line-server", "--central", m_central, "--port", "0"});
-    const QString announce = QStringLiteral("Line server: ");
-    const bool announced = WaitInEventLoop(
-        [&] {
-            return m_server.canReadLine() || m_server.state() == QProcess::NotRunning;
-        },
-        30000);
-    const QString first = QString::fromUtf8(m_server.readLine()).trimmed();
-    QVERIFY2(announced && first.startsWith(announce),
-             qPrintable(QStringLiteral("the line server's first line did not come within 30 s: ")
-                        + first));
-    // "Line server: http://127.0.0.1:PORT/ (where it reads)"
-    m_address = first.mid(announce.size()).section(QLatin1Char(' '), 0, 0);
-    QVERIFY2(m_address.startsWith(QLatin1String("http://127.0.0.1:"))
-                 && m_address.endsWith(QLatin1Char('/')),
-             qPrintable(first));
-
-    const QString problem = m_browser.start(QSize(1280, 800));
+    QString problem = startLineServer(m_server, {"--central", m_central}, &m_address);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    problem = m_browser.start(QSize(1280, 800));
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
@@ -314,6 +316,46 @@ void TestLineBrowser::aHostileProgramNameShowsAsText()
     QVERIFY2(alert.error == QLatin1String("no such alert"),
              qPrintable(QStringLiteral("a script dialog is open: ") + alert.value.toString()
                         + alert.problem()));
+}
+
+void TestLineBrowser::aTokenIsAskedForOnceAndTakenFromALink()
+{
+    const QByteArray token = "line-token-0123456789";
+    const QString tokenFile = m_station->station.path(QStringLiteral("line.token"));
+    QVERIFY(writeBytes(tokenFile, token + "\n"));
+    QProcess guarded;
+    QString address;
+    const QString started
+        = startLineServer(guarded, {"--central", m_central, "--token-file", tokenFile}, &address);
+    QVERIFY2(started.isEmpty(), qPrintable(started));
+
+    // Without the token the page asks for it, with the input ready to type into.
+    QVERIFY(m_browser.open(address).ok());
+    QString problem;
+    const QString asking = QStringLiteral(
+        "return [!document.getElementById('token-form').hidden, document.activeElement.id,"
+        " document.querySelectorAll('[data-station]').length];");
+    QVERIFY2(waitForPage(asking, QJsonArray{true, QStringLiteral("token"), 0}, 5000, &problem),
+             qPrintable(problem));
+    QVERIFY(m_browser.pressKeys(QString::fromLatin1(token) + QChar(0xE007)).ok());
+    const QString showing = QStringLiteral(
+        "return [document.getElementById('token-form').hidden,"
+        " document.querySelectorAll('[data-station]').length, location.hash];");
+    QVERIFY2(waitForPage(showing, QJsonArray{true, 1, QString()}, 5000, &problem),
+             qPrintable(problem));
+
+    // A link with the token in its fragment sets it, opened anew or on the open page (where
+    // only the fragment changes); the fragment does not stay.
+    const QString link = address + QStringLiteral("#token=") + QString::fromLatin1(token);
+    for (const QString &before : {QStringLiteral("about:blank"), address}) {
+        QVERIFY(m_browser.execute(QStringLiteral("sessionStorage.clear();")).ok());
+        QVERIFY(m_browser.open(before).ok());
+        QVERIFY(m_browser.open(link).ok());
+        QVERIFY2(waitForPage(showing, QJsonArray{true, 1, QString()}, 5000, &problem),
+                 qPrintable(before + QStringLiteral(": ") + problem));
+    }
+    guarded.terminate();
+    QVERIFY2(guarded.waitForFinished(10000), "the guarded line server did not end within 10 s");
 }
 
 QTEST_GUILESS_MAIN(TestLineBrowser)
