@@ -1,6 +1,7 @@
 #include "cli/headlessrun.h"
 #include "results/centraldatabase.h"
 #include "results/resultsquery.h"
+#include "tests/line/lineclient.h"
 #include "tests/link/linktestsupport.h"
 #include "tests/support/pgtestcluster.h"
 #include "tests/support/replicatingstation.h"
@@ -35,6 +36,7 @@ private slots:
     void theKeyboardReachesAStationAndItsChart();
     void aHostileProgramNameShowsAsText();
     void aTokenIsAskedForOnceAndTakenFromALink();
+    void aRefusedRequestShowsTheServersWord();
     void cleanupTestCase();
 
 private:
@@ -130,11 +132,14 @@ QString shown(const QJsonValue &value)
 
 void TestLineBrowser::initTestCase()
 {
-    QString error;
-    QVERIFY2(m_cluster.start(&error), qPrintable(error));
-    QVERIFY2(m_cluster.createDatabase(QStringLiteral("line"), &error), qPrintable(error));
+    // First, so that a missing browser or driver is said at once.
+    QString problem = m_browser.start(QSize(1280, 800));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY2(m_cluster.start(&problem), qPrintable(problem));
+    QVERIFY2(m_cluster.createDatabase(QStringLiteral("line"), &problem), qPrintable(problem));
     m_central = m_cluster.connectionOptions(QStringLiteral("line"));
-    QVERIFY2(OpenCentralDatabase(m_central, Connection).isEmpty(), "the central database");
+    problem = OpenCentralDatabase(m_central, Connection);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
     m_station = std::make_unique<LinkTestStation>();
     QVERIFY(PrepareReplicatingStation(*m_station, m_central));
@@ -143,9 +148,7 @@ void TestLineBrowser::initTestCase()
     QVERIFY(writeBytes(m_station->station.path(QStringLiteral("Ziz/Coil.ziz")), CoilProgram));
     QCOMPARE(runPasses(*m_station, 6), 1); // some failed
 
-    QString problem = startLineServer(m_server, {"--central", m_central}, &m_address);
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    problem = m_browser.start(QSize(1280, 800));
+    problem = startLineServer(m_server, {"--central", m_central}, &m_address);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
@@ -356,6 +359,23 @@ void TestLineBrowser::aTokenIsAskedForOnceAndTakenFromALink()
     }
     guarded.terminate();
     QVERIFY2(guarded.waitForFinished(10000), "the guarded line server did not end within 10 s");
+}
+
+void TestLineBrowser::aRefusedRequestShowsTheServersWord()
+{
+    const QString since = QStringLiteral("since=2026-13-45");
+    LineClient client(QUrl(m_address).port());
+    const QString said = client.get(QStringLiteral("/api/v1/yield?by=day&") + since)
+                             .json()
+                             .value(QLatin1String("error"))
+                             .toString();
+    QVERIFY2(said.contains(QLatin1String("2026-13-45")), qPrintable(said));
+    QVERIFY(m_browser.open(m_address + QStringLiteral("station.html?") + since).ok());
+    QString problem;
+    QVERIFY2(waitForPage(QStringLiteral("const line = document.getElementById('status');"
+                                        " return line.hidden ? '' : line.textContent;"),
+                         said, 5000, &problem),
+             qPrintable(problem));
 }
 
 QTEST_GUILESS_MAIN(TestLineBrowser)
