@@ -46,6 +46,8 @@ private:
     // The command's standard output, or its status when it is not 0; of the central
     // database unless `local`.
     QString command(const QStringList &args, bool local = false);
+    // Runs `statement` with `values` on the line's database, as a station does.
+    bool change(const QString &statement, const QVariantList &values);
 
     PgTestCluster m_cluster;
     std::unique_ptr<LinkTestStation> m_first;
@@ -123,6 +125,24 @@ QString TestLineServer::command(const QStringList &args, bool local)
                                              + (local ? QStringList{} : QStringList{"--central"}),
                                          out);
     return status == 0 ? text : QStringLiteral("status %1").arg(status);
+}
+
+bool TestLineServer::change(const QString &statement, const QVariantList &values)
+{
+    const QString name = QStringLiteral("change");
+    const auto closing = qScopeGuard([&] { QSqlDatabase::removeDatabase(name); });
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(m_cluster.host());
+    db.setPort(m_cluster.port());
+    db.setUserName(m_cluster.user());
+    db.setDatabaseName(Database);
+    if (!db.open())
+        return false;
+    QSqlQuery query(db);
+    query.prepare(statement);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    return query.exec();
 }
 
 void TestLineServer::numbersAreThoseOfTheCommands_data()
@@ -307,33 +327,11 @@ void TestLineServer::hostileNamesStayText()
 {
     // A program named so that a page pasting it as markup would run it.
     const QString hostile = QStringLiteral("<script>alert(1)</script>");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("w"));
-        db.setHostName(m_cluster.host());
-        db.setPort(m_cluster.port());
-        db.setUserName(m_cluster.user());
-        db.setDatabaseName(Database);
-        QVERIFY(db.open());
-        QSqlQuery rename(db);
-        rename.prepare(QStringLiteral("UPDATE run SET program = ? WHERE station_id = (SELECT "
-                                      "MIN(station_id) FROM run)"));
-        rename.addBindValue(hostile);
-        QVERIFY(rename.exec());
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("w"));
-    const auto restore = qScopeGuard([&] {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("w"));
-        db.setHostName(m_cluster.host());
-        db.setPort(m_cluster.port());
-        db.setUserName(m_cluster.user());
-        db.setDatabaseName(Database);
-        if (db.open())
-            QSqlQuery(db).exec(QStringLiteral("UPDATE run SET program = 'Inductor.ziz'"));
-        db.close();
-        db = {};
-        QSqlDatabase::removeDatabase(QStringLiteral("w"));
-    });
+    QVERIFY(change(QStringLiteral("UPDATE run SET program = ? WHERE station_id = (SELECT "
+                                  "MIN(station_id) FROM run)"),
+                   {hostile}));
+    const auto restore = qScopeGuard(
+        [&] { change(QStringLiteral("UPDATE run SET program = ?"), {"Inductor.ziz"}); });
     const auto server = startServer();
     QVERIFY(server);
     LineClient client(server->port());
