@@ -131,11 +131,14 @@ int poll(quint16 port, int polls, QSqlDatabase db, int *nextRecord)
             if (++answered % 360 == 0) {
                 QSqlQuery q(db);
                 const int record = (*nextRecord)++;
+                // As a station's batch does: its station row is written again with it.
                 q.exec(QStringLiteral("INSERT INTO piece VALUES ('station-1', 'run-new', %1, "
                                       "'N%1', 'PASS', to_char(now() AT TIME ZONE 'UTC', "
                                       "'YYYY-MM-DD\"T\"HH24:MI:SS.MS') || '+00:00', 1700, 1, "
                                       "NULL)")
                            .arg(record));
+                q.exec(QStringLiteral("UPDATE station SET host = host WHERE station_id = "
+                                      "'station-1'"));
             }
             if (--left < Browsers)
                 return left == 0 ? loop.quit() : void();
@@ -206,9 +209,14 @@ int main(int argc, char **argv)
             << answer.status << ")\n";
         if (answer.status != 200 || times[times.size() / 2] / 1000 >= LineBoundMs)
             status = 1;
-        // A station page's answers, each once (they are kept until something new arrives).
+        // A station page's answers, each once (they are kept until something new arrives):
+        // as the pages ask, the last 30 days, and over the whole year.
+        const QString monthAgo = QDate::currentDate().addDays(-30).toString(Qt::ISODate);
         for (const QString &request :
-             {QStringLiteral("yield?by=day&program=Coil1.ziz"),
+             {QStringLiteral("yield?by=day&program=Coil1.ziz&since=") + monthAgo,
+              QStringLiteral("yield?by=step&program=Coil1.ziz&since=") + monthAgo,
+              QStringLiteral("capability?program=Coil1.ziz&since=") + monthAgo,
+              QStringLiteral("chart/pareto.svg?station=station-2&since=") + monthAgo,
               QStringLiteral("yield?by=step&program=Coil1.ziz"),
               QStringLiteral("capability?program=Coil1.ziz"),
               QStringLiteral("chart/control.svg?program=Coil1.ziz&step=3&last=200"),
@@ -257,6 +265,7 @@ int main(int argc, char **argv)
         server.kill();
         server.waitForFinished(10000);
     }
+    db = {};
     CloseCentralDatabase(QStringLiteral("fill"));
     return status;
 }

@@ -144,16 +144,16 @@ QString QueryLineOverview(QSqlDatabase db, const QDateTime &now, int staleMinute
 
 QString QueryLineMark(QSqlDatabase db)
 {
+    // SQLite tells when another connection committed. On the central database every batch
+    // a station sends writes its station row again (its alarms and frozen limits go in the
+    // same transaction): the rows' versions change with every batch, and are few to read.
+    const bool sqlite = db.driverName() == QLatin1String("QSQLITE");
     QString mark;
-    const QString problem = eachRow(
-        db,
-        QStringLiteral("SELECT (SELECT COUNT(*) FROM piece), (SELECT MAX(started) FROM piece), "
-                       "(SELECT COUNT(*) FROM drift_alarm), (SELECT COUNT(*) FROM "
-                       "chart_baseline), (SELECT MAX(frozen) FROM chart_baseline)"),
-        {},
-        [&](const QSqlQuery &q) {
-            for (int i = 0; i < 5; ++i)
-                mark += q.value(i).toString() + QLatin1Char('/');
-        });
+    const QString problem
+        = eachRow(db,
+                  sqlite ? QStringLiteral("PRAGMA data_version")
+                         : QStringLiteral("SELECT station_id || ':' || CAST(xmin AS TEXT) FROM "
+                                          "station ORDER BY station_id"),
+                  {}, [&](const QSqlQuery &q) { mark += q.value(0).toString() + QLatin1Char(' '); });
     return problem.isEmpty() ? mark : QString();
 }

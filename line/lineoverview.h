@@ -28,6 +28,6 @@ struct StationTile
 QString QueryLineOverview(QSqlDatabase db, const QDateTime &now, int staleMinutes,
                           QList<StationTile> *tiles);
 
-// A text that changes whenever a piece, a drift alarm or frozen limits reach `db`; empty
-// when it cannot be read.
+// A text that changes whenever pieces, drift alarms or frozen limits reach `db` (a batch of
+// a station, or a commit to a station's store); empty when it cannot be read.
 QString QueryLineMark(QSqlDatabase db);

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QTcpSocket>
@@ -45,21 +44,44 @@ QByteArray typeOf(const QString &name)
     return "application/octet-stream";
 }
 
-void respond(QTcpSocket *socket, const QHttpServerRequest &request, const LineAnswer &answer,
-             bool askToken = false)
+QByteArray reasonOf(int status)
 {
-    QHttpServerResponder responder = LineServer::makeResponderFor(request, socket);
-    responder.writeStatusLine(QHttpServerResponder::StatusCode(answer.status));
-    responder.writeHeader("Content-Type", answer.type);
-    responder.writeHeader("Content-Length", QByteArray::number(answer.body.size()));
-    responder.writeHeader("Content-Security-Policy", ContentPolicy);
-    responder.writeHeader("X-Content-Type-Options", "nosniff");
-    responder.writeHeader("X-Frame-Options", "DENY");
-    responder.writeHeader("Referrer-Policy", "no-referrer");
-    responder.writeHeader("Cache-Control", "no-store");
+    switch (status) {
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Internal Server Error";
+    }
+}
+
+QByteArray responseBytes(const LineAnswer &answer, bool askToken)
+{
+    QByteArray bytes = "HTTP/1.1 " + QByteArray::number(answer.status) + ' '
+                       + reasonOf(answer.status) + "\r\nContent-Type: " + answer.type
+                       + "\r\nContent-Length: " + QByteArray::number(answer.body.size())
+                       + "\r\nContent-Security-Policy: " + ContentPolicy
+                       + "\r\nX-Content-Type-Options: nosniff\r\nX-Frame-Options: DENY"
+                         "\r\nReferrer-Policy: no-referrer\r\nCache-Control: no-store\r\n";
     if (askToken)
-        responder.writeHeader("WWW-Authenticate", "Bearer realm=\"line\"");
-    responder.writeBody(answer.body);
+        bytes += "WWW-Authenticate: Bearer realm=\"line\"\r\n";
+    return bytes + "\r\n" + answer.body;
+}
+
+// The requests answered at once: the line's tiles and what is as quick to read.
+bool quick(const QString &endpoint)
+{
+    return endpoint == QLatin1String("line") || endpoint == QLatin1String("mark")
+           || endpoint == QLatin1String("alarms");
 }
 
 // Equal in time whatever the texts: the hashes are compared, not the tokens.
@@ -80,6 +102,7 @@ LineServer::LineServer(const LineServerSettings &settings, QObject *parent)
     : QAbstractHttpServer(parent)
     , m_settings(settings)
     , m_connection(QStringLiteral("line-server-%1").arg(quintptr(this), 0, 16))
+    , m_worker(settings.source)
 {
     const QDir pages(QStringLiteral(":/line/pages"));
     for (const QString &name : pages.entryList(QDir::Files)) {
@@ -119,12 +142,6 @@ quint16 LineServer::port() const
     return m_listener ? m_listener->serverPort() : 0;
 }
 
-QHttpServerResponder LineServer::makeResponderFor(const QHttpServerRequest &request,
-                                                  QTcpSocket *socket)
-{
-    return makeResponder(request, socket);
-}
-
 bool LineServer::databaseReady(QString *problem)
 {
     if (m_open)
@@ -147,77 +164,152 @@ bool LineServer::authorised(const QHttpServerRequest &request) const
     return sameToken(header.mid(scheme.size()).trimmed(), m_settings.token);
 }
 
+LineServer::SlotRef LineServer::reserve(QTcpSocket *socket, const QHttpServerRequest &request)
+{
+    auto queue = m_queues.find(socket);
+    if (queue == m_queues.end()) {
+        queue = m_queues.insert(socket, {});
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_queues.remove(socket); });
+    }
+    auto slot = std::make_shared<Slot>();
+    slot->close = request.value("Connection").compare("close", Qt::CaseInsensitive) == 0;
+    queue->append(slot);
+    return slot;
+}
+
+void LineServer::fill(QTcpSocket *socket, const SlotRef &slot, const LineAnswer &answer,
+                      bool askToken)
+{
+    slot->bytes = responseBytes(answer, askToken);
+    slot->ready = true;
+    flush(socket);
+}
+
+void LineServer::flush(QTcpSocket *socket)
+{
+    auto queue = m_queues.find(socket);
+    while (queue != m_queues.end() && !queue->isEmpty() && queue->constFirst()->ready) {
+        const SlotRef slot = queue->takeFirst();
+        socket->write(slot->bytes);
+        if (slot->close) {
+            socket->disconnectFromHost();
+            return;
+        }
+    }
+}
+
 bool LineServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
+    const SlotRef slot = reserve(socket, request);
     if (request.method() != QHttpServerRequest::Method::Get) {
-        respond(socket, request, LineError(405, QStringLiteral("only GET is served here")));
+        fill(socket, slot, LineError(405, QStringLiteral("only GET is served here")));
         return true;
     }
     const QString path = request.url().path();
     const QString api = QLatin1String(LineApiPath);
     if (!path.startsWith(api)) {
         const auto page = m_pages.constFind(path);
-        respond(socket, request,
-                page != m_pages.constEnd()
-                    ? *page
-                    : LineError(404, QStringLiteral("no such page: %1").arg(path.left(100))));
+        fill(socket, slot,
+             page != m_pages.constEnd()
+                 ? *page
+                 : LineError(404, QStringLiteral("no such page: %1").arg(path.left(100))));
         return true;
     }
     if (!authorised(request)) {
-        respond(socket, request,
-                LineError(401, QStringLiteral("this line asks for its token: "
-                                              "\"Authorization: Bearer TOKEN\"")),
-                true);
+        fill(socket, slot,
+             LineError(401, QStringLiteral("this line asks for its token: "
+                                           "\"Authorization: Bearer TOKEN\"")),
+             true);
         return true;
     }
-    respond(socket, request, apiAnswer(path.mid(api.size()), request));
+    answerApi(path.mid(api.size()), request, socket, slot);
     return true;
 }
 
-LineAnswer LineServer::apiAnswer(const QString &endpoint, const QHttpServerRequest &request)
+void LineServer::answerApi(const QString &endpoint, const QHttpServerRequest &request,
+                           QTcpSocket *socket, const SlotRef &slot)
+{
+    const QString key = endpoint + QLatin1Char('?')
+                        + request.query().toString(QUrl::FullyEncoded);
+    LineAnswer failure;
+    if (const auto answer = kept(key, endpoint == QLatin1String("line"), &failure)) {
+        fill(socket, slot, *answer);
+        return;
+    }
+    if (failure.status != 200) {
+        fill(socket, slot, failure);
+        return;
+    }
+    const LineApiRequest asked{endpoint, request.query(), QDateTime::currentDateTime(),
+                               m_settings.staleMinutes};
+    if (quick(endpoint)) {
+        const LineAnswer answer = AnswerLineApi(QSqlDatabase::database(m_connection, false),
+                                                asked);
+        keep(key, m_mark, answer);
+        fill(socket, slot, answer);
+        return;
+    }
+    // The same slow request asked by many browsers at once is answered once.
+    QList<Waiting> &waiting = m_underway[key];
+    waiting.append({socket, slot});
+    if (waiting.size() > 1)
+        return;
+    const QString mark = m_mark;
+    m_worker.answer(asked, this, [this, key, mark](const LineAnswer &answer) {
+        keep(key, mark, answer);
+        for (const Waiting &w : m_underway.take(key)) {
+            if (w.socket)
+                fill(w.socket, w.slot, answer);
+        }
+    });
+}
+
+std::optional<LineAnswer> LineServer::kept(const QString &key, bool line, LineAnswer *failure)
 {
     QString problem;
-    if (!databaseReady(&problem))
-        return LineError(503, problem);
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!databaseReady(&problem)) {
+        *failure = LineError(503, problem);
+        return std::nullopt;
+    }
     const qint64 now = TickCount();
     if (m_markReadAt < 0 || now - m_markReadAt >= MarkIntervalMs) {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         const QString mark = QueryLineMark(db);
         if (mark.isEmpty()) {
             // The connection may be gone (a restarted server): opened again next time.
             problem = db.lastError().text();
+            db = {};
             CloseLineSource(m_connection);
             m_open = false;
             m_cache.clear();
             m_markReadAt = -1;
-            return LineError(503, QStringLiteral("%1 cannot be read: %2")
-                                      .arg(LineSourceShown(m_settings.source), problem));
+            *failure = LineError(503, QStringLiteral("%1 cannot be read: %2")
+                                          .arg(LineSourceShown(m_settings.source), problem));
+            return std::nullopt;
         }
         if (mark != m_mark)
             m_cache.clear();
         m_mark = mark;
         m_markReadAt = now;
     }
-    const QString key = endpoint + QLatin1Char('?')
-                        + request.query().toString(QUrl::FullyEncoded);
-    const qint64 longest = endpoint == QLatin1String("line") ? LineAnswerMs
-                                                             : std::numeric_limits<qint64>::max();
+    const qint64 longest = line ? LineAnswerMs : std::numeric_limits<qint64>::max();
     if (const auto cached = m_cache.constFind(key);
         cached != m_cache.constEnd() && now - cached->at < longest)
         return cached->answer;
-    const LineAnswer answer = AnswerLineApi(db,
-                                            {endpoint, request.query(),
-                                             QDateTime::currentDateTime(),
-                                             m_settings.staleMinutes});
-    if (answer.status == 200) {
-        if (m_cache.size() >= MaxCached)
-            m_cache.clear();
-        m_cache.insert(key, {answer, now});
-    }
-    return answer;
+    return std::nullopt;
+}
+
+void LineServer::keep(const QString &key, const QString &mark, const LineAnswer &answer)
+{
+    // An answer formed before something new arrived is given once, not kept.
+    if (answer.status != 200 || mark != m_mark)
+        return;
+    if (m_cache.size() >= MaxCached)
+        m_cache.clear();
+    m_cache.insert(key, {answer, TickCount()});
 }
 
 void LineServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
 {
-    respond(socket, request, LineError(404, QStringLiteral("no such page")));
+    fill(socket, reserve(socket, request), LineError(404, QStringLiteral("no such page")));
 }

@@ -3,12 +3,16 @@
 #include "line/lineapi.h"
 #include "line/linelistener.h"
 #include "line/linesource.h"
+#include "line/lineworker.h"
 
 #include <QAbstractHttpServer>
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
-#include <QHttpServerResponder>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
 
 struct LineServerSettings
 {
@@ -21,7 +25,8 @@ struct LineServerSettings
 
 // The line in a browser: the pages shipped in the program and the JSON API under
 // /api/v1/, read from the central database or one station's store. It only reads; answers
-// are kept until a new piece, alarm or frozen limit reaches the database.
+// are kept until a new piece, alarm or frozen limit reaches the database. The line's tiles
+// are answered at once; the slow requests go to a worker, so they hold no one else up.
 class LineServer final : public QAbstractHttpServer
 {
     Q_OBJECT
@@ -35,16 +40,31 @@ public:
     quint16 port() const;
     int openConnections() const { return m_listener ? m_listener->openConnections() : 0; }
 
-    // A responder for the request on `socket`, for the answers written outside the class.
-    static QHttpServerResponder makeResponderFor(const QHttpServerRequest &request,
-                                                 QTcpSocket *socket);
-
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
-    LineAnswer apiAnswer(const QString &endpoint, const QHttpServerRequest &request);
+    // One answer's place on its connection: answers go out in the order the requests came.
+    struct Slot
+    {
+        QByteArray bytes;
+        bool ready = false;
+        bool close = false; // the client asked to close after it
+    };
+    using SlotRef = std::shared_ptr<Slot>;
+
+    SlotRef reserve(QTcpSocket *socket, const QHttpServerRequest &request);
+    void fill(QTcpSocket *socket, const SlotRef &slot, const LineAnswer &answer,
+              bool askToken = false);
+    void flush(QTcpSocket *socket);
+
+    void answerApi(const QString &endpoint, const QHttpServerRequest &request,
+                   QTcpSocket *socket, const SlotRef &slot);
+    // The answer kept for `key`, after looking whether the database has anything new; an
+    // error answer when the database cannot be read.
+    std::optional<LineAnswer> kept(const QString &key, bool line, LineAnswer *failure);
+    void keep(const QString &key, const QString &mark, const LineAnswer &answer);
     bool authorised(const QHttpServerRequest &request) const;
     bool databaseReady(QString *problem);
 
@@ -52,6 +72,11 @@ private:
     {
         LineAnswer answer;
         qint64 at = 0;
+    };
+    struct Waiting
+    {
+        QPointer<QTcpSocket> socket;
+        SlotRef slot;
     };
 
     LineServerSettings m_settings;
@@ -62,4 +87,8 @@ private:
     QHash<QString, Cached> m_cache;     // by endpoint and query
     QString m_mark;
     qint64 m_markReadAt = -1;
+    QHash<QTcpSocket *, QList<SlotRef>> m_queues;
+    // Slow requests under way, by endpoint and query: the answers that wait for each.
+    QHash<QString, QList<Waiting>> m_underway;
+    LineWorker m_worker;
 };

@@ -88,20 +88,22 @@ QString QueryYield(QSqlDatabase db, YieldGroup by, const ResultsFilter &filter, 
         // piece counts once at a step, also with two results there. The pieces' start times
         // are read only for a --since.
         values.clear();
+        QStringList inner{QStringLiteral("1 = 1")};
         QString sincePart;
         if (!filter.since.isEmpty()) {
             sincePart = QStringLiteral("JOIN piece p ON p.station_id = m.station_id AND "
-                                       "p.run_id = m.run_id AND p.record = m.record "
-                                       "WHERE p.started >= ?");
+                                       "p.run_id = m.run_id AND p.record = m.record ");
+            inner << QStringLiteral("p.started >= ?");
             values << filter.since;
         }
-        QString programPart = QStringLiteral("1 = 1");
+        // The runs of a program are found first: only their measurements are read.
         if (!filter.program.isEmpty()) {
-            programPart = QStringLiteral("r.program = ?");
+            inner << QStringLiteral("(m.station_id, m.run_id) IN (SELECT station_id, run_id "
+                                    "FROM run WHERE program = ?)");
             values << filter.program;
         }
         if (!filter.station.isEmpty()) {
-            programPart += QStringLiteral(" AND s.station_id = ?");
+            inner << QStringLiteral("m.station_id = ?");
             values << filter.station;
         }
         statement
@@ -111,10 +113,10 @@ QString QueryYield(QSqlDatabase db, YieldGroup by, const ResultsFilter &filter, 
                   "COUNT(DISTINCT m.record) AS pieces, "
                   "COUNT(DISTINCT CASE WHEN m.pass = 0 THEN m.record END) AS failures, "
                   "COUNT(DISTINCT CASE WHEN m.overrange = 1 THEN m.record END) AS overrange "
-                  "FROM measurement m %2 GROUP BY m.station_id, m.run_id, m.step) s "
+                  "FROM measurement m %1WHERE %2 GROUP BY m.station_id, m.run_id, m.step) s "
                   "JOIN run r ON r.station_id = s.station_id AND r.run_id = s.run_id "
-                  "WHERE %1 GROUP BY r.program, s.step ORDER BY 3 DESC, r.program, s.step")
-                  .arg(programPart, sincePart);
+                  "GROUP BY r.program, s.step ORDER BY 3 DESC, r.program, s.step")
+                  .arg(sincePart, inner.join(QStringLiteral(" AND ")));
         break;
     }
     QSqlQuery query(db);

@@ -68,6 +68,14 @@ QString QueryStepReadings(QSqlDatabase db, const SeriesFilter &filter, QList<Ste
         runConditions << QStringLiteral("station_id = ?");
         runValues << filter.station;
     }
+    // Runs without a piece since the day hold nothing of the selection: their measurements
+    // are not read.
+    if (!filter.since.isEmpty()) {
+        runConditions << QStringLiteral("EXISTS (SELECT 1 FROM piece p WHERE p.station_id = "
+                                        "run.station_id AND p.run_id = run.run_id AND "
+                                        "p.started >= ?)");
+        runValues << filter.since;
+    }
     const QString runsOf = QStringLiteral(
         "WITH runs (station_id, run_id, program, n) AS (SELECT station_id, run_id, program, "
         "ROW_NUMBER() OVER (ORDER BY station_id, run_id) FROM run WHERE %1) ")

@@ -4,6 +4,7 @@
 #include "tests/link/linktestsupport.h"
 #include "tests/support/watchedreport.h"
 #include "tests/support/pgtestcluster.h"
+#include "tests/support/replicatingstation.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -60,20 +61,6 @@ bool writeAll(const QString &path, const QByteArray &bytes)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// A station folder on the shipped fixture, its settings naming `central` (may be empty).
-bool prepareStation(LinkTestStation &t, const QString &central)
-{
-    LinkLog::instance().close();
-    const QString settingsPath = t.station.path(QStringLiteral("ravik.dsf"));
-    QByteArray settings = readAll(settingsPath);
-    if (!settings.contains("CentralDatabase=;"))
-        return false;
-    settings.replace("CentralDatabase=;", "CentralDatabase=" + central.toUtf8() + ";");
-    return writeAll(settingsPath, settings)
-           && writeAll(t.station.path(QStringLiteral("Database/simulator.json")),
-                       readAll(QStringLiteral(":/station/Database/simulator.json")));
 }
 
 int runPasses(LinkTestStation &t, const QString &program, int passes, QIODevice *report = nullptr)
@@ -232,7 +219,7 @@ void TestResultsCommands::demoRunsFillTheStoreAsTheDataFile()
 {
     QFETCH(QString, program);
     LinkTestStation t;
-    QVERIFY(t.isReady() && prepareStation(t, {}));
+    QVERIFY(t.isReady() && PrepareReplicatingStation(t, {}));
     QBuffer report;
     QVERIFY(report.open(QIODevice::ReadWrite));
     QVERIFY(runPasses(t, program, 3, &report) <= 1);
@@ -496,7 +483,7 @@ void TestResultsCommands::centralYieldIsTheSumOfTheStations()
     QString localYields;
     for (const int passes : {3, 2}) {
         LinkTestStation t;
-        QVERIFY(t.isReady() && prepareStation(t, central));
+        QVERIFY(t.isReady() && PrepareReplicatingStation(t, central));
         QCOMPARE(runPasses(t, QStringLiteral("Inductor.ziz"), passes), 0);
         localYields += command({"yield", "--station", t.station.path()});
     }
@@ -505,7 +492,7 @@ void TestResultsCommands::centralYieldIsTheSumOfTheStations()
     QVERIFY(localYields.contains(QLatin1String("Inductor.ziz          2          0")));
 
     LinkTestStation t;
-    QVERIFY(t.isReady() && prepareStation(t, central));
+    QVERIFY(t.isReady() && PrepareReplicatingStation(t, central));
     const QString byStation = command({"yield", "--central", "--by", "station", "--station",
                                        t.station.path()});
     QVERIFY2(byStation.contains(QRegularExpression(QStringLiteral("\ntotal +5 +0 +100.00 %"))),
@@ -528,7 +515,7 @@ void TestResultsCommands::aServerStoppedDuringARunLosesAndDuplicatesNothing()
     QVERIFY2(m_cluster->createDatabase(QStringLiteral("interrupted"), &error), qPrintable(error));
     const QString central = m_cluster->connectionOptions(QStringLiteral("interrupted"));
     LinkTestStation t;
-    QVERIFY(t.isReady() && prepareStation(t, central));
+    QVERIFY(t.isReady() && PrepareReplicatingStation(t, central));
     // Away after the second piece, back after the fourth.
     WatchedReport report([this](const QByteArray &text) {
         QString ignored;

@@ -32,6 +32,7 @@ private slots:
     void capabilityIsThatOfTheCommand();
     void aNewPieceShowsAtTheNextPoll();
     void hostileNamesStayText();
+    void aSlowRequestHoldsNoOneUp();
     void wrongRequestsAreAnsweredWithTheirFault_data();
     void wrongRequestsAreAnsweredWithTheirFault();
     void theTokenIsAskedOfEveryApiRequest();
@@ -46,6 +47,8 @@ private:
     // The command's standard output, or its status when it is not 0; of the central
     // database unless `local`.
     QString command(const QStringList &args, bool local = false);
+    // Runs `statement` with `values` on the line's database, as a station does.
+    bool change(const QString &statement, const QVariantList &values);
 
     PgTestCluster m_cluster;
     std::unique_ptr<LinkTestStation> m_first;
@@ -123,6 +126,24 @@ QString TestLineServer::command(const QStringList &args, bool local)
                                              + (local ? QStringList{} : QStringList{"--central"}),
                                          out);
     return status == 0 ? text : QStringLiteral("status %1").arg(status);
+}
+
+bool TestLineServer::change(const QString &statement, const QVariantList &values)
+{
+    const QString name = QStringLiteral("change");
+    const auto closing = qScopeGuard([&] { QSqlDatabase::removeDatabase(name); });
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(m_cluster.host());
+    db.setPort(m_cluster.port());
+    db.setUserName(m_cluster.user());
+    db.setDatabaseName(Database);
+    if (!db.open())
+        return false;
+    QSqlQuery query(db);
+    query.prepare(statement);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    return query.exec();
 }
 
 void TestLineServer::numbersAreThoseOfTheCommands_data()
@@ -307,33 +328,11 @@ void TestLineServer::hostileNamesStayText()
 {
     // A program named so that a page pasting it as markup would run it.
     const QString hostile = QStringLiteral("<script>alert(1)</script>");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("w"));
-        db.setHostName(m_cluster.host());
-        db.setPort(m_cluster.port());
-        db.setUserName(m_cluster.user());
-        db.setDatabaseName(Database);
-        QVERIFY(db.open());
-        QSqlQuery rename(db);
-        rename.prepare(QStringLiteral("UPDATE run SET program = ? WHERE station_id = (SELECT "
-                                      "MIN(station_id) FROM run)"));
-        rename.addBindValue(hostile);
-        QVERIFY(rename.exec());
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("w"));
-    const auto restore = qScopeGuard([&] {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("w"));
-        db.setHostName(m_cluster.host());
-        db.setPort(m_cluster.port());
-        db.setUserName(m_cluster.user());
-        db.setDatabaseName(Database);
-        if (db.open())
-            QSqlQuery(db).exec(QStringLiteral("UPDATE run SET program = 'Inductor.ziz'"));
-        db.close();
-        db = {};
-        QSqlDatabase::removeDatabase(QStringLiteral("w"));
-    });
+    QVERIFY(change(QStringLiteral("UPDATE run SET program = ? WHERE station_id = (SELECT "
+                                  "MIN(station_id) FROM run)"),
+                   {hostile}));
+    const auto restore = qScopeGuard(
+        [&] { change(QStringLiteral("UPDATE run SET program = ?"), {"Inductor.ziz"}); });
     const auto server = startServer();
     QVERIFY(server);
     LineClient client(server->port());
@@ -356,6 +355,47 @@ void TestLineServer::hostileNamesStayText()
                  qPrintable(chart));
         QVERIFY2(!reply.body.contains("<script"), qPrintable(chart));
     }
+}
+
+void TestLineServer::aSlowRequestHoldsNoOneUp()
+{
+    // The frozen limits are held by another transaction: a control chart waits for them.
+    const QString name = QStringLiteral("lock");
+    const auto closing = qScopeGuard([&] { QSqlDatabase::removeDatabase(name); });
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(m_cluster.host());
+    db.setPort(m_cluster.port());
+    db.setUserName(m_cluster.user());
+    db.setDatabaseName(Database);
+    QVERIFY(db.open() && db.transaction());
+    QSqlQuery lock(db);
+    QVERIFY(lock.exec(QStringLiteral("LOCK TABLE chart_baseline IN ACCESS EXCLUSIVE MODE")));
+
+    const auto server = startServer();
+    QVERIFY(server);
+    // Two requests at once on one connection: the chart, then the mark.
+    QTcpSocket pipelined;
+    pipelined.connectToHost(QHostAddress::LocalHost, server->port());
+    QVERIFY(pipelined.waitForConnected(10000));
+    pipelined.write("GET /api/v1/chart/control.svg?program=Inductor.ziz&step=1 HTTP/1.1\r\n"
+                    "Host: 127.0.0.1\r\n\r\nGET /api/v1/mark HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QVERIFY(pipelined.flush());
+
+    // Meanwhile the line is answered on another connection.
+    LineClient client(server->port());
+    const LineReply line = client.get(QStringLiteral("/api/v1/line"));
+    QCOMPARE(line.status, 200);
+    QCOMPARE(line.json().value(QStringLiteral("stations")).toArray().size(), 2);
+    // The mark, quick as it is, waits behind the chart on its connection.
+    QCOMPARE(pipelined.bytesAvailable(), 0);
+
+    QVERIFY(db.rollback());
+    QByteArray answers;
+    QSignalSpy arrived(&pipelined, &QTcpSocket::readyRead);
+    while (answers.count("HTTP/1.1 ") < 2 && arrived.wait(20000))
+        answers += pipelined.readAll();
+    QVERIFY2(answers.startsWith("HTTP/1.1 200 OK"), answers.left(200).constData());
+    QVERIFY(answers.indexOf("image/svg+xml") < answers.indexOf("{\"mark\""));
 }
 
 void TestLineServer::wrongRequestsAreAnsweredWithTheirFault_data()
