@@ -34,6 +34,7 @@ private slots:
     void theLineShowsTheStoredYield();
     void aNewPieceShowsWithoutReload();
     void theKeyboardReachesAStationAndItsChart();
+    void theStationPageFollowsANewPieceAndFreesItsOldCharts();
     void aHostileProgramNameShowsAsText();
     void aTokenIsAskedForOnceAndTakenFromALink();
     void aRefusedRequestShowsTheServersWord();
@@ -264,6 +265,46 @@ void TestLineBrowser::theKeyboardReachesAStationAndItsChart()
                          QStringLiteral("Control chart of Coil.ziz step 1 major, subgroup 2"),
                          5000, &problem),
              qPrintable(problem));
+}
+
+void TestLineBrowser::theStationPageFollowsANewPieceAndFreesItsOldCharts()
+{
+    QSqlQuery station(QSqlDatabase::database(Connection));
+    QVERIFY(station.exec(QStringLiteral("SELECT station_id FROM station")) && station.next());
+    QVERIFY(m_browser.open(m_address + QStringLiteral("station.html?station=")
+                           + station.value(0).toString())
+                .ok());
+    const QString chart = QStringLiteral(
+        "return [document.getElementById('yield-chart').src,"
+        " document.getElementById('summary').textContent];");
+    QString problem;
+    QVERIFY2(waitForPage(QStringLiteral("return document.getElementById('yield-chart')"
+                                        ".src.startsWith('blob:');"),
+                         true, 10000, &problem),
+             qPrintable(problem));
+    const QJsonArray before = m_browser.execute(chart).value.toArray();
+    QVERIFY(m_browser.execute(QStringLiteral("window.__notReloaded = 1;")).ok());
+
+    QCOMPARE(runPasses(*m_station, 1), 0);
+    QVERIFY2(WaitInEventLoop(
+                 [&] {
+                     const QJsonArray now = m_browser.execute(chart).value.toArray();
+                     return now.size() == 2 && now[0] != before[0] && now[1] != before[1];
+                 },
+                 5000, 100),
+             qPrintable(QStringLiteral("the station page did not follow the new piece: ")
+                        + shown(before)));
+    const WebDriver::Answer marker = m_browser.execute(
+        QStringLiteral("return window.__notReloaded === 1;"));
+    QVERIFY2(marker.ok() && marker.value.toBool(), "the station page was loaded again");
+    // The chart shown before is no longer held: an hour of updates does not pile them up.
+    const WebDriver::Answer old = m_browser.execute(
+        QStringLiteral("return new Promise(done => { const picture = new Image();"
+                       " picture.onload = () => done('held'); picture.onerror = () => done('freed');"
+                       " picture.src = arguments[0]; });"),
+        QJsonArray{before[0]});
+    QVERIFY2(old.ok() && old.value.toString() == QLatin1String("freed"),
+             qPrintable(old.value.toString() + old.problem()));
 }
 
 void TestLineBrowser::aHostileProgramNameShowsAsText()
