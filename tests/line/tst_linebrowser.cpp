@@ -69,19 +69,24 @@ const QByteArray CoilProgram
       "0;Inductance;;0 Sec.;;\r\n";
 
 // The tiles as the line page shows them.
-const QString TilesScript = QStringLiteral(
-    "return Array.from(document.querySelectorAll('[data-station]'), t => ({"
-    " name: t.querySelector('.station-name').textContent,"
-    " program: t.querySelector('.program').textContent,"
-    " pieces: t.querySelector('.pieces-today').textContent,"
-    " yield: t.querySelector('.yield-today').textContent}));");
+const QString TilesScript
+    = QStringLiteral("return Array.from(document.querySelectorAll('[data-station]'), t => ({"
+                     " name: t.querySelector('.station-name').textContent,"
+                     " program: t.querySelector('.program').textContent,"
+                     " pieces: t.querySelector('.pieces-today').textContent,"
+                     " yield: t.querySelector('.yield-today').textContent}));");
 
 int runPasses(LinkTestStation &t, int passes)
 {
     QString text;
     QTextStream out(&text);
-    return RunHeadless({"Coil.ziz", "--passes", QString::number(passes), "--data",
-                        t.station.path(QStringLiteral("lot.csv")), "--virtual-time", "--station",
+    return RunHeadless({"Coil.ziz",
+                        "--passes",
+                        QString::number(passes),
+                        "--data",
+                        t.station.path(QStringLiteral("lot.csv")),
+                        "--virtual-time",
+                        "--station",
                         t.station.path()},
                        out);
 }
@@ -90,8 +95,10 @@ int runPasses(LinkTestStation &t, int passes)
 QJsonArray storedTiles(const QString &program, QString *problem)
 {
     QList<YieldRow> rows;
-    *problem = QueryYield(QSqlDatabase::database(Connection), YieldGroup::Station,
-                          {QDate::currentDate().toString(Qt::ISODate), {}}, &rows);
+    *problem = QueryYield(QSqlDatabase::database(Connection),
+                          YieldGroup::Station,
+                          {QDate::currentDate().toString(Qt::ISODate), {}},
+                          &rows);
     QJsonArray tiles;
     for (const YieldRow &row : rows)
         tiles.append(QJsonObject{
@@ -124,8 +131,8 @@ QString startLineServer(QProcess &server, const QStringList &options, QString *a
 // written inside one and taken out again).
 QString shown(const QJsonValue &value)
 {
-    const QString text = QString::fromUtf8(
-        QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
+    const QString text
+        = QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
     return text.mid(1, text.size() - 2);
 }
 
@@ -144,8 +151,8 @@ void TestLineBrowser::initTestCase()
 
     m_station = std::make_unique<LinkTestStation>();
     QVERIFY(PrepareReplicatingStation(*m_station, m_central));
-    QVERIFY(writeBytes(m_station->station.path(QStringLiteral("Database/simulator.json")),
-                       RisingPart));
+    QVERIFY(
+        writeBytes(m_station->station.path(QStringLiteral("Database/simulator.json")), RisingPart));
     QVERIFY(writeBytes(m_station->station.path(QStringLiteral("Ziz/Coil.ziz")), CoilProgram));
     QCOMPARE(runPasses(*m_station, 6), 1); // some failed
 
@@ -164,7 +171,9 @@ void TestLineBrowser::cleanupTestCase()
 
 // Asks the page `script` until it answers `wanted` or `ms` pass; `problem` names what did
 // not come and what the page showed last.
-bool TestLineBrowser::waitForPage(const QString &script, const QJsonValue &wanted, int ms,
+bool TestLineBrowser::waitForPage(const QString &script,
+                                  const QJsonValue &wanted,
+                                  int ms,
                                   QString *problem)
 {
     WebDriver::Answer last;
@@ -173,7 +182,8 @@ bool TestLineBrowser::waitForPage(const QString &script, const QJsonValue &wante
             last = m_browser.execute(script);
             return last.ok() && last.value == wanted;
         },
-        ms, 100);
+        ms,
+        100);
     if (!came)
         *problem = QStringLiteral("within %1 ms the page did not show %2 (last: %3)")
                        .arg(ms)
@@ -229,8 +239,8 @@ void TestLineBrowser::aNewPieceShowsWithoutReload()
     qInfo("the new piece showed on the line page %lld ms after it reached the database", ms);
     // Polling each second shows it within 2 s; a slow, shared machine gets a bounded margin.
     QVERIFY2(ms < 3500, qPrintable(QStringLiteral("the new piece took %1 ms to show").arg(ms)));
-    const WebDriver::Answer marker = m_browser.execute(
-        QStringLiteral("return window.__notReloaded === 1;"));
+    const WebDriver::Answer marker
+        = m_browser.execute(QStringLiteral("return window.__notReloaded === 1;"));
     QVERIFY2(marker.ok() && marker.value.toBool(), "the line page was loaded again");
 }
 
@@ -248,7 +258,9 @@ void TestLineBrowser::theKeyboardReachesAStationAndItsChart()
     QString problem;
     QVERIFY2(waitForPage(QStringLiteral("return location.pathname + ' ' + (document.querySelector("
                                         "'#control-chart').hidden ? 'no chart' : 'chart');"),
-                         QStringLiteral("/station.html chart"), 10000, &problem),
+                         QStringLiteral("/station.html chart"),
+                         10000,
+                         &problem),
              qPrintable(problem));
     // Tab by Tab to the choice of the control chart's subgroup, whose keys change the chart.
     const QString focusedId = QStringLiteral("return document.activeElement.id;");
@@ -263,7 +275,8 @@ void TestLineBrowser::theKeyboardReachesAStationAndItsChart()
     QVERIFY(m_browser.pressKeys(QString(QChar(0xE015))).ok()); // arrow down
     QVERIFY2(waitForPage(chart,
                          QStringLiteral("Control chart of Coil.ziz step 1 major, subgroup 2"),
-                         5000, &problem),
+                         5000,
+                         &problem),
              qPrintable(problem));
 }
 
@@ -271,16 +284,18 @@ void TestLineBrowser::theStationPageFollowsANewPieceAndFreesItsOldCharts()
 {
     QSqlQuery station(QSqlDatabase::database(Connection));
     QVERIFY(station.exec(QStringLiteral("SELECT station_id FROM station")) && station.next());
-    QVERIFY(m_browser.open(m_address + QStringLiteral("station.html?station=")
-                           + station.value(0).toString())
-                .ok());
-    const QString chart = QStringLiteral(
-        "return [document.getElementById('yield-chart').src,"
-        " document.getElementById('summary').textContent];");
+    QVERIFY(
+        m_browser
+            .open(m_address + QStringLiteral("station.html?station=") + station.value(0).toString())
+            .ok());
+    const QString chart = QStringLiteral("return [document.getElementById('yield-chart').src,"
+                                         " document.getElementById('summary').textContent];");
     QString problem;
     QVERIFY2(waitForPage(QStringLiteral("return document.getElementById('yield-chart')"
                                         ".src.startsWith('blob:');"),
-                         true, 10000, &problem),
+                         true,
+                         10000,
+                         &problem),
              qPrintable(problem));
     const QJsonArray before = m_browser.execute(chart).value.toArray();
     QVERIFY(m_browser.execute(QStringLiteral("window.__notReloaded = 1;")).ok());
@@ -291,17 +306,19 @@ void TestLineBrowser::theStationPageFollowsANewPieceAndFreesItsOldCharts()
                      const QJsonArray now = m_browser.execute(chart).value.toArray();
                      return now.size() == 2 && now[0] != before[0] && now[1] != before[1];
                  },
-                 5000, 100),
+                 5000,
+                 100),
              qPrintable(QStringLiteral("the station page did not follow the new piece: ")
                         + shown(before)));
-    const WebDriver::Answer marker = m_browser.execute(
-        QStringLiteral("return window.__notReloaded === 1;"));
+    const WebDriver::Answer marker
+        = m_browser.execute(QStringLiteral("return window.__notReloaded === 1;"));
     QVERIFY2(marker.ok() && marker.value.toBool(), "the station page was loaded again");
     // The chart shown before is no longer held: an hour of updates does not pile them up.
     const WebDriver::Answer old = m_browser.execute(
-        QStringLiteral("return new Promise(done => { const picture = new Image();"
-                       " picture.onload = () => done('held'); picture.onerror = () => done('freed');"
-                       " picture.src = arguments[0]; });"),
+        QStringLiteral(
+            "return new Promise(done => { const picture = new Image();"
+            " picture.onload = () => done('held'); picture.onerror = () => done('freed');"
+            " picture.src = arguments[0]; });"),
         QJsonArray{before[0]});
     QVERIFY2(old.ok() && old.value.toString() == QLatin1String("freed"),
              qPrintable(old.value.toString() + old.problem()));
@@ -316,14 +333,16 @@ void TestLineBrowser::aHostileProgramNameShowsAsText()
     QVERIFY2(rename.exec() && rename.numRowsAffected() > 0, "the runs were not renamed");
 
     // Nothing the page did not bring itself may stand in it as a script.
-    const QString noScriptsOfItsOwn = QStringLiteral(
-        "return document.querySelectorAll('script:not([src])').length === 0"
-        " && document.scripts.length === 2;");
+    const QString noScriptsOfItsOwn
+        = QStringLiteral("return document.querySelectorAll('script:not([src])').length === 0"
+                         " && document.scripts.length === 2;");
     QVERIFY(m_browser.open(m_address).ok());
     QString problem;
     QVERIFY2(waitForPage(QStringLiteral("return Array.from(document.querySelectorAll("
                                         "'[data-station] .program'), p => p.textContent);"),
-                         QJsonArray{Hostile}, 5000, &problem),
+                         QJsonArray{Hostile},
+                         5000,
+                         &problem),
              qPrintable(problem));
     QVERIFY(screenshot(QStringLiteral("line-hostile.png")));
     QVERIFY2(m_browser.execute(noScriptsOfItsOwn).value.toBool(), "a script came in with a text");
@@ -337,7 +356,8 @@ void TestLineBrowser::aHostileProgramNameShowsAsText()
                                         " Array.from(document.querySelectorAll("
                                         "'#capability td.program'), p => p.textContent)];"),
                          QJsonArray{QStringLiteral("Program ") + Hostile, QJsonArray{Hostile}},
-                         10000, &problem),
+                         10000,
+                         &problem),
              qPrintable(problem));
     QVERIFY(screenshot(QStringLiteral("station.png")));
     QVERIFY2(m_browser.execute(noScriptsOfItsOwn).value.toBool(), "a script came in with a text");
@@ -351,7 +371,9 @@ void TestLineBrowser::aHostileProgramNameShowsAsText()
     QVERIFY(m_browser.open(m_address).ok());
     QVERIFY2(waitForPage(QStringLiteral("return document.querySelectorAll("
                                         "'[data-station]').length > 0;"),
-                         true, 5000, &problem),
+                         true,
+                         5000,
+                         &problem),
              qPrintable(problem));
     QVERIFY2(waitForPage(fits, QJsonArray{360, 360}, 5000, &problem), qPrintable(problem));
     QVERIFY(screenshot(QStringLiteral("line-360.png")));
@@ -382,9 +404,9 @@ void TestLineBrowser::aTokenIsAskedForOnceAndTakenFromALink()
     QVERIFY2(waitForPage(asking, QJsonArray{true, QStringLiteral("token"), 0}, 5000, &problem),
              qPrintable(problem));
     QVERIFY(m_browser.pressKeys(QString::fromLatin1(token) + QChar(0xE007)).ok());
-    const QString showing = QStringLiteral(
-        "return [document.getElementById('token-form').hidden,"
-        " document.querySelectorAll('[data-station]').length, location.hash];");
+    const QString showing
+        = QStringLiteral("return [document.getElementById('token-form').hidden,"
+                         " document.querySelectorAll('[data-station]').length, location.hash];");
     QVERIFY2(waitForPage(showing, QJsonArray{true, 1, QString()}, 5000, &problem),
              qPrintable(problem));
 
@@ -415,7 +437,9 @@ void TestLineBrowser::aRefusedRequestShowsTheServersWord()
     QString problem;
     QVERIFY2(waitForPage(QStringLiteral("const line = document.getElementById('status');"
                                         " return line.hidden ? '' : line.textContent;"),
-                         said, 5000, &problem),
+                         said,
+                         5000,
+                         &problem),
              qPrintable(problem));
 }
 

@@ -78,10 +78,14 @@ QString WebDriver::start(QSize size)
         return problem;
 
     const QJsonArray arguments{
-        QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
-        QStringLiteral("--disable-gpu"), QStringLiteral("--disable-quic"),
-        QStringLiteral("--no-first-run"), QStringLiteral("--disable-background-networking"),
-        QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
+        QStringLiteral("--headless"),
+        QStringLiteral("--no-sandbox"),
+        QStringLiteral("--disable-gpu"),
+        QStringLiteral("--disable-quic"),
+        QStringLiteral("--no-first-run"),
+        QStringLiteral("--disable-background-networking"),
+        QStringLiteral("--disable-component-update"),
+        QStringLiteral("--disable-sync"),
         QStringLiteral("--no-proxy-server"),
         QStringLiteral("--user-data-dir=") + m_profile.path(),
         QStringLiteral("--window-size=%1,%2").arg(size.width()).arg(size.height())};
@@ -90,10 +94,11 @@ QString WebDriver::start(QSize size)
     const QJsonObject wanted{{"browserName", "chrome"},
                              {"unhandledPromptBehavior", "ignore"},
                              {"goog:chromeOptions", chrome}};
-    const Answer session = command("POST", QStringLiteral("/session"),
-                                   QJsonObject{{"capabilities",
-                                                QJsonObject{{"alwaysMatch", wanted}}}},
-                                   60000);
+    const Answer session
+        = command("POST",
+                  QStringLiteral("/session"),
+                  QJsonObject{{"capabilities", QJsonObject{{"alwaysMatch", wanted}}}},
+                  60000);
     if (!session.ok())
         return QStringLiteral("no browser session: ") + session.problem();
     m_session = session.value.toObject().value(QLatin1String("sessionId")).toString();
@@ -111,19 +116,18 @@ QString WebDriver::waitUntilReady()
                 return true;
             const Answer status = command("GET", QStringLiteral("/status"), {}, 2000);
             last = status.ok() ? QString() : status.problem();
-            ready = status.ok()
-                    && status.value.toObject().value(QLatin1String("ready")).toBool();
+            ready = status.ok() && status.value.toObject().value(QLatin1String("ready")).toBool();
             return ready;
         },
-        20000, 200);
+        20000,
+        200);
     if (ready)
         return {};
     const QString output = QString::fromLocal8Bit(m_driver.readAll()).trimmed();
     return QStringLiteral("%1 on port %2 was not ready %3: %4 %5")
         .arg(QLatin1String(DriverPath))
         .arg(m_port)
-        .arg(answered ? QStringLiteral("(it ended)") : QStringLiteral("within 20 s"), last,
-             output);
+        .arg(answered ? QStringLiteral("(it ended)") : QStringLiteral("within 20 s"), last, output);
 }
 
 // The browser may leave the driver's group (Chromium starts helpers in groups of their own):
@@ -176,15 +180,17 @@ void WebDriver::stop()
     m_browserGroups.clear();
 }
 
-WebDriver::Answer WebDriver::command(const QByteArray &verb, const QString &path,
-                                     const QJsonValue &body, int timeoutMs)
+WebDriver::Answer WebDriver::command(const QByteArray &verb,
+                                     const QString &path,
+                                     const QJsonValue &body,
+                                     int timeoutMs)
 {
     QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path)));
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/json; charset=utf-8"));
     const QByteArray data = body.isObject() ? QJsonDocument(body.toObject()).toJson() : "";
-    QNetworkReply *reply = verb == "GET" ? m_network.get(request)
-                                         : m_network.sendCustomRequest(request, verb, data);
+    QNetworkReply *reply
+        = verb == "GET" ? m_network.get(request) : m_network.sendCustomRequest(request, verb, data);
     Answer answer;
     if (!WaitInEventLoop([reply] { return reply->isFinished(); }, timeoutMs)) {
         reply->abort();
@@ -196,8 +202,8 @@ WebDriver::Answer WebDriver::command(const QByteArray &verb, const QString &path
         return answer;
     }
     const QByteArray bytes = reply->readAll();
-    const QString networkError = reply->error() == QNetworkReply::NoError ? QString()
-                                                                          : reply->errorString();
+    const QString networkError
+        = reply->error() == QNetworkReply::NoError ? QString() : reply->errorString();
     reply->deleteLater();
     const QJsonValue value = QJsonDocument::fromJson(bytes).object().value(QLatin1String("value"));
     // W3C errors come as {"value": {"error": ..., "message": ...}} with an HTTP error status.
@@ -216,13 +222,14 @@ WebDriver::Answer WebDriver::command(const QByteArray &verb, const QString &path
 
 WebDriver::Answer WebDriver::open(const QString &url)
 {
-    return command("POST", QStringLiteral("/session/%1/url").arg(m_session),
-                   QJsonObject{{"url", url}});
+    return command(
+        "POST", QStringLiteral("/session/%1/url").arg(m_session), QJsonObject{{"url", url}});
 }
 
 WebDriver::Answer WebDriver::execute(const QString &script, const QJsonArray &arguments)
 {
-    return command("POST", QStringLiteral("/session/%1/execute/sync").arg(m_session),
+    return command("POST",
+                   QStringLiteral("/session/%1/execute/sync").arg(m_session),
                    QJsonObject{{"script", script}, {"args", arguments}});
 }
 
@@ -246,13 +253,11 @@ QByteArray WebDriver::screenshot(QString *problem)
 
 WebDriver::Answer WebDriver::emulatePhoneWidth(int width, int height)
 {
-    const QJsonObject metrics{{"width", width},
-                              {"height", height},
-                              {"deviceScaleFactor", 1},
-                              {"mobile", true}};
-    return command("POST", QStringLiteral("/session/%1/goog/cdp/execute").arg(m_session),
-                   QJsonObject{{"cmd", "Emulation.setDeviceMetricsOverride"},
-                               {"params", metrics}});
+    const QJsonObject metrics{
+        {"width", width}, {"height", height}, {"deviceScaleFactor", 1}, {"mobile", true}};
+    return command("POST",
+                   QStringLiteral("/session/%1/goog/cdp/execute").arg(m_session),
+                   QJsonObject{{"cmd", "Emulation.setDeviceMetricsOverride"}, {"params", metrics}});
 }
 
 WebDriver::Answer WebDriver::pressKeys(const QString &keys)
@@ -263,6 +268,7 @@ WebDriver::Answer WebDriver::pressKeys(const QString &keys)
         actions.append(QJsonObject{{"type", "keyUp"}, {"value", QString(key)}});
     }
     const QJsonObject keyboard{{"type", "key"}, {"id", "keyboard"}, {"actions", actions}};
-    return command("POST", QStringLiteral("/session/%1/actions").arg(m_session),
+    return command("POST",
+                   QStringLiteral("/session/%1/actions").arg(m_session),
                    QJsonObject{{"actions", QJsonArray{keyboard}}});
 }

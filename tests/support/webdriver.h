@@ -58,7 +58,9 @@ public:
     Answer pressKeys(const QString &keys);
 
 private:
-    Answer command(const QByteArray &verb, const QString &path, const QJsonValue &body = {},
+    Answer command(const QByteArray &verb,
+                   const QString &path,
+                   const QJsonValue &body = {},
                    int timeoutMs = 30000);
     QString waitUntilReady();
     void findBrowserGroups();
