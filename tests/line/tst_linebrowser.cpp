@@ -97,7 +97,7 @@ QJsonArray storedTiles(const QString &program, QString *problem)
     QList<YieldRow> rows;
     *problem = QueryYield(QSqlDatabase::database(Connection),
                           YieldGroup::Station,
-                          {QDate::currentDate().toString(Qt::ISODate), {}},
+                          {QDate::currentDate().toString(Qt::ISODate), {}, {}},
                           &rows);
     QJsonArray tiles;
     for (const YieldRow &row : rows)
