@@ -8,11 +8,11 @@
 namespace {
 
 constexpr double Width = 900;
-constexpr double Height = 360;
-constexpr double Left = 60;
+constexpr double Height = 380;
+constexpr double Left = 90;
 constexpr double Right = 60;
 constexpr double Top = 40;
-constexpr double Bottom = 110; // room for the slanted group names
+constexpr double Bottom = 130; // room for the slanted group names
 
 const QString Font = QStringLiteral("DejaVu Sans, sans-serif");
 
@@ -119,6 +119,14 @@ private:
     QXmlStreamWriter m_xml;
 };
 
+// A group's name under its bar: a long one keeps its end (the step), the whole name stands in
+// the bar's tip.
+QString label(const QString &group)
+{
+    constexpr int Longest = 28;
+    return group.size() <= Longest ? group : QChar(0x2026) + group.right(Longest - 1);
+}
+
 // The slot of bar `i` of `count` across the plot: its left edge and width.
 std::pair<double, double> slot(int i, int count)
 {
@@ -143,7 +151,8 @@ QByteArray YieldChartSvg(const QList<YieldRow> &days, const QString &title)
                 QStringLiteral("%1: %2 % first-pass yield of %3 pieces")
                     .arg(day.group, QString::number(yield, 'f', 2))
                     .arg(day.pieces));
-        svg.text(x + w / 2, Svg::yOf(0, 100) + 14, day.group, 11, QStringLiteral("end"), -45);
+        svg.text(x + w / 2, Svg::yOf(0, 100) + 14, label(day.group), 11, QStringLiteral("end"),
+                 -45);
     }
     if (count == 0)
         svg.text(Width / 2, Height / 2, QStringLiteral("no pieces"), 14, QStringLiteral("middle"));
@@ -182,7 +191,8 @@ QByteArray ParetoChartSvg(const QList<YieldRow> &steps, const QString &title)
                     .arg(row.group)
                     .arg(row.failures)
                     .arg(row.pieces));
-        svg.text(x + w / 2, Svg::yOf(0, top) + 14, row.group, 11, QStringLiteral("end"), -45);
+        svg.text(x + w / 2, Svg::yOf(0, top) + 14, label(row.group), 11, QStringLiteral("end"),
+                 -45);
         sum += row.failures;
         cumulative.append({x + w / 2, Svg::yOf(100.0 * double(sum) / double(total), 100)});
     }
