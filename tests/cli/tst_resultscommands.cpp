@@ -126,21 +126,6 @@ QStringList storeRows(const LinkTestStation &t, const QByteArray &statement)
     return rows;
 }
 
-int runCoil(LinkTestStation &t, int passes)
-{
-    QString report;
-    QTextStream out(&report);
-    return RunHeadless({"Coil.ziz",
-                        "--passes",
-                        QString::number(passes),
-                        "--data",
-                        t.station.path(QStringLiteral("lot.csv")),
-                        "--virtual-time",
-                        "--station",
-                        t.station.path()},
-                       out);
-}
-
 // A small file system of its own (tmpfs) mounted at a folder for the test's lifetime.
 class SmallFileSystem
 {
@@ -363,20 +348,20 @@ void TestResultsCommands::aPieceTheStoreMissedComesFromTheDataFile()
     QVERIFY(t.isReady());
     LinkLog::instance().close();
     QVERIFY(writeAll(t.station.path(QStringLiteral("Ziz/Coil.ziz")), coilProgram("0.9")));
-    QCOMPARE(runCoil(t, 1), 0);
+    QCOMPARE(RunStationPasses(t, 1, QStringLiteral("Coil.ziz")), 0);
     // The store refuses Q3 as a kill between the data file's append and the store's commit
     // leaves it: in the data file, not in the store.
     QCOMPARE(storeRows(t,
                        "CREATE TRIGGER killed BEFORE INSERT ON piece WHEN NEW.piece_id = "
                        "'Q3' BEGIN SELECT RAISE(ABORT, 'killed before its commit'); END"),
              QStringList());
-    QCOMPARE(runCoil(t, 2), 0);
+    QCOMPARE(RunStationPasses(t, 2, QStringLiteral("Coil.ziz")), 0);
     QCOMPARE(storeRows(t, "SELECT piece_id FROM piece ORDER BY rowid"), QStringList({"Q1", "Q2"}));
     QCOMPARE(storeRows(t, "DROP TRIGGER killed"), QStringList());
 
     // Continuing the file adds it; opening the file again adds nothing twice.
-    QCOMPARE(runCoil(t, 1), 0);
-    QCOMPARE(runCoil(t, 1), 0);
+    QCOMPARE(RunStationPasses(t, 1, QStringLiteral("Coil.ziz")), 0);
+    QCOMPARE(RunStationPasses(t, 1, QStringLiteral("Coil.ziz")), 0);
     QCOMPARE(storeRows(t,
                        "SELECT piece_id || ' ' || data_file_piece FROM piece "
                        "ORDER BY data_file_piece"),
@@ -415,7 +400,7 @@ void TestResultsCommands::aStoreOnAFullDiskTakesPiecesAgain()
     for (const QString &name : QDir(database).entryList(QDir::Files))
         QVERIFY(QFile::copy(QDir(database).filePath(name), QDir(disk.path()).filePath(name)));
     QVERIFY(QDir(database).removeRecursively() && QFile::link(disk.path(), database));
-    QCOMPARE(runCoil(t, 1), 0);
+    QCOMPARE(RunStationPasses(t, 1, QStringLiteral("Coil.ziz")), 0);
 
     // Nearly full from the start: 160 KB, less than the log grows to by default. Full after
     // the tenth piece (the store fails once its free pages are used up), 256 KB freed after

@@ -76,21 +76,6 @@ const QString TilesScript
                      " pieces: t.querySelector('.pieces-today').textContent,"
                      " yield: t.querySelector('.yield-today').textContent}));");
 
-int runPasses(LinkTestStation &t, int passes)
-{
-    QString text;
-    QTextStream out(&text);
-    return RunHeadless({"Coil.ziz",
-                        "--passes",
-                        QString::number(passes),
-                        "--data",
-                        t.station.path(QStringLiteral("lot.csv")),
-                        "--virtual-time",
-                        "--station",
-                        t.station.path()},
-                       out);
-}
-
 // The station's rows of today as the line's yield query gives them, as the tiles show them.
 QJsonArray storedTiles(const QString &program, QString *problem)
 {
@@ -154,7 +139,7 @@ void TestLineBrowser::initTestCase()
     QVERIFY(
         writeBytes(m_station->station.path(QStringLiteral("Database/simulator.json")), RisingPart));
     QVERIFY(writeBytes(m_station->station.path(QStringLiteral("Ziz/Coil.ziz")), CoilProgram));
-    QCOMPARE(runPasses(*m_station, 6), 1); // some failed
+    QCOMPARE(RunStationPasses(*m_station, 6, QStringLiteral("Coil.ziz")), 1); // some failed
 
     problem = startLineServer(m_server, {"--central", m_central}, &m_address);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
@@ -229,7 +214,7 @@ void TestLineBrowser::theLineShowsTheStoredYield()
 void TestLineBrowser::aNewPieceShowsWithoutReload()
 {
     QVERIFY(m_browser.execute(QStringLiteral("window.__notReloaded = 1;")).ok());
-    QCOMPARE(runPasses(*m_station, 1), 0);
+    QCOMPARE(RunStationPasses(*m_station, 1, QStringLiteral("Coil.ziz")), 0);
     // The run has sent its piece to the central database when it returns.
     QElapsedTimer took;
     took.start();
@@ -300,7 +285,7 @@ void TestLineBrowser::theStationPageFollowsANewPieceAndFreesItsOldCharts()
     const QJsonArray before = m_browser.execute(chart).value.toArray();
     QVERIFY(m_browser.execute(QStringLiteral("window.__notReloaded = 1;")).ok());
 
-    QCOMPARE(runPasses(*m_station, 1), 0);
+    QCOMPARE(RunStationPasses(*m_station, 1, QStringLiteral("Coil.ziz")), 0);
     QVERIFY2(WaitInEventLoop(
                  [&] {
                      const QJsonArray now = m_browser.execute(chart).value.toArray();

@@ -132,12 +132,8 @@ bool TestLineServer::change(const QString &statement, const QVariantList &values
 {
     const QString name = QStringLiteral("change");
     const auto closing = qScopeGuard([&] { QSqlDatabase::removeDatabase(name); });
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-    db.setHostName(m_cluster.host());
-    db.setPort(m_cluster.port());
-    db.setUserName(m_cluster.user());
-    db.setDatabaseName(Database);
-    if (!db.open())
+    QSqlDatabase db = m_cluster.open(name, Database);
+    if (!db.isOpen())
         return false;
     QSqlQuery query(db);
     query.prepare(statement);
@@ -225,12 +221,8 @@ void TestLineServer::tilesShowEachStationToday()
 
     // The yield by station of today, as the command counts it.
     const auto closing = qScopeGuard([] { QSqlDatabase::removeDatabase(QStringLiteral("check")); });
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("check"));
-    db.setHostName(m_cluster.host());
-    db.setPort(m_cluster.port());
-    db.setUserName(m_cluster.user());
-    db.setDatabaseName(Database);
-    QVERIFY(db.open());
+    QSqlDatabase db = m_cluster.open(QStringLiteral("check"), Database);
+    QVERIFY(db.isOpen());
     QList<YieldRow> expected;
     QVERIFY(QueryYield(db, YieldGroup::Station, {m_today, {}, {}}, &expected).isEmpty());
     db.close();
@@ -362,12 +354,8 @@ void TestLineServer::aSlowRequestHoldsNoOneUp()
     // The frozen limits are held by another transaction: a control chart waits for them.
     const QString name = QStringLiteral("lock");
     const auto closing = qScopeGuard([&] { QSqlDatabase::removeDatabase(name); });
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-    db.setHostName(m_cluster.host());
-    db.setPort(m_cluster.port());
-    db.setUserName(m_cluster.user());
-    db.setDatabaseName(Database);
-    QVERIFY(db.open() && db.transaction());
+    QSqlDatabase db = m_cluster.open(name, Database);
+    QVERIFY(db.isOpen() && db.transaction());
     QSqlQuery lock(db);
     QVERIFY(lock.exec(QStringLiteral("LOCK TABLE chart_baseline IN ACCESS EXCLUSIVE MODE")));
 
@@ -538,16 +526,10 @@ void TestLineServer::aDatabaseWithoutResultsIsNamed()
                  && problem.contains(QLatin1String("it holds no results tables yet")),
              qPrintable(problem));
     // Nothing was made there: the server only reads.
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("e"));
-    db.setHostName(m_cluster.host());
-    db.setPort(m_cluster.port());
-    db.setUserName(m_cluster.user());
-    db.setDatabaseName(QStringLiteral("empty"));
-    QVERIFY(db.open());
+    const auto closing = qScopeGuard([] { QSqlDatabase::removeDatabase(QStringLiteral("e")); });
+    QSqlDatabase db = m_cluster.open(QStringLiteral("e"), QStringLiteral("empty"));
+    QVERIFY(db.isOpen());
     QVERIFY(db.tables().isEmpty());
-    db.close();
-    db = {};
-    QSqlDatabase::removeDatabase(QStringLiteral("e"));
 }
 
 void TestLineServer::wrongCommandLinesAreRefused_data()

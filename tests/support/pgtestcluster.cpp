@@ -169,6 +169,18 @@ QString PgTestCluster::connectionOptions(const QString &database) const
         .arg(optionValue(database.isEmpty() ? databaseName() : database), optionValue(user()));
 }
 
+QSqlDatabase PgTestCluster::open(const QString &connection, const QString &database) const
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+    db.setHostName(host());
+    db.setPort(m_port);
+    db.setUserName(user());
+    db.setDatabaseName(database.isEmpty() ? databaseName() : database);
+    if (!m_running || !db.open())
+        return {};
+    return db;
+}
+
 bool PgTestCluster::createDatabase(const QString &name, QString *error)
 {
     static int serial = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -34,6 +35,10 @@ public:
     QString databaseName() const { return QStringLiteral("postgres"); }
     // libpq keyword form, for `database` or else the default database.
     QString connectionOptions(const QString &database = QString()) const;
+
+    // A Qt SQL connection named `connection` to `database` (or the default one), opened; it is
+    // not valid when it could not be opened. The caller removes it.
+    QSqlDatabase open(const QString &connection, const QString &database = QString()) const;
 
     // An empty database of its own, so tests sharing a cluster do not see each other's tables.
     bool createDatabase(const QString &name, QString *error);

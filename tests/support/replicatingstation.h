@@ -22,12 +22,14 @@ inline bool PrepareReplicatingStation(LinkTestStation &t, const QString &central
                          readBytes(QStringLiteral(":/station/Database/simulator.json")));
 }
 
-// `passes` pieces of the demo inductor program in virtual time; the run's exit status.
-inline int RunStationPasses(LinkTestStation &t, int passes)
+// `passes` pieces of `program` (the demo inductor's by default) in virtual time, into the
+// station's "lot.csv"; the run's exit status.
+inline int RunStationPasses(LinkTestStation &t, int passes,
+                            const QString &program = QStringLiteral("Inductor.ziz"))
 {
     QString text;
     QTextStream out(&text);
-    return RunHeadless({"Inductor.ziz", "--passes", QString::number(passes), "--data",
+    return RunHeadless({program, "--passes", QString::number(passes), "--data",
                         t.station.path(QStringLiteral("lot.csv")), "--virtual-time", "--station",
                         t.station.path()},
                        out);
