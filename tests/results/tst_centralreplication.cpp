@@ -480,12 +480,8 @@ void TestCentralReplication::anOlderCentralDatabaseIsUpgraded()
 {
     const QString central = freshDatabase("older");
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("old"));
-        db.setHostName(m_cluster.host());
-        db.setPort(m_cluster.port());
-        db.setUserName(m_cluster.user());
-        db.setDatabaseName(QStringLiteral("older"));
-        QVERIFY(db.open());
+        QSqlDatabase db = m_cluster.open(QStringLiteral("old"), QStringLiteral("older"));
+        QVERIFY(db.isOpen());
         QVERIFY(WriteVersion2Store(db));
         db.close();
     }

@@ -176,8 +176,8 @@ QSqlDatabase PgTestCluster::open(const QString &connection, const QString &datab
     db.setPort(m_port);
     db.setUserName(user());
     db.setDatabaseName(database.isEmpty() ? databaseName() : database);
-    if (!m_running || !db.open())
-        return {};
+    if (m_running)
+        db.open();
     return db;
 }
 
@@ -187,14 +187,10 @@ bool PgTestCluster::createDatabase(const QString &name, QString *error)
     const QString connection = QStringLiteral("PgTestCluster-%1").arg(++serial);
     QString failure;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
-        db.setHostName(host());
-        db.setPort(m_port);
-        db.setUserName(user());
-        db.setDatabaseName(databaseName());
+        QSqlDatabase db = open(connection);
         if (!m_running) {
             failure = QStringLiteral("the cluster is not running");
-        } else if (!db.open()) {
+        } else if (!db.isOpen()) {
             failure = db.lastError().text();
         } else {
             QSqlQuery query(db);

@@ -36,8 +36,8 @@ public:
     // libpq keyword form, for `database` or else the default database.
     QString connectionOptions(const QString &database = QString()) const;
 
-    // A Qt SQL connection named `connection` to `database` (or the default one), opened; it is
-    // not valid when it could not be opened. The caller removes it.
+    // A Qt SQL connection named `connection` to `database` (or the default one), opened; when
+    // it could not be, it is not open and its last error says why. The caller removes it.
     QSqlDatabase open(const QString &connection, const QString &database = QString()) const;
 
     // An empty database of its own, so tests sharing a cluster do not see each other's tables.
