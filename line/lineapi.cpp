@@ -2,6 +2,7 @@
 
 #include "line/linecharts.h"
 #include "line/lineoverview.h"
+#include "results/boundquery.h"
 #include "results/resultsquery.h"
 #include "results/resultsschema.h"
 #include "results/resultsseries.h"
@@ -189,9 +190,9 @@ LineAnswer mark(QSqlDatabase db, const LineApiRequest &request)
     Parameters p(request.query, {});
     if (!p.ok())
         return LineError(400, p.problem());
-    const QString text = QueryLineMark(db);
-    if (text.isEmpty())
-        return unreadable(QStringLiteral("The line"), db.lastError().text());
+    QString text;
+    if (const QString problem = QueryLineMark(db, &text); !problem.isEmpty())
+        return unreadable(QStringLiteral("The line"), problem);
     return json({{"mark", text}});
 }
 
@@ -315,22 +316,19 @@ LineAnswer alarms(QSqlDatabase db, const LineApiRequest &request)
         values << filter.since;
     }
     QSqlQuery query(db);
-    query.setForwardOnly(true);
-    query.prepare(
-        QStringLiteral(
-            "SELECT a.station_id, s.host, r.program, a.run_id, a.record, p.piece_id, "
-            "p.started, a.step, a.result, a.rule, a.point_values FROM drift_alarm a "
-            "JOIN piece p ON p.station_id = a.station_id AND p.run_id = a.run_id AND "
-            "p.record = a.record JOIN run r ON r.station_id = a.station_id AND r.run_id = "
-            "a.run_id JOIN station s ON s.station_id = a.station_id WHERE %1 ORDER BY %2 "
-            "DESC, a.station_id, a.run_id, a.record DESC, a.step, a.result, a.rule LIMIT %3")
-            .arg(conditions.join(QStringLiteral(" AND ")),
-                 ResultsInstant(db, QStringLiteral("p.started")))
-            .arg(MaxAlarms));
-    for (const QVariant &value : std::as_const(values))
-        query.addBindValue(value);
-    if (!query.exec())
-        return unreadable(QStringLiteral("The alarms"), query.lastError().text());
+    const QString statement
+        = QStringLiteral(
+              "SELECT a.station_id, s.host, r.program, a.run_id, a.record, p.piece_id, "
+              "p.started, a.step, a.result, a.rule, a.point_values FROM drift_alarm a "
+              "JOIN piece p ON p.station_id = a.station_id AND p.run_id = a.run_id AND "
+              "p.record = a.record JOIN run r ON r.station_id = a.station_id AND r.run_id = "
+              "a.run_id JOIN station s ON s.station_id = a.station_id WHERE %1 ORDER BY %2 "
+              "DESC, a.station_id, a.run_id, a.record DESC, a.step, a.result, a.rule LIMIT %3")
+              .arg(conditions.join(QStringLiteral(" AND ")),
+                   ResultsInstant(db, QStringLiteral("p.started")))
+              .arg(MaxAlarms);
+    if (const QString problem = ExecBound(query, statement, values); !problem.isEmpty())
+        return unreadable(QStringLiteral("The alarms"), problem);
     QJsonArray list;
     while (query.next()) {
         const int rule = query.value(9).toInt();

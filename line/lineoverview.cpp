@@ -142,18 +142,17 @@ QString QueryLineOverview(QSqlDatabase db, const QDateTime &now, int staleMinute
     return {};
 }
 
-QString QueryLineMark(QSqlDatabase db)
+QString QueryLineMark(QSqlDatabase db, QString *mark)
 {
     // SQLite tells when another connection committed. On the central database every batch
     // a station sends writes its station row again (its alarms and frozen limits go in the
     // same transaction): the rows' versions change with every batch, and are few to read.
     const bool sqlite = db.driverName() == QLatin1String("QSQLITE");
-    QString mark;
-    const QString problem
-        = eachRow(db,
-                  sqlite ? QStringLiteral("PRAGMA data_version")
-                         : QStringLiteral("SELECT station_id || ':' || CAST(xmin AS TEXT) FROM "
-                                          "station ORDER BY station_id"),
-                  {}, [&](const QSqlQuery &q) { mark += q.value(0).toString() + QLatin1Char(' '); });
-    return problem.isEmpty() ? mark : QString();
+    mark->clear();
+    return eachRow(db,
+                   sqlite ? QStringLiteral("PRAGMA data_version")
+                          : QStringLiteral("SELECT station_id || ':' || CAST(xmin AS TEXT) FROM "
+                                           "station ORDER BY station_id"),
+                   {},
+                   [&](const QSqlQuery &q) { *mark += q.value(0).toString() + QLatin1Char(' '); });
 }

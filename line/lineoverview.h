@@ -28,6 +28,7 @@ struct StationTile
 QString QueryLineOverview(QSqlDatabase db, const QDateTime &now, int staleMinutes,
                           QList<StationTile> *tiles);
 
-// A text that changes whenever pieces, drift alarms or frozen limits reach `db` (a batch of
-// a station, or a commit to a station's store); empty when it cannot be read.
-QString QueryLineMark(QSqlDatabase db);
+// Sets `mark` to a text that changes whenever pieces, drift alarms or frozen limits reach
+// `db` (a batch of a station, or a commit to a station's store). An empty text, or what
+// failed.
+QString QueryLineMark(QSqlDatabase db, QString *mark);

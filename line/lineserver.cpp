@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QHttpServerRequest>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QTcpSocket>
 
 #include <sodium.h>
@@ -273,18 +272,17 @@ std::optional<LineAnswer> LineServer::kept(const QString &key, bool line, LineAn
     }
     const qint64 now = TickCount();
     if (m_markReadAt < 0 || now - m_markReadAt >= MarkIntervalMs) {
-        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-        const QString mark = QueryLineMark(db);
-        if (mark.isEmpty()) {
+        QString mark;
+        problem = QueryLineMark(QSqlDatabase::database(m_connection, false), &mark);
+        if (!problem.isEmpty()) {
             // The connection may be gone (a restarted server): opened again next time.
-            problem = db.lastError().text();
-            db = {};
             CloseLineSource(m_connection);
             m_open = false;
             m_cache.clear();
             m_markReadAt = -1;
             *failure = LineError(503, QStringLiteral("%1 cannot be read: %2")
-                                          .arg(LineSourceShown(m_settings.source), problem));
+                                          .arg(LineSourceShown(m_settings.source),
+                                               problem.trimmed()));
             return std::nullopt;
         }
         if (mark != m_mark)

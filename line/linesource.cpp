@@ -45,6 +45,7 @@ void CloseLineSource(const QString &connection)
 QString LineSourceShown(const LineSource &source)
 {
     if (!source.central.isEmpty())
-        return QStringLiteral("the central database (%1)").arg(CentralOptionsShown(source.central));
+        return QStringLiteral("the central database (%1)")
+            .arg(CentralOptionsShown(source.central));
     return QStringLiteral("the results store %1").arg(QDir::toNativeSeparators(source.storePath));
 }
