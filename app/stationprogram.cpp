@@ -5,7 +5,7 @@
 #include "app/helpwindow.h"
 #include "app/mainwindow.h"
 #include "app/passwordprompt.h"
-#include "app/singleinstance.h"
+#include "base/stationlock.h"
 #include "app/splashwindow.h"
 #include "base/operator.h"
 #include "base/stationfolder.h"
@@ -47,10 +47,9 @@ int StationProgram::start()
         return ExitStationFolder;
     }
     StationFolder::setRoot(m_stationDir);
-    m_instance = std::make_unique<SingleInstance>(m_stationDir);
+    m_instance = std::make_unique<StationLock>(m_stationDir);
     if (!m_instance->acquire()) {
-        Operator::instance().showStandardMessage(QStringLiteral("RAVIK View program already runs"),
-                                                 mkWarning);
+        Operator::instance().showStandardMessage(StationLock::heldText(), mkWarning);
         return ExitAlreadyRunning;
     }
 

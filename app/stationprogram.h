@@ -14,7 +14,7 @@ class HelpWindow;
 class MainWindow;
 class PasswordPrompt;
 class ProgressWindow;
-class SingleInstance;
+class StationLock;
 class SplashWindow;
 class TFileInformationForm;
 class TPrintStatusForm;
@@ -66,7 +66,7 @@ private:
     void showSetup();
 
     QString m_stationDir;
-    std::unique_ptr<SingleInstance> m_instance;
+    std::unique_ptr<StationLock> m_instance;
     StationCore m_core;
     std::unique_ptr<MainWindow> m_main;
     AboutWindow *m_about = nullptr;

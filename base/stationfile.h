@@ -80,6 +80,9 @@ inline constexpr qint64 SimFixture = 1 * MiB;
 // About the most a station writes into one data file: 5000 pieces of 200 steps, each
 // with two results of up to 24 characters with their units (48 MB).
 inline constexpr qint64 DataFile = 64 * MiB;
+// One line of a data file: a piece of 200 steps takes about 10 KB, a step line of the header
+// less. A longer line is no data file's, and is refused before it is held.
+inline constexpr qint64 DataFileLine = 256 * KiB;
 inline constexpr qint64 StationId = 64 * KiB;     // the results store's station id
 } // namespace FileLimit
 

@@ -30,13 +30,18 @@ THeadlessStation::~THeadlessStation()
 QString THeadlessStation::open(const QString &stationDir, bool virtualTime, Use use)
 {
     const QString station = stationDir.isEmpty() ? StationFolder::defaultPath() : stationDir;
-    if (use == ReadOnly) {
+    if (use != Work) {
         const QString settings = QDir(station).filePath(QFileInfo(SettingsFilePath()).fileName());
         if (!QFileInfo(settings).isFile())
             return QStringLiteral("%1 is no station folder: it holds no settings file %2.")
                 .arg(QDir::toNativeSeparators(station), QFileInfo(settings).fileName());
     } else if (const QString problem = StationFolder::populate(station); !problem.isEmpty()) {
         return problem;
+    }
+    if (use != ReadOnly) {
+        m_lock.emplace(station);
+        if (!m_lock->acquire())
+            return StationLock::heldText();
     }
     StationFolder::setRoot(QDir(station).absolutePath());
     m_previousClock = &WaitService::instance();

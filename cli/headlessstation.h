@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/stationlock.h"
 #include "base/virtualwaitservice.h"
 
 #include <QString>
@@ -28,13 +29,17 @@ public:
     THeadlessStation &operator=(const THeadlessStation &) = delete;
 
     // A command that only reads finds the station as it is: a folder that holds no station
-    // (a mistyped path) is refused, never made one.
-    enum Use { Work, ReadOnly };
+    // (a mistyped path) is refused, never made one. A command that writes the station's
+    // files or store holds its lock, as the window does, or is refused while another
+    // program holds it: `Work` (runs and sweeps) makes a missing station, `Store` (what
+    // writes the results store) finds it as it is.
+    enum Use { Work, ReadOnly, Store };
 
     // `stationDir` empty: the default station folder. Empty, or what is wrong.
     QString open(const QString &stationDir, bool virtualTime, Use use = Work);
 
 private:
+    std::optional<StationLock> m_lock;
     WaitService *m_previousClock = nullptr;
     std::optional<VirtualWaitService> m_virtualClock;
     bool m_textsCreated = false;

@@ -1,5 +1,5 @@
 #include "app/mainwindow.h"
-#include "app/singleinstance.h"
+#include "base/stationlock.h"
 #include "app/stationprogram.h"
 #include "language/translations.h"
 #include "link/controllerlink.h"
@@ -68,7 +68,7 @@ void TestCloseDuringRun::closingStopsTheRunAndEndsTheProgram()
         QVERIFY(run.dataStore().openDataFile(dataPath));
         run.setAutomode(true);
         station.op.messageAnswers = {mrYes}; // the close question
-        QVERIFY(!SingleInstance(station.path()).acquire());
+        QVERIFY(!StationLock(station.path()).acquire());
 
         auto *closeCommand = main->findChild<QAbstractButton *>(command);
         QVERIFY(closeCommand);
@@ -121,7 +121,7 @@ void TestCloseDuringRun::closingStopsTheRunAndEndsTheProgram()
         QVERIFY(!ControllerLink::instance().isOpen());
     }
     // The program has ended: the next start may have the station folder.
-    SingleInstance next(station.path());
+    StationLock next(station.path());
     QVERIFY(next.acquire());
 }
 

@@ -3,7 +3,7 @@
 #include "app/mainwindow.h"
 #include "app/mainwindowgeometry.h"
 #include "app/passwordprompt.h"
-#include "app/singleinstance.h"
+#include "base/stationlock.h"
 #include "app/splashwindow.h"
 #include "app/stationprogram.h"
 #include "base/stationfolder.h"
@@ -80,7 +80,7 @@ void TestStartup::startsToEnabledMainWindow()
 void TestStartup::secondInstanceIsRefused()
 {
     TestStation station;
-    SingleInstance first(station.path());
+    StationLock first(station.path());
     QVERIFY(first.acquire());
     StationProgram second(station.path());
     QCOMPARE(second.start(), StationProgram::ExitAlreadyRunning);

@@ -1,5 +1,5 @@
-#include "app/singleinstance.h"
 #include "base/stationfolder.h"
+#include "base/stationlock.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>
@@ -104,12 +104,12 @@ void TestStationFolder::settingsFoldersAreCreated()
 void TestStationFolder::secondInstanceIsRefused()
 {
     QTemporaryDir dir;
-    SingleInstance first(dir.path());
+    StationLock first(dir.path());
     QVERIFY(first.acquire());
-    SingleInstance second(dir.path());
+    StationLock second(dir.path());
     QVERIFY(!second.acquire());
     QTemporaryDir other;
-    SingleInstance elsewhere(other.path());
+    StationLock elsewhere(other.path());
     QVERIFY(elsewhere.acquire());
 }
 

@@ -1,13 +1,18 @@
-#include "app/singleinstance.h"
+#include "base/stationlock.h"
 
-SingleInstance::SingleInstance(const QString &stationDir)
+StationLock::StationLock(const QString &stationDir)
     : m_lock(std::make_unique<QLockFile>(stationDir + QStringLiteral("/.ravik-view.lock")))
 {
     // Never treat a held lock as stale by age: a station runs for whole shifts.
     m_lock->setStaleLockTime(0);
 }
 
-bool SingleInstance::acquire()
+bool StationLock::acquire()
 {
     return m_lock->tryLock(0);
+}
+
+QString StationLock::heldText()
+{
+    return QStringLiteral("RAVIK View program already runs");
 }
