@@ -55,14 +55,9 @@ int importDataFiles(const QStringList &files, QTextStream &out)
     for (const QString &name : files) {
         const QString path = QFileInfo(name).absoluteFilePath();
         qint64 added = 0;
-        if (!QFileInfo(path).isFile()) {
-            HeadlessError(QStringLiteral("The data file %1 does not exist.")
-                              .arg(QDir::toNativeSeparators(path)));
-            status = HeadlessExitError;
-            continue;
-        }
+        // The reader names what is there instead of a regular file (a pipe, a folder).
         if (const QString problem = CatchUpDataFile(store, path, &added); !problem.isEmpty()) {
-            HeadlessError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), problem));
+            HeadlessError(problem);
             status = HeadlessExitError;
             continue;
         }
@@ -162,9 +157,12 @@ int RunResultsCommand(const QStringList &args, QTextStream &out)
     if (what == QLatin1String("export") && !line.isSet(csv))
         return HeadlessError(line.complaint(QStringLiteral("export needs --csv FILE")));
 
+    // An import writes the store: never beside a running station.
     THeadlessStation stationFolder;
     if (const QString problem
-        = stationFolder.open(line.value(station), false, THeadlessStation::ReadOnly);
+        = stationFolder.open(line.value(station),
+                             false,
+                             importing ? THeadlessStation::Store : THeadlessStation::ReadOnly);
         !problem.isEmpty())
         return HeadlessError(problem);
     if (importing)

@@ -36,9 +36,7 @@ Outcome compare(const QString &reply,
     const double low = CheckNumberText(program.GetField(fields.low, step), exponent);
     const double high = CheckNumberText(program.GetField(fields.high, step), exponent);
     const double measured = CheckNumberText(reply);
-    outcome.fail = !(low <= measured && measured <= high);
-    if (low == 0 && high == 0)
-        outcome.fail = false;
+    outcome.fail = !WithinStepLimits(measured, low, high);
     if (reply == OverrangeSentinel)
         outcome.fail = true;
     outcome.value.value = ReadNumberText(reply, -exponent).value;
@@ -71,6 +69,11 @@ void evaluateTransformer(TStepResult &result, const TTestProgram &program, int s
     setValueTexts(result, rkMajor, outcome);
 }
 } // namespace
+
+bool WithinStepLimits(double value, double low, double high)
+{
+    return (low == 0 && high == 0) || (low <= value && value <= high);
+}
 
 void EvaluateLimits(TStepResult &result,
                     TResultKind which,

@@ -40,6 +40,10 @@ struct TStepResult
     TLimitValue MinorLimitValue;
 };
 
+// The limit rule of every result, measured or read back from a data file: a value passes
+// between its limits, both included; limits of 0 and 0 (or none) let every value pass.
+bool WithinStepLimits(double value, double low, double high);
+
 // Compares a result of `step` with its limits and fills the result's fail flag, mantissa,
 // unit, display and value texts. A transformer step has only its major result. While a
 // sweep runs, the mantissa and unit are then converted into the limit unit.

@@ -97,6 +97,35 @@ const QStringList version4 = {
                    "PRIMARY KEY (station_id, run_id, record, step, result, rule))"),
 };
 
+// A piece taken by a data file is known by what it is there (the file's start line and its
+// own line, hashed), wherever the file lies and whichever station or import brings it: a
+// copy of a line counts once. `data_line_copy` numbers identical lines of one file (1, 2,
+// ...). Pieces stored before have none and are known by their places as before.
+// On the line's database a piece is there once, whichever station brought it first (one
+// that continued another station's data file brings that station's pieces too): a later
+// copy is left out with its results and alarms. "{line}" marks what only the line's
+// database has, "{unique}" what only it keeps unique.
+const QStringList version5 = {
+    QStringLiteral("ALTER TABLE piece ADD COLUMN data_line_key TEXT"),
+    QStringLiteral("ALTER TABLE piece ADD COLUMN data_line_copy INTEGER"),
+    QStringLiteral("CREATE {unique}INDEX piece_data_line ON piece (data_line_key, "
+                   "data_line_copy) WHERE data_line_key IS NOT NULL"),
+    QStringLiteral("{line}CREATE FUNCTION piece_once() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                   "BEGIN IF NEW.data_line_key IS NOT NULL AND EXISTS (SELECT 1 FROM piece "
+                   "WHERE data_line_key = NEW.data_line_key AND data_line_copy = "
+                   "NEW.data_line_copy) THEN RETURN NULL; END IF; RETURN NEW; END $$"),
+    QStringLiteral("{line}CREATE TRIGGER piece_once BEFORE INSERT ON piece FOR EACH ROW "
+                   "EXECUTE FUNCTION piece_once()"),
+    QStringLiteral("{line}CREATE FUNCTION of_a_piece() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                   "BEGIN IF EXISTS (SELECT 1 FROM piece WHERE station_id = NEW.station_id AND "
+                   "run_id = NEW.run_id AND record = NEW.record) THEN RETURN NEW; END IF; "
+                   "RETURN NULL; END $$"),
+    QStringLiteral("{line}CREATE TRIGGER measurement_of_a_piece BEFORE INSERT ON measurement "
+                   "FOR EACH ROW EXECUTE FUNCTION of_a_piece()"),
+    QStringLiteral("{line}CREATE TRIGGER alarm_of_a_piece BEFORE INSERT ON drift_alarm "
+                   "FOR EACH ROW EXECUTE FUNCTION of_a_piece()"),
+};
+
 // Times stored before version 3 were local texts without an offset: they get the station's
 // offset at that time (see offsetLocalTimes).
 constexpr int offsetsSince = 3;
@@ -105,7 +134,7 @@ constexpr int offsetsSince = 3;
 constexpr qint64 schemaLockKey = 7180200401;
 
 // What brings the tables from version N to N + 1, at index N.
-const QList<QStringList> upgrades = {version1, version2, version3, version4};
+const QList<QStringList> upgrades = {version1, version2, version3, version4, version5};
 
 QString exec(QSqlDatabase &db, const QString &statement)
 {
@@ -127,8 +156,12 @@ QStringList upgradeSteps(const QSqlDatabase &db, int version)
     if (!sqlite)
         steps.removeIf(
             [](const QString &s) { return s.contains(QLatin1String("measurement_steps")); });
+    else
+        steps.removeIf([](const QString &s) { return s.startsWith(QLatin1String("{line}")); });
     for (QString &step : steps) {
         step.replace(QStringLiteral("{rowid}"), sqlite ? QStringLiteral("rowid, ") : QString());
+        step.replace(QStringLiteral("{line}"), QString());
+        step.replace(QStringLiteral("{unique}"), sqlite ? QString() : QStringLiteral("UNIQUE "));
         // Both order texts by their bytes, so a station and the line number alike.
         step.replace(QStringLiteral("{ordered}"),
                      sqlite ? QString() : QStringLiteral(" COLLATE \"C\""));

@@ -13,7 +13,10 @@
 //                data_file_start (the data file's first line: a file written anew has another)
 //   piece        station_id, run_id, record, piece_id, verdict, started, cycle_ms,
 //                in_data_file (1 when the data file took the piece), data_file_piece (its
-//                place among the data file's pieces, 1 = first; none when not taken)
+//                place among the data file's pieces, 1 = first; none when not taken),
+//                data_line_key and data_line_copy (what the piece is in its data file:
+//                the hash of the file's start line and the piece's line, and which copy of
+//                such a line; none when not taken or stored before version 5)
 //   measurement  station_id, run_id, record, step, result ("major"/"minor"), value, unit,
 //                low_limit, high_limit, pass, overrange (1: the result is over range or
 //                unreadable and has no value)
@@ -32,7 +35,7 @@
 // tables when they are missing and brings an older version up to its own. A program finding
 // a newer version writes into it while that allows its own version: the stations of a line
 // need not all be upgraded at once.
-constexpr int ResultsSchemaVersion = 4;
+constexpr int ResultsSchemaVersion = 5;
 // Version 3 names pieces by their record numbers, which no older program writes; version 4
 // only adds tables that version 3 leaves alone.
 constexpr int ResultsSchemaWritableFrom = 3;

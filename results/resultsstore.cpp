@@ -193,6 +193,8 @@ QString ResultsStore::insertPiece(qint64 record, const ResultsPiece &piece)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection);
     const QString started = timeText(piece.started);
+    const QVariant key = piece.dataFileKey.isEmpty() ? QVariant(QMetaType::fromType<QString>())
+                                                     : QVariant(piece.dataFileKey);
     QSqlQuery query(db);
     QString problem
         = ExecBound(query,
@@ -201,9 +203,14 @@ QString ResultsStore::insertPiece(qint64 record, const ResultsPiece &piece)
     if (problem.isEmpty())
         problem
             = ExecBound(query,
+                        // Identical lines of one file (a repeated id with the same values)
+                        // are told apart by their count: one more than those held.
                         QStringLiteral("INSERT INTO piece (station_id, run_id, record, "
                                        "piece_id, verdict, started, cycle_ms, in_data_file, "
-                                       "data_file_piece) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                       "data_file_piece, data_line_key, data_line_copy) VALUES "
+                                       "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, CASE WHEN ? IS NULL THEN "
+                                       "NULL ELSE 1 + (SELECT COUNT(*) FROM piece WHERE "
+                                       "data_line_key = ?) END)"),
                         {text(m_stationId),
                          text(m_runId),
                          QVariant(record),
@@ -213,7 +220,10 @@ QString ResultsStore::insertPiece(qint64 record, const ResultsPiece &piece)
                          QVariant(piece.cycleMs),
                          QVariant(piece.dataFilePiece ? 1 : 0),
                          piece.dataFilePiece ? QVariant(*piece.dataFilePiece)
-                                             : QVariant(QMetaType::fromType<qint64>())});
+                                             : QVariant(QMetaType::fromType<qint64>()),
+                         key,
+                         key,
+                         key});
     if (!problem.isEmpty())
         return problem;
 
@@ -319,28 +329,43 @@ QString ResultsStore::storePiece(const ResultsRun &run, const ResultsPiece &piec
 
 QString ResultsStore::heldDataFilePieces(const QString &dataFile,
                                          const QString &startLine,
-                                         QSet<qint64> *held)
+                                         QHash<QString, qint64> *keys,
+                                         QSet<qint64> *places)
 {
-    held->clear();
+    keys->clear();
+    places->clear();
     if (!isOpen())
         return QStringLiteral("The results store is not open.");
-    // Pieces stored before their places were kept came from the start of the file on.
     QSqlQuery query(QSqlDatabase::database(m_connection));
+    if (const QString problem = ExecBound(
+            query,
+            QStringLiteral("SELECT p.data_line_key, COUNT(*) FROM piece p JOIN run r ON "
+                           "r.station_id = p.station_id AND r.run_id = p.run_id WHERE "
+                           "r.data_file_start = ? AND p.data_line_key IS NOT NULL "
+                           "GROUP BY p.data_line_key"),
+            {startLine});
+        !problem.isEmpty())
+        return problem;
+    while (query.next())
+        keys->insert(query.value(0).toString(), query.value(1).toLongLong());
+    if (query.lastError().isValid())
+        return query.lastError().text();
+    // Pieces stored before their places were kept came from the start of the file on.
     if (const QString problem = ExecBound(
             query,
             QStringLiteral("SELECT p.data_file_piece FROM piece p JOIN run r ON r.station_id = "
                            "p.station_id AND r.run_id = p.run_id WHERE r.station_id = ? AND "
                            "r.data_file = ? AND (r.data_file_start = ? OR r.data_file_start = '') "
-                           "AND p.in_data_file = 1"),
+                           "AND p.in_data_file = 1 AND p.data_line_key IS NULL"),
             {m_stationId, dataFile, startLine});
         !problem.isEmpty())
         return problem;
     qint64 unplaced = 0;
     while (query.next()) {
         if (query.value(0).isNull())
-            held->insert(++unplaced);
+            places->insert(++unplaced);
         else
-            held->insert(query.value(0).toLongLong());
+            places->insert(query.value(0).toLongLong());
     }
     return query.lastError().isValid() ? query.lastError().text() : QString();
 }

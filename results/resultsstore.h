@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -53,6 +54,9 @@ struct ResultsPiece
     // Its place among the data file's pieces (1 = first); none when the data file did not
     // take it.
     std::optional<qint64> dataFilePiece;
+    // What the piece is in its data file, wherever the file lies (DataFilePieceKey); empty
+    // when the data file did not take it.
+    QString dataFileKey;
     QList<ResultsMeasurement> measurements;
     QList<ResultsAlarm> alarms; // stored with the piece, in its transaction
 };
@@ -86,10 +90,13 @@ public:
     QString storePiece(const ResultsRun &run, const ResultsPiece &piece);
     // Stores the pieces of `run` in one transaction: all or none.
     QString storePieces(const ResultsRun &run, const QList<ResultsPiece> &pieces);
-    // The places (1 = first) among the pieces of the data file `dataFile`, begun with
-    // `startLine`, that the store holds.
-    QString
-    heldDataFilePieces(const QString &dataFile, const QString &startLine, QSet<qint64> *held);
+    // What the store holds of the data file begun with `startLine`: `keys` counts its pieces
+    // by their keys, under whatever path or run they came; `places` are the places (1 =
+    // first) of the pieces stored without a key at the path `dataFile`.
+    QString heldDataFilePieces(const QString &dataFile,
+                               const QString &startLine,
+                               QHash<QString, qint64> *keys,
+                               QSet<qint64> *places);
     // How long the last storePiece took, in milliseconds.
     double lastStoreMs() const { return m_lastStoreMs; }
 

@@ -4,6 +4,7 @@
 #include "instrument/engineeringvalues.h"
 #include "testprogram/testprogram.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,6 +44,15 @@ QString stepLine(const TTestProgram &program, int step, QChar decimalSymbol)
         fields << text;
     }
     return FieldLine(fields);
+}
+
+// The number of a piece line's id ("Q41;..." gives 41); -1 when it has none.
+qint64 pieceNumber(const QString &line)
+{
+    const QString id = line.section(Separator, 0, 0);
+    bool number = false;
+    const qint64 value = id.startsWith(QLatin1Char('Q')) ? id.mid(1).toLongLong(&number) : 0;
+    return number ? value : -1;
 }
 
 QString fileName(const QString &path)
@@ -111,6 +121,37 @@ QString FieldLine(const QStringList &fields)
     return line;
 }
 
+QList<TDataFileRow> DataFileRows(const QStringList &stepLines)
+{
+    // The fields of stepLine: the mode, the major result's code, limits and unit, the minor
+    // result's code, limits and unit (Normal); the limits and their unit (Transformer).
+    QList<TDataFileRow> rows;
+    const QString off = QStringLiteral("OFF");
+    for (qsizetype i = 0; i < stepLines.size(); ++i) {
+        const QStringList f = stepLines.at(i).split(Separator);
+        const int step = int(i + 1);
+        if (f.value(1) == NormalMode) {
+            if (f.value(6) != off)
+                rows.append({step, true, f.value(7), f.value(8), f.value(9)});
+            if (f.value(10) != off)
+                rows.append({step, false, f.value(11), f.value(12), f.value(13)});
+        } else if (f.value(1) == TransformerMode) {
+            rows.append({step, true, f.value(8), f.value(9), f.value(10)});
+        }
+    }
+    return rows;
+}
+
+QString DataFilePieceKey(const QString &startLine, const QString &pieceLine)
+{
+    // As the file's bytes: a character the file cannot hold reads back as what it became.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(startLine.toLatin1());
+    hash.addData(QByteArrayView("\n"));
+    hash.addData(pieceLine.toLatin1());
+    return QString::fromLatin1(hash.result().toHex());
+}
+
 QStringList DataFileHeader(const TTestProgram &program,
                            const QString &dateText,
                            const QString &timeText,
@@ -170,11 +211,21 @@ QString ReadDataFile(const QString &path, const DataFileLineTaker &take, QString
     // One line at a time: reading costs the file's size in time and one line in memory.
     qint64 read = 0;
     bool first = true;
+    qint64 number = 0;
     while (!file.atEnd()) {
-        QByteArray bytes = file.readLine();
+        // At most one line's bound and its line end are read: a longer line is refused,
+        // never held whole.
+        QByteArray bytes = file.readLine(FileLimit::DataFileLine + 2);
         if (bytes.isEmpty())
             break;
+        ++number;
         read += bytes.size();
+        const bool stoppedShort = !bytes.endsWith('\n') && !file.atEnd();
+        if (stoppedShort || bytes.size() > FileLimit::DataFileLine)
+            return unreadable(QStringLiteral("line %1 is longer than the %2 bytes a line of "
+                                             "such a file may have")
+                                  .arg(number)
+                                  .arg(FileLimit::DataFileLine));
         if (read > FileLimit::DataFile)
             return unreadable(QStringLiteral("it holds more than the %1 bytes such a file may "
                                              "have")
@@ -234,6 +285,7 @@ QString ReadDataFileSummary(const QString &path, TDataFileSummary *summary)
             headerEnded = true;
             found.pieces = 0;
             found.failures = 0;
+            found.highestPieceNumber = 0;
             lastPiece.clear();
             return;
         }
@@ -243,6 +295,7 @@ QString ReadDataFileSummary(const QString &path, TDataFileSummary *summary)
         }
         ++found.pieces;
         lastPiece = line;
+        found.highestPieceNumber = std::max(found.highestPieceNumber, pieceNumber(line));
         for (const QString &field : line.split(Separator)) {
             if (field == QLatin1String("PASS") || field == QLatin1String("FAIL")) {
                 if (field == QLatin1String("FAIL"))
@@ -263,10 +316,8 @@ QString ReadDataFileSummary(const QString &path, TDataFileSummary *summary)
     found.startLine = header.value(0);
     found.info = DataFileInfoOf(header);
     if (found.pieces > 0) {
-        const QString id = lastPiece.section(Separator, 0, 0);
-        bool number = false;
-        const qint64 value = id.startsWith(QLatin1Char('Q')) ? id.mid(1).toLongLong(&number) : 0;
-        if (!number)
+        const qint64 value = pieceNumber(lastPiece);
+        if (value < 0)
             return QStringLiteral("The data file %1 cannot be continued: its last piece line "
                                   "does not begin with a piece id such as \"Q1\".")
                 .arg(name);

@@ -63,6 +63,24 @@ QStringList DataFileHeader(const TTestProgram &program,
 // A line of fields, each trimmed and followed by ";".
 QString FieldLine(const QStringList &fields);
 
+// A result row that a piece line holds (value and unit), with its limits as the header's
+// step line gives them.
+struct TDataFileRow
+{
+    int step = 0;
+    bool major = true;
+    QString low;
+    QString high;
+    QString unit; // of the limits
+};
+// The result rows of the header's step lines (`stepLines`: the lines after the four
+// information lines), in the order a pass writes them into each piece line.
+QList<TDataFileRow> DataFileRows(const QStringList &stepLines);
+
+// What a piece of a data file is, wherever the file lies and whoever reads it: the hex
+// SHA-256 of the file's start line and the piece's own line, as the file holds them.
+QString DataFilePieceKey(const QString &startLine, const QString &pieceLine);
+
 // Replaces the file with `lines` through a temporary file, so a failed write leaves the
 // former file as it was. Returns an empty text or a message naming the file.
 QString WriteDataFile(const QString &path, const QStringList &lines);
@@ -90,6 +108,8 @@ struct TDataFileSummary
     qint64 failures = 0;
     // The number of the last piece's id ("Q41" gives 41); none when no piece is stored.
     std::optional<qint64> lastPieceNumber;
+    // The highest number of any piece's id: pieces tested but not stored leave gaps.
+    qint64 highestPieceNumber = 0;
     // A last line without its line end, cut off while it was written: its text. The
     // counts above leave it out; `wholeSize` is the file's size up to its last whole line.
     std::optional<QString> cutLine;

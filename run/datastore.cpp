@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 TDataStore::TDataStore(TTestProgram &program, MainState &state, TRunState &run, TResultGrid &grid)
     : m_program(program)
     , m_state(state)
@@ -105,7 +107,12 @@ bool TDataStore::ResumeDataFile(const QString &path)
     }
     if (summary.cutLine && !cutBackUnfinishedLine(path, summary))
         return false;
-    m_run.setQuantity(summary.pieces);
+    // Ids count on from the highest in the file: a piece tested and not stored (a failed
+    // piece the operator kept out) left a gap, and counting on from the lines would repeat
+    // an id. Piece numbers the operator types are his own.
+    const bool countedIds = SystemSettings().InputNumberFlag != 1;
+    m_run.setQuantity(countedIds ? std::max(summary.pieces, summary.highestPieceNumber)
+                                 : summary.pieces);
     m_run.setFailures(summary.failures);
     if (summary.lastPieceNumber)
         m_state.pieceNumber = *summary.lastPieceNumber;

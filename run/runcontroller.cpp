@@ -7,6 +7,7 @@
 #include "instrument/driver7180.h"
 #include "language/translations.h"
 #include "link/controllerlink.h"
+#include "run/datafile.h"
 #include "run/resultscatchup.h"
 #include "run/resultsrecording.h"
 #include "run/runlogging.h"
@@ -262,8 +263,11 @@ bool TRunController::recordResults(qint64 cycleMs,
         return false;
     ResultsPiece piece
         = PieceForResults(m_run.finishedPiece(), m_run.PassResults, m_passStartTime, cycleMs);
-    if (taken)
+    if (taken) {
         piece.dataFilePiece = m_store.filePieces();
+        piece.dataFileKey
+            = DataFilePieceKey(m_store.startLine(), FieldLine(m_run.finishedPiece()));
+    }
     const ResultsRun run = RunForResults(m_program, m_store, storing);
     const bool stop = m_pieceWatch && m_pieceWatch(run, piece);
     *alarms = piece.alarms;
@@ -272,8 +276,9 @@ bool TRunController::recordResults(qint64 cycleMs,
     const QString problem = m_results.storePiece(run, piece);
     if (problem.isEmpty()) {
         // Taking pieces again, the store gets those it missed from the data file.
+        // What it could not add yet it tries again after the next piece.
         if (std::exchange(m_resultsMissed, false) && storing && m_store.isOn())
-            catchUpResults(m_store.path());
+            m_resultsMissed = !catchUpResults(m_store.path());
         return stop;
     }
     m_resultsMissed = true;
@@ -290,16 +295,18 @@ bool TRunController::recordResults(qint64 cycleMs,
     return stop;
 }
 
-void TRunController::catchUpResults(const QString &dataFile)
+bool TRunController::catchUpResults(const QString &dataFile)
 {
     if (!m_results.isOpen())
-        return;
+        return true;
     qint64 added = 0;
-    if (const QString problem = CatchUpDataFile(m_results, dataFile, &added); !problem.isEmpty())
-        qCWarning(lcRun).noquote() << "the results store lacks pieces of the data file:" << problem;
+    const QString problem = CatchUpDataFile(m_results, dataFile, &added);
+    if (!problem.isEmpty())
+        qCWarning(lcRun).noquote() << problem;
     else if (added > 0)
         qCInfo(lcRun).noquote() << added << "pieces of the data file" << dataFile
                                 << "added to the results store";
+    return problem.isEmpty();
 }
 
 void TRunController::finishPiece()

@@ -112,8 +112,8 @@ private:
     // (`storing`: the data store was on for it).
     // The alarms the piece watch raised in `alarms`; true: it asks the automode to end.
     bool recordResults(qint64 cycleMs, bool storing, bool taken, QList<ResultsAlarm> *alarms);
-    // The pieces of the data file that the results store lacks, into it.
-    void catchUpResults(const QString &dataFile);
+    // Adds the pieces of the data file the store lacks; false when some could not be.
+    bool catchUpResults(const QString &dataFile);
     void RunStep();
     void writeNormalRows(int step);
     void writeTransformerRow(int step);

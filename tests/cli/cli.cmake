@@ -15,3 +15,5 @@ ravik_add_test(tst_driftwatch ${CMAKE_CURRENT_LIST_DIR}/tst_driftwatch.cpp
                ${CMAKE_SOURCE_DIR}/tests/link/linktestsupport.h LIBS ravik_core)
 ravik_add_test(tst_capabilitycommands ${CMAKE_CURRENT_LIST_DIR}/tst_capabilitycommands.cpp
                ${CMAKE_SOURCE_DIR}/tests/link/linktestsupport.h LIBS ravik_core)
+ravik_add_test(tst_piecerecord ${CMAKE_CURRENT_LIST_DIR}/tst_piecerecord.cpp
+               ${CMAKE_SOURCE_DIR}/tests/link/linktestsupport.h LIBS ravik_core)

@@ -5,6 +5,7 @@
 #include "tests/support/watchedreport.h"
 #include "tests/support/pgtestcluster.h"
 #include "tests/support/replicatingstation.h"
+#include "tests/support/smallfilesystem.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -125,55 +125,6 @@ QStringList storeRows(const LinkTestStation &t, const QByteArray &statement)
     QSqlDatabase::removeDatabase(QStringLiteral("rows"));
     return rows;
 }
-
-// A small file system of its own (tmpfs) mounted at a folder for the test's lifetime.
-class SmallFileSystem
-{
-public:
-    ~SmallFileSystem()
-    {
-        if (m_mounted)
-            QProcess::execute(QStringLiteral("umount"), {m_dir.path()});
-    }
-    // Mounts `kilobytes` of room; an empty text or why it cannot be had.
-    QString mount(int kilobytes)
-    {
-        QProcess mount;
-        mount.start(QStringLiteral("mount"),
-                    {"-t",
-                     "tmpfs",
-                     "-o",
-                     QStringLiteral("size=%1k").arg(kilobytes),
-                     "tmpfs",
-                     m_dir.path()});
-        if (!mount.waitForFinished(30000) || mount.exitCode() != 0)
-            return QString::fromLocal8Bit(mount.readAllStandardError()) + mount.errorString();
-        m_mounted = true;
-        return {};
-    }
-    QString path() const { return m_dir.path(); }
-    // Grows or shrinks the file "filler" until `free` bytes are left (as far as it can).
-    bool leave(qint64 free)
-    {
-        QFile filler(m_dir.filePath(QStringLiteral("filler")));
-        if (!filler.open(QIODevice::ReadWrite))
-            return false;
-        QStorageInfo room(m_dir.path());
-        const qint64 size = qMax<qint64>(0, filler.size() + room.bytesAvailable() - free);
-        if (size < filler.size())
-            return filler.resize(size);
-        // Written, not only sized, so the room is really taken.
-        filler.seek(filler.size());
-        const QByteArray block(4096, 'x');
-        while (filler.size() < size && filler.write(block) == block.size())
-            filler.flush();
-        return true;
-    }
-
-private:
-    QTemporaryDir m_dir;
-    bool m_mounted = false;
-};
 
 double numberOf(QString text)
 {
