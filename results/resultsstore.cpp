@@ -94,7 +94,10 @@ QString ResultsStore::open(const QString &path, const QString &idPath)
     QString problem = ExecSqlite(connection,
                                  {QStringLiteral("PRAGMA busy_timeout = 2000"),
                                   QStringLiteral("PRAGMA wal_autocheckpoint = 32"),
-                                  QStringLiteral("PRAGMA journal_size_limit = 131072")});
+                                  QStringLiteral("PRAGMA journal_size_limit = 131072"),
+                                  // The indexes of a long run outgrow the default 2 MB of
+                                  // pages: a catch-up would read its pages back over and over.
+                                  QStringLiteral("PRAGMA cache_size = -32768")});
     if (problem.isEmpty()) // a log that cannot be written back yet is no reason to stop
         QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     if (problem.isEmpty())

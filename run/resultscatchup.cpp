@@ -19,7 +19,7 @@ constexpr int HeaderTextLines = 5;
 // Pieces go into the store in batches that each commit: any room a nearly full disk gives
 // back moves the store forward, and memory holds one batch, however long the file.
 constexpr qsizetype BatchPieces = 50;
-constexpr qsizetype BatchResults = 2000;
+constexpr qsizetype BatchResults = 10000;
 
 // The header of a data file and where its pieces begin: after its last empty line.
 struct HeaderRead
