@@ -20,7 +20,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
-#include <QUrlQuery>
 
 #include <algorithm>
 #include <vector>
@@ -220,11 +219,11 @@ int main(int argc, char **argv)
               QStringLiteral("yield?by=step&program=Coil1.ziz"),
               QStringLiteral("capability?program=Coil1.ziz"),
               QStringLiteral("chart/control.svg?program=Coil1.ziz&step=3&last=200"),
-              QStringLiteral("alarms?station=station-1"), QStringLiteral("mark")}) {
+              QStringLiteral("alarms?station=station-1")}) {
             const QUrl url(QStringLiteral("/") + request);
             QElapsedTimer one;
             one.start();
-            answer = AnswerLineApi(read, {url.path().mid(1), QUrlQuery(url),
+            answer = AnswerLineApi(read, {url.path().mid(1), url.query(QUrl::FullyEncoded),
                                           QDateTime::currentDateTime(), 10});
             out << "  " << request << ": " << one.elapsed() << " ms, " << answer.body.size()
                 << " bytes (status " << answer.status << ")\n";

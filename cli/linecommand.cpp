@@ -33,6 +33,11 @@ QString readToken(const QString &path, QByteArray *token)
         return QStringLiteral("The token file %1 is longer than %2 bytes: it holds no token.")
             .arg(shown)
             .arg(LongestTokenFile);
+    // Anyone on the machine could read the line with it: said, not refused (a service may
+    // be set up so on purpose).
+    if (file.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup))
+        QTextStream(stderr) << "Warning: the token file " << shown
+                            << " can be read by other users; chmod 600 it." << Qt::endl;
     *token = file.readAll().split('\n').value(0).trimmed();
     if (token->size() < ShortestToken)
         return QStringLiteral("The token in %1 is shorter than %2 characters.")
@@ -76,8 +81,20 @@ int RunLineServerCommand(const QStringList &args)
                                                   "marked idle (default 10)."),
                                    QStringLiteral("N"),
                                    QStringLiteral("10"));
+    const QCommandLineOption connections(
+        QStringLiteral("connections"),
+        QStringLiteral("Connections held at once (default 64); a quarter of them at most from "
+                       "one address."),
+        QStringLiteral("N"), QStringLiteral("64"));
+    const QCommandLineOption hostName(
+        QStringLiteral("host-name"),
+        QStringLiteral("Names the server is reached by besides its addresses, separated by "
+                       "commas (\"line.plant.example,line\"); requests naming another host "
+                       "are refused."),
+        QStringLiteral("NAMES"));
     const QCommandLineOption station = TCommandLine::StationOption();
-    for (const QCommandLineOption &option : {central, bind, port, tokenFile, stale, station})
+    for (const QCommandLineOption &option :
+         {central, bind, port, tokenFile, stale, connections, hostName, station})
         line.add(option);
     if (const QString problem = line.parse(args); !problem.isEmpty())
         return HeadlessError(line.complaint(problem));
@@ -104,6 +121,14 @@ int RunLineServerCommand(const QStringList &args)
         return HeadlessError(line.complaint(
             QStringLiteral("--stale-minutes needs a number from 1 to 1440, not \"%1\"")
                 .arg(line.value(stale))));
+    const int held = line.value(connections).toInt(&read);
+    if (!read || held < 4 || held > 4096)
+        return HeadlessError(line.complaint(
+            QStringLiteral("--connections needs a number from 4 to 4096, not \"%1\"")
+                .arg(line.value(connections))));
+    settings.limits.connections = held;
+    settings.limits.perAddress = held / 4;
+    settings.hostNames = line.value(hostName).split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (line.isSet(tokenFile)) {
         if (const QString problem = readToken(line.value(tokenFile), &settings.token);
             !problem.isEmpty())

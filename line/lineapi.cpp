@@ -1,8 +1,8 @@
 #include "line/lineapi.h"
 
 #include "line/linecharts.h"
-#include "line/lineoverview.h"
-#include "results/boundquery.h"
+#include "results/resultsalarms.h"
+#include "results/resultsoverview.h"
 #include "results/resultsquery.h"
 #include "results/resultsschema.h"
 #include "results/resultsseries.h"
@@ -14,8 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QUrl>
 
 #include <algorithm>
 #include <functional>
@@ -25,14 +24,19 @@ namespace {
 
 constexpr int MaxTextParameter = 200;
 constexpr int MaxStep = 9999;
-constexpr qint64 MaxLastPieces = 1000000;
+// A control chart shows the latest pieces: by default as many as stay readable, at most as
+// many as a picture of bounded size holds.
+constexpr qint64 DefaultChartPieces = 200;
+constexpr qint64 MaxChartPieces = 5000;
+constexpr int DefaultAlarms = 50;
 constexpr int MaxAlarms = 200;
+constexpr qint64 MaxOffset = 1000000000;
 const QSize ControlChartSize(1400, 960);
 
 LineAnswer json(const QJsonObject &object)
 {
     return {200, "application/json; charset=utf-8",
-            QJsonDocument(object).toJson(QJsonDocument::Compact)};
+            QJsonDocument(object).toJson(QJsonDocument::Compact), {}};
 }
 
 QJsonValue optional(const std::optional<double> &value)
@@ -44,7 +48,7 @@ QJsonValue optional(const std::optional<double> &value)
 class Parameters
 {
 public:
-    Parameters(const QUrlQuery &query, const QStringList &allowed)
+    Parameters(const QString &query, const QStringList &allowed)
     {
         fail(read(query, allowed));
     }
@@ -108,10 +112,21 @@ public:
     }
 
 private:
-    QString read(const QUrlQuery &query, const QStringList &allowed)
+    // A name or value as the pages' forms send it: "+" a space, UTF-8 percent-encoded.
+    static QString decoded(QStringView text)
     {
-        const auto items = query.queryItems(QUrl::FullyDecoded);
-        for (const auto &[key, value] : items) {
+        return QUrl::fromPercentEncoding(text.toString().replace(QLatin1Char('+'),
+                                                                  QLatin1Char(' '))
+                                             .toUtf8());
+    }
+
+    QString read(const QString &query, const QStringList &allowed)
+    {
+        for (const QStringView item : QStringView(query).split(QLatin1Char('&'),
+                                                               Qt::SkipEmptyParts)) {
+            const qsizetype equals = item.indexOf(QLatin1Char('='));
+            const QString key = decoded(equals < 0 ? item : item.left(equals));
+            const QString value = equals < 0 ? QString() : decoded(item.mid(equals + 1));
             if (!allowed.contains(key))
                 return QStringLiteral("unknown parameter \"%1\"; this request takes %2")
                     .arg(key.left(MaxTextParameter),
@@ -173,27 +188,16 @@ LineAnswer lineOverview(QSqlDatabase db, const LineApiRequest &request)
                                     {"pieces_today", t.piecesToday},
                                     {"failures_today", t.failuresToday},
                                     {"overrange_today", t.overrangeToday},
-                                    {"first_pass_yield_today", t.firstPassYieldToday},
+                                    {"yield_today", t.firstPassYieldToday},
                                     {"pieces_last_hour", t.piecesLastHour},
                                     {"last_piece", t.lastPiece},
                                     {"stale", t.stale},
-                                    {"open_alarms", t.openAlarms}});
+                                    {"alarms_today", t.alarmEpisodes}});
     }
     return json({{"today", request.now.toLocalTime().date().toString(Qt::ISODate)},
                  {"now", ResultsTimeText(request.now)},
                  {"stale_minutes", request.staleMinutes},
                  {"stations", stations}});
-}
-
-LineAnswer mark(QSqlDatabase db, const LineApiRequest &request)
-{
-    Parameters p(request.query, {});
-    if (!p.ok())
-        return LineError(400, p.problem());
-    QString text;
-    if (const QString problem = QueryLineMark(db, &text); !problem.isEmpty())
-        return unreadable(QStringLiteral("The line"), problem);
-    return json({{"mark", text}});
 }
 
 // The yield rows of a checked request; the answer is set when something is wrong.
@@ -232,7 +236,7 @@ LineAnswer yield(QSqlDatabase db, const LineApiRequest &request)
                                 {"pieces", row.pieces},
                                 {"failures", row.failures},
                                 {"overrange", row.overrange},
-                                {"first_pass_yield", row.firstPassYield()}});
+                                {"yield", row.firstPassYield()}});
     return json({{"by", byName}, {"rows", list}});
 }
 
@@ -297,65 +301,43 @@ LineAnswer capability(QSqlDatabase db, const LineApiRequest &request)
 
 LineAnswer alarms(QSqlDatabase db, const LineApiRequest &request)
 {
-    Parameters p(request.query, {Station, Program, Since});
+    Parameters p(request.query, {Station, Program, Since, QStringLiteral("offset"),
+                                 QStringLiteral("limit")});
     const ResultsFilter filter = filterOf(p);
+    const qint64 offset = p.number(QStringLiteral("offset"), 0, MaxOffset, 0);
+    const int limit = int(p.number(QStringLiteral("limit"), 1, MaxAlarms, DefaultAlarms));
     if (!p.ok())
         return LineError(400, p.problem());
-    QStringList conditions{QStringLiteral("1 = 1")};
-    QVariantList values;
-    if (!filter.station.isEmpty()) {
-        conditions << QStringLiteral("a.station_id = ?");
-        values << filter.station;
-    }
-    if (!filter.program.isEmpty()) {
-        conditions << QStringLiteral("r.program = ?");
-        values << filter.program;
-    }
-    if (!filter.since.isEmpty()) {
-        conditions << QStringLiteral("p.started >= ?");
-        values << filter.since;
-    }
-    QSqlQuery query(db);
-    const QString statement
-        = QStringLiteral(
-              "SELECT a.station_id, s.host, r.program, a.run_id, a.record, p.piece_id, "
-              "p.started, a.step, a.result, a.rule, a.point_values FROM drift_alarm a "
-              "JOIN piece p ON p.station_id = a.station_id AND p.run_id = a.run_id AND "
-              "p.record = a.record JOIN run r ON r.station_id = a.station_id AND r.run_id = "
-              "a.run_id JOIN station s ON s.station_id = a.station_id WHERE %1 ORDER BY %2 "
-              "DESC, a.station_id, a.run_id, a.record DESC, a.step, a.result, a.rule LIMIT %3")
-              .arg(conditions.join(QStringLiteral(" AND ")),
-                   ResultsInstant(db, QStringLiteral("p.started")))
-              .arg(MaxAlarms);
-    if (const QString problem = ExecBound(query, statement, values); !problem.isEmpty())
+    QList<AlarmEpisode> episodes;
+    qint64 total = 0;
+    if (const QString problem = QueryAlarmEpisodes(db, filter, offset, limit, &episodes, &total);
+        !problem.isEmpty())
         return unreadable(QStringLiteral("The alarms"), problem);
     QJsonArray list;
-    while (query.next()) {
-        const int rule = query.value(9).toInt();
-        list.append(QJsonObject{
-            {"station_id", query.value(0).toString()},
-            {"name", query.value(1).toString() + QLatin1Char(' ') + query.value(0).toString()},
-            {"program", query.value(2).toString()},
-            {"run_id", query.value(3).toString()},
-            {"record", query.value(4).toLongLong()},
-            {"piece_id", query.value(5).toString()},
-            {"started", query.value(6).toString()},
-            {"step", query.value(7).toInt()},
-            {"result", query.value(8).toString()},
-            {"rule", rule},
-            {"rule_text", RunRuleText(RunRule(rule))},
-            {"values", query.value(10).toString()}});
+    for (const AlarmEpisode &e : std::as_const(episodes)) {
+        list.append(QJsonObject{{"station_id", e.stationId},
+                                {"name", e.host + QLatin1Char(' ') + e.stationId},
+                                {"program", e.program},
+                                {"run_id", e.runId},
+                                {"step", e.step},
+                                {"result", e.result},
+                                {"rule", e.rule},
+                                {"rule_text", RunRuleText(RunRule(e.rule))},
+                                {"pieces", e.pieces},
+                                {"first_piece_id", e.firstPieceId},
+                                {"first_started", e.firstStarted},
+                                {"last_piece_id", e.lastPieceId},
+                                {"last_started", e.lastStarted},
+                                {"values", e.lastValues}});
     }
-    if (query.lastError().isValid())
-        return unreadable(QStringLiteral("The alarms"), query.lastError().text());
-    return json({{"alarms", list}});
+    return json({{"alarms", list}, {"total", total}, {"offset", offset}, {"limit", limit}});
 }
 
 LineAnswer svg(const QByteArray &picture)
 {
     if (picture.isEmpty())
         return LineError(500, QStringLiteral("the chart could not be drawn"));
-    return {200, "image/svg+xml; charset=utf-8", picture};
+    return {200, "image/svg+xml; charset=utf-8", picture, {}};
 }
 
 // "of Coil.ziz on host 1 since 2026-12-01": the selection in a chart's title.
@@ -380,7 +362,7 @@ LineAnswer barChart(QSqlDatabase db, const LineApiRequest &request, YieldGroup b
         return answer;
     const QString selection = selectionText(filterOf(p));
     if (by == YieldGroup::Day)
-        return svg(YieldChartSvg(*rows, QStringLiteral("First-pass yield per day") + selection));
+        return svg(YieldChartSvg(*rows, QStringLiteral("Yield per day") + selection));
     return svg(ParetoChartSvg(*rows, QStringLiteral("Failures per step") + selection));
 }
 
@@ -396,13 +378,16 @@ LineAnswer controlChart(QSqlDatabase db, const LineApiRequest &request)
     chartRequest.step = int(p.number(QStringLiteral("step"), 1, MaxStep, 1));
     chartRequest.major = p.major(QStringLiteral("result")).value_or(true);
     chartRequest.subgroupSize = int(p.number(QStringLiteral("subgroup"), 1, 10, 1));
-    chartRequest.lastPieces = p.number(QStringLiteral("last"), 1, MaxLastPieces, 0);
+    chartRequest.lastPieces
+        = p.number(QStringLiteral("last"), 1, MaxChartPieces, DefaultChartPieces);
     // One station's chart holds its own values under its own frozen limits.
     chartRequest.stationId = p.text(Station);
     chartRequest.valuesOf = p.text(Station);
     if (!p.ok())
         return LineError(400, p.problem());
     StoredChart stored;
+    // A selection without data, or too little; a failed read on a lost connection is told
+    // apart by the worker, which then answers 503.
     if (const QString problem = LoadStoredChart(db, chartRequest, &stored); !problem.isEmpty())
         return LineError(404, problem);
     return svg(ControlChartSvg(stored.chart, stored.caption, ControlChartSize));
@@ -410,10 +395,12 @@ LineAnswer controlChart(QSqlDatabase db, const LineApiRequest &request)
 
 } // namespace
 
-LineAnswer LineError(int status, const QString &text)
+LineAnswer LineMarkAnswer(const QString &query, const QString &mark)
 {
-    return {status, "application/json; charset=utf-8",
-            QJsonDocument(QJsonObject{{"error", text}}).toJson(QJsonDocument::Compact)};
+    Parameters p(query, {});
+    if (!p.ok())
+        return LineError(400, p.problem());
+    return json({{"mark", mark}});
 }
 
 LineAnswer AnswerLineApi(QSqlDatabase db, const LineApiRequest &request)
@@ -421,7 +408,6 @@ LineAnswer AnswerLineApi(QSqlDatabase db, const LineApiRequest &request)
     using Endpoint = std::function<LineAnswer(QSqlDatabase, const LineApiRequest &)>;
     static const QHash<QString, Endpoint> endpoints{
         {QStringLiteral("line"), lineOverview},
-        {QStringLiteral("mark"), mark},
         {QStringLiteral("yield"), yield},
         {QStringLiteral("capability"), capability},
         {QStringLiteral("alarms"), alarms},

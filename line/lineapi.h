@@ -1,18 +1,10 @@
 #pragma once
 
-#include <QByteArray>
+#include "line/lineresponse.h"
+
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
-#include <QUrlQuery>
-
-// An answer of the line's API: status, content type and body.
-struct LineAnswer
-{
-    int status = 200;
-    QByteArray type;
-    QByteArray body;
-};
 
 // The versioned path every API answer lies under.
 inline constexpr char LineApiPath[] = "/api/v1/";
@@ -20,7 +12,8 @@ inline constexpr char LineApiPath[] = "/api/v1/";
 struct LineApiRequest
 {
     QString endpoint; // the path after LineApiPath: "line", "yield", "chart/control.svg", ...
-    QUrlQuery query;
+    // The query as sent, percent-encoded; "+" stands for a space, as pages encode forms.
+    QString query;
     QDateTime now;
     int staleMinutes = 10;
 };
@@ -30,5 +23,5 @@ struct LineApiRequest
 // {"error": text}.
 LineAnswer AnswerLineApi(QSqlDatabase db, const LineApiRequest &request);
 
-// {"error": text} with `status`.
-LineAnswer LineError(int status, const QString &text);
+// The answer to "mark" (`query` as sent): `mark` as read last, or 400 for a parameter.
+LineAnswer LineMarkAnswer(const QString &query, const QString &mark);

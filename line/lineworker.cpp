@@ -1,13 +1,16 @@
 #include "line/lineworker.h"
 
-#include <QSqlDatabase>
+#include "results/boundquery.h"
 
-LineWorker::LineWorker(const LineSource &source)
+#include <QJsonDocument>
+#include <QJsonObject>
+
+LineWorker::LineWorker(const LineSource &source, const QString &name)
     : m_source(source)
-    , m_connection(QStringLiteral("line-worker-%1").arg(quintptr(this), 0, 16))
+    , m_connection(QStringLiteral("%1-%2").arg(name).arg(quintptr(this), 0, 16))
     , m_home(new QObject)
 {
-    m_thread.setObjectName(QStringLiteral("line worker"));
+    m_thread.setObjectName(name);
     m_home->moveToThread(&m_thread);
     m_thread.start();
 }
@@ -28,30 +31,65 @@ LineWorker::~LineWorker()
     delete m_home;
 }
 
-void LineWorker::answer(const LineApiRequest &request, QObject *context, Done done)
+QString LineWorker::open()
+{
+    QString problem;
+    QMetaObject::invokeMethod(
+        m_home, [this, &problem] { problem = openHere(); }, Qt::BlockingQueuedConnection);
+    return problem;
+}
+
+void LineWorker::run(Job job, std::shared_ptr<std::atomic_int> wanted, QObject *context, Done done)
 {
     QMetaObject::invokeMethod(
         m_home,
-        [this, request, context, done] {
-            const LineAnswer answer = answerHere(request);
-            QMetaObject::invokeMethod(context, [done, answer] { done(answer); });
+        [this, job = std::move(job), wanted, context, done = std::move(done)] {
+            Outcome outcome;
+            if (*wanted > 0)
+                outcome = runHere(job);
+            else
+                outcome.skipped = true;
+            QMetaObject::invokeMethod(context, [done, outcome] { done(outcome); });
         },
         Qt::QueuedConnection);
 }
 
-LineAnswer LineWorker::answerHere(const LineApiRequest &request)
+QString LineWorker::openHere()
 {
-    if (!m_open) {
-        if (const QString problem = OpenLineSource(m_source, m_connection); !problem.isEmpty())
-            return LineError(503, problem);
-        m_open = true;
+    if (m_open)
+        return {};
+    const QString problem = OpenLineSource(m_source, m_connection);
+    m_open = problem.isEmpty();
+    return problem;
+}
+
+LineWorker::Outcome LineWorker::runHere(const Job &job)
+{
+    Outcome outcome;
+    if (const QString problem = openHere(); !problem.isEmpty()) {
+        outcome.lost = problem;
+        outcome.answer = LineError(503, problem);
+        return outcome;
     }
-    const LineAnswer answer = AnswerLineApi(QSqlDatabase::database(m_connection, false),
-                                            request);
-    // A lost connection (a restarted server) is opened again for the next request.
-    if (answer.status == 503) {
-        CloseLineSource(m_connection);
-        m_open = false;
+    outcome.answer = job(QSqlDatabase::database(m_connection, false));
+    if (outcome.answer.status == 200 || outcome.answer.status == 400)
+        return outcome;
+    // Any other answer may hide a lost connection (a restarted server): a look tells, and a
+    // lost one is opened again for the next job.
+    QString lost;
+    {
+        QSqlQuery probe(QSqlDatabase::database(m_connection, false));
+        lost = ExecBound(probe, QStringLiteral("SELECT 1"), {});
     }
-    return answer;
+    if (lost.isEmpty())
+        return outcome;
+    CloseLineSource(m_connection);
+    m_open = false;
+    const QString said = QJsonDocument::fromJson(outcome.answer.body)
+                             .object()
+                             .value(QStringLiteral("error"))
+                             .toString();
+    outcome.lost = said.isEmpty() ? lost : said;
+    outcome.answer = LineError(503, outcome.lost);
+    return outcome;
 }

@@ -14,6 +14,8 @@ target_sources(ravik_core PRIVATE
 )
 target_sources(ravik_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/resultsquery.h ${CMAKE_CURRENT_LIST_DIR}/resultsquery.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/resultsalarms.h ${CMAKE_CURRENT_LIST_DIR}/resultsalarms.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/resultsoverview.h ${CMAKE_CURRENT_LIST_DIR}/resultsoverview.cpp
     ${CMAKE_CURRENT_LIST_DIR}/resultsseries.h ${CMAKE_CURRENT_LIST_DIR}/resultsseries.cpp
     ${CMAKE_CURRENT_LIST_DIR}/resultsbaselines.h ${CMAKE_CURRENT_LIST_DIR}/resultsbaselines.cpp
 )

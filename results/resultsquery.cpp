@@ -4,15 +4,11 @@
 #include "results/resultsschema.h"
 
 #include <QIODevice>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariantList>
 
-namespace {
-
-// The filter as conditions on the piece table `p` (joined with its run `r`).
-QString pieceConditions(const ResultsFilter &filter, QVariantList *values)
+QString ResultsConditions(const ResultsFilter &filter, QVariantList *values)
 {
     QStringList conditions{QStringLiteral("1 = 1")};
     if (!filter.since.isEmpty()) {
@@ -29,8 +25,6 @@ QString pieceConditions(const ResultsFilter &filter, QVariantList *values)
     }
     return conditions.join(QStringLiteral(" AND "));
 }
-
-} // namespace
 
 QString CsvField(const QString &text)
 {
@@ -58,7 +52,7 @@ QString QueryYield(QSqlDatabase db, YieldGroup by, const ResultsFilter &filter, 
 {
     rows->clear();
     QVariantList values;
-    const QString where = pieceConditions(filter, &values);
+    const QString where = ResultsConditions(filter, &values);
     QString statement;
     switch (by) {
     case YieldGroup::Station:
@@ -136,9 +130,9 @@ QString QueryYield(QSqlDatabase db, YieldGroup by, const ResultsFilter &filter, 
                       query.value(2).toLongLong(),
                       query.value(3).toLongLong()});
     // Rows come as the server sends them: a connection lost midway ends the rows early.
-    if (query.lastError().isValid()) {
+    if (QString problem = RowsEndProblem(query); !problem.isEmpty()) {
         rows->clear();
-        return query.lastError().text();
+        return problem;
     }
     return {};
 }
@@ -202,7 +196,7 @@ qint64 ExportMeasurements(QSqlDatabase db, const ResultsFilter &filter, QIODevic
               "run r ON r.station_id = "
               "p.station_id AND r.run_id = p.run_id JOIN station s ON s.station_id = p.station_id "
               "WHERE %1 ORDER BY %2, p.station_id, p.run_id, p.record, m.step, m.result")
-              .arg(pieceConditions(filter, &values), ResultsInstant(db, QStringLiteral("p.started")));
+              .arg(ResultsConditions(filter, &values), ResultsInstant(db, QStringLiteral("p.started")));
     QSqlQuery query(db);
     if (*problem = ExecBound(query, statement, values); !problem->isEmpty())
         return -1;
@@ -232,8 +226,8 @@ qint64 ExportMeasurements(QSqlDatabase db, const ResultsFilter &filter, QIODevic
         ++count;
     }
     // A connection lost midway ends the rows early: the table would read as complete.
-    if (query.lastError().isValid()) {
-        *problem = QStringLiteral("the rows could not all be read: ") + query.lastError().text();
+    if (const QString ended = RowsEndProblem(query); !ended.isEmpty()) {
+        *problem = QStringLiteral("the rows could not all be read: ") + ended;
         return -1;
     }
     return count;

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
 
@@ -17,6 +18,10 @@ struct ResultsFilter
     QString program; // the test program's file name; empty: all
     QString station; // a station's id; empty: all
 };
+
+// The filter as SQL conditions on the piece table `p` joined with its run `r`, its values
+// appended to `values` in order.
+QString ResultsConditions(const ResultsFilter &filter, QVariantList *values);
 
 enum class YieldGroup { Station, Program, Day, Step };
 

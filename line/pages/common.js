@@ -8,6 +8,14 @@ const Ravik = (() => {
 
     class AuthError extends Error {}
 
+    // The server answers, but its database does not: the figures are not shown.
+    class UnreachableError extends Error {
+        constructor(message, since) {
+            super(message);
+            this.since = since;
+        }
+    }
+
     function setStatus(text) {
         const line = document.getElementById('status');
         line.textContent = text;
@@ -30,22 +38,31 @@ const Ravik = (() => {
         return answer;
     }
 
-    // The text of an error answer: its "error", else its status.
-    async function errorText(answer) {
+    // What an error answer says: its "error" (else its status), and since when the database
+    // is unreachable when it is.
+    async function saidBy(answer) {
+        let body = null;
         try {
-            const body = await answer.json();
-            if (body && typeof body.error === 'string')
-                return body.error;
+            body = await answer.json();
         } catch (e) {
             // no JSON: the status says it
         }
-        return 'HTTP ' + answer.status + ' ' + answer.statusText;
+        const text = body && typeof body.error === 'string'
+            ? body.error : 'HTTP ' + answer.status + ' ' + answer.statusText;
+        const since = body && typeof body.unreachable_since === 'string'
+            ? body.unreachable_since : '';
+        return {text, since};
+    }
+
+    async function failure(answer) {
+        const {text, since} = await saidBy(answer);
+        return since ? new UnreachableError(text, since) : new Error(text);
     }
 
     async function getJson(path) {
         const answer = await request(path);
         if (!answer.ok)
-            throw new Error(await errorText(answer));
+            throw await failure(answer);
         return answer.json();
     }
 
@@ -59,9 +76,9 @@ const Ravik = (() => {
         if (answer.ok)
             url = URL.createObjectURL(await answer.blob());
         else if (answer.status === 404)
-            said = await errorText(answer);
+            said = (await saidBy(answer)).text;
         else
-            throw new Error(await errorText(answer));
+            throw await failure(answer);
         if (img.dataset.blob)
             URL.revokeObjectURL(img.dataset.blob);
         img.dataset.blob = url;
@@ -117,13 +134,42 @@ const Ravik = (() => {
         });
     }
 
+    // While the database cannot be read the page shows since when in place of its figures
+    // (the body's class "unreachable" hides them); they come back with the next answer.
+    function setUnreachable(since) {
+        document.body.classList.toggle('unreachable', since !== '');
+        const notice = document.getElementById('unreachable');
+        notice.textContent = since === ''
+            ? '' : 'Database unreachable since ' + clockText(since).slice(0, 5);
+        notice.hidden = since === '';
+    }
+
+    // How old the figures shown are: the time of the last whole update, and its age once it
+    // is older than a few polls.
+    let updatedAt = null;
+    function showAge() {
+        const age = document.getElementById('age');
+        if (!updatedAt) {
+            age.textContent = '-';
+            return;
+        }
+        const seconds = Math.round((Date.now() - updatedAt.getTime()) / 1000);
+        const two = n => String(n).padStart(2, '0');
+        age.textContent = two(updatedAt.getHours()) + ':' + two(updatedAt.getMinutes()) + ':'
+            + two(updatedAt.getSeconds()) + (seconds >= 5 ? ' (' + seconds + ' s ago)' : '');
+        age.classList.toggle('old', seconds >= 5);
+    }
+    setInterval(showAge, pollMs);
+
     // Runs `update` now and about once a second after each run ends, so that runs never
     // overlap. A refused token stops the loop until a new one is given.
     function poll(update) {
         const next = async () => {
             try {
                 await update();
+                updatedAt = new Date();
                 setStatus('');
+                setUnreachable('');
             } catch (e) {
                 if (e instanceof AuthError) {
                     setStatus(e.message);
@@ -132,8 +178,14 @@ const Ravik = (() => {
                     next();
                     return;
                 }
-                setStatus(e.message);
+                if (e instanceof UnreachableError) {
+                    setStatus('');
+                    setUnreachable(e.since);
+                } else {
+                    setStatus(e.message);
+                }
             }
+            showAge();
             setTimeout(next, pollMs);
         };
         next();
@@ -149,7 +201,7 @@ const Ravik = (() => {
         return text ? '?' + text : '';
     }
 
-    // The first-pass yield as `ravik-view results yield` prints it.
+    // The yield as `ravik-view results yield` prints it.
     function yieldText(percent) {
         return Number(percent).toFixed(2) + ' %';
     }
@@ -174,13 +226,18 @@ const Ravik = (() => {
         return made;
     }
 
-    // A time as the station stored it ("2026-12-14T09:30:05+01:00"): only the clock time on
-    // `today`, else the date and the time.
+    // The clock time of a time text as the tables keep it ("2026-12-14T09:30:05+01:00").
+    function clockText(iso) {
+        return iso.slice(11, 19);
+    }
+
+    // A time as the station stored it: only the clock time on `today`, else the date and
+    // the time.
     function timeText(iso, today) {
         if (!iso)
             return '-';
         const date = iso.slice(0, 10);
-        const clock = iso.slice(11, 19);
+        const clock = clockText(iso);
         return date === today ? clock : date + ' ' + clock.slice(0, 5);
     }
 

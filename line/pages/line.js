@@ -33,10 +33,10 @@
         const parts = {
             tile, name, idle, program,
             piecesToday: field(fields, 'Pieces today', 'pieces-today'),
-            yieldToday: field(fields, 'First-pass yield today', 'yield-today'),
+            yieldToday: field(fields, 'Yield today', 'yield-today'),
             lastHour: field(fields, 'Pieces in the last hour', 'pieces-last-hour'),
             lastPiece: field(fields, 'Last piece', 'last-piece'),
-            alarms: field(fields, 'Open drift alarms', 'open-alarms'),
+            alarms: field(fields, 'Drift alarms today', 'alarms-today'),
         };
         tile.append(fields);
         return parts;
@@ -53,20 +53,19 @@
         }
         parts.piecesToday.textContent = String(station.pieces_today);
         parts.yieldToday.textContent = station.pieces_today > 0
-            ? Ravik.yieldText(station.first_pass_yield_today) : '-';
+            ? Ravik.yieldText(station.yield_today) : '-';
         parts.lastHour.textContent = String(station.pieces_last_hour);
         parts.lastPiece.textContent = Ravik.timeText(station.last_piece, today);
         parts.lastPiece.title = station.last_piece || '';
-        parts.alarms.textContent = String(station.open_alarms);
+        parts.alarms.textContent = String(station.alarms_today);
         parts.tile.classList.toggle('stale', station.stale);
         parts.idle.hidden = !station.stale;
-        parts.tile.classList.toggle('alarmed', station.open_alarms > 0);
+        parts.tile.classList.toggle('alarmed', station.alarms_today > 0);
     }
 
     async function update() {
         const line = await Ravik.getJson('/api/v1/line');
         document.getElementById('today').textContent = line.today;
-        document.getElementById('updated').textContent = Ravik.timeText(line.now, line.today);
         const seen = new Set();
         line.stations.forEach((station, index) => {
             seen.add(station.station_id);

@@ -62,7 +62,7 @@
         }
         byId('summary').textContent = pieces === 0
             ? 'No pieces since ' + since + '.'
-            : pieces + ' pieces since ' + since + ', ' + failures + ' failed, first-pass yield '
+            : pieces + ' pieces since ' + since + ', ' + failures + ' failed, yield '
                   + Ravik.yieldText(100 * (pieces - failures) / pieces) + '.';
     }
 
@@ -129,42 +129,57 @@
         }
         const [chartProgram, step, result] = JSON.parse(value);
         const subgroup = byId('control-subgroup').value;
+        const last = byId('control-last').value;
         img.alt = 'Control chart of ' + chartProgram + ' step ' + step + ' ' + result
                   + ', subgroup ' + subgroup;
         await Ravik.showChart(img, note, '/api/v1/chart/control.svg' + Ravik.query({
-            program: chartProgram, step, result, subgroup, station}));
+            program: chartProgram, step, result, subgroup, station, last}));
     }
 
     function alarmRow(alarm) {
         const line = Ravik.element('tr');
         const cells = [
-            ['started', Ravik.timeText(alarm.started, '')], ['station', alarm.name],
-            ['program', alarm.program], ['piece', alarm.piece_id], ['step', String(alarm.step)],
+            ['started', Ravik.timeText(alarm.last_started, '')], ['station', alarm.name],
+            ['program', alarm.program], ['step', String(alarm.step)],
             ['result', alarm.result], ['rule', alarm.rule + ' ' + alarm.rule_text],
-            ['values', alarm.values],
+            ['pieces', String(alarm.pieces)], ['piece', alarm.first_piece_id],
+            ['piece', alarm.last_piece_id], ['values', alarm.values],
         ];
         for (const [name, text] of cells)
             line.append(Ravik.element('td', name, text));
         return line;
     }
 
+    // The alarms are shown a page at a time, newest first; `alarmsFrom` is the first shown.
+    const alarmsPage = 50;
+    let alarmsFrom = 0;
+
     async function showAlarms() {
-        const answer = await Ravik.getJson('/api/v1/alarms' + Ravik.query(selection));
+        const answer = await Ravik.getJson('/api/v1/alarms' + Ravik.query(
+            {...selection, offset: alarmsFrom, limit: alarmsPage}));
+        if (answer.alarms.length === 0 && alarmsFrom > 0 && answer.total > 0) {
+            alarmsFrom = Math.max(0, answer.total - alarmsPage);
+            return showAlarms();
+        }
         byId('alarms').tBodies[0].replaceChildren(...answer.alarms.map(alarmRow));
         byId('alarms-note').hidden = answer.alarms.length > 0;
+        byId('alarms-shown').textContent = answer.total === 0 ? '' : (alarmsFrom + 1) + ' to '
+            + (alarmsFrom + answer.alarms.length) + ' of ' + answer.total;
+        byId('alarms-newer').disabled = alarmsFrom === 0;
+        byId('alarms-older').disabled = alarmsFrom + answer.alarms.length >= answer.total;
     }
 
+    // One request after the other: a page holds one connection to the server.
     async function showAll() {
         const chosen = Ravik.query(selection);
-        await Promise.all([
-            showSummary(),
-            Ravik.showChart(byId('yield-chart'), byId('yield-note'),
-                            '/api/v1/chart/yield.svg' + chosen),
-            Ravik.showChart(byId('pareto-chart'), byId('pareto-note'),
-                            '/api/v1/chart/pareto.svg' + chosen),
-            showCapability().then(showControl),
-            showAlarms(),
-        ]);
+        await showSummary();
+        await Ravik.showChart(byId('yield-chart'), byId('yield-note'),
+                              '/api/v1/chart/yield.svg' + chosen);
+        await Ravik.showChart(byId('pareto-chart'), byId('pareto-note'),
+                              '/api/v1/chart/pareto.svg' + chosen);
+        await showCapability();
+        await showControl();
+        await showAlarms();
     }
 
     // A change of the chart's choice shows at once; failures go to the status line.
@@ -177,6 +192,13 @@
     setUpSelection();
     onChange('control-step', showControl);
     onChange('control-subgroup', () => showCapability().then(showControl));
+    onChange('control-last', showControl);
+    for (const [id, step] of [['alarms-newer', -alarmsPage], ['alarms-older', alarmsPage]]) {
+        byId(id).addEventListener('click', () => {
+            alarmsFrom = Math.max(0, alarmsFrom + step);
+            showAlarms().catch(e => Ravik.setStatus(e.message));
+        });
+    }
 
     let mark = null;
     let titled = false;

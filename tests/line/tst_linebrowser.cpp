@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTextStream>
@@ -38,6 +39,7 @@ private slots:
     void aHostileProgramNameShowsAsText();
     void aTokenIsAskedForOnceAndTakenFromALink();
     void aRefusedRequestShowsTheServersWord();
+    void aLostDatabaseIsSaidInPlaceOfTheFigures();
     void cleanupTestCase();
 
 private:
@@ -426,6 +428,41 @@ void TestLineBrowser::aRefusedRequestShowsTheServersWord()
                          5000,
                          &problem),
              qPrintable(problem));
+}
+
+void TestLineBrowser::aLostDatabaseIsSaidInPlaceOfTheFigures()
+{
+    // The runs carry the hostile name by now.
+    QString problem;
+    const QJsonArray stored = storedTiles(Hostile, &problem);
+    QVERIFY2(problem.isEmpty() && !stored.isEmpty(), qPrintable(problem));
+    QVERIFY(m_browser.open(m_address).ok());
+    QVERIFY2(waitForPage(TilesScript, stored, 5000, &problem), qPrintable(problem));
+    QVERIFY(m_browser.execute(QStringLiteral("window.__notReloaded = 1;")).ok());
+    const QString state = QStringLiteral(
+        "const notice = document.getElementById('unreachable');"
+        " return [notice.hidden ? '' : notice.textContent.replace(/[0-9]/g, '9'),"
+        " getComputedStyle(document.getElementById('stations')).display === 'none'];");
+    // The server's processes stopped: the server answers by its own bound (10 s).
+    QVERIFY2(m_cluster.freeze(40000, &problem), qPrintable(problem));
+    auto thawing = qScopeGuard([&] { m_cluster.thaw(); });
+    QVERIFY2(waitForPage(state, QJsonArray{QStringLiteral("Database unreachable since 99:99"),
+                                           true},
+                         20000, &problem),
+             qPrintable(problem));
+    QVERIFY(screenshot(QStringLiteral("line-unreachable.png")));
+    const WebDriver::Answer status = m_browser.execute(
+        QStringLiteral("return document.getElementById('status').textContent;"));
+    QVERIFY2(!status.value.toString().contains(QLatin1String("127.0.0.1")),
+             qPrintable(status.value.toString()));
+    // Thawed: the figures come back without a reload.
+    m_cluster.thaw();
+    QVERIFY2(waitForPage(state, QJsonArray{QString(), false}, 10000, &problem),
+             qPrintable(problem));
+    QVERIFY2(waitForPage(TilesScript, stored, 5000, &problem), qPrintable(problem));
+    const WebDriver::Answer marker
+        = m_browser.execute(QStringLiteral("return window.__notReloaded === 1;"));
+    QVERIFY2(marker.ok() && marker.value.toBool(), "the line page was loaded again");
 }
 
 QTEST_GUILESS_MAIN(TestLineBrowser)

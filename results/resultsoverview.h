@@ -18,14 +18,16 @@ struct StationTile
     qint64 overrangeToday = 0;
     double firstPassYieldToday = 0;
     qint64 piecesLastHour = 0;
-    QString lastPiece; // the start of its latest piece; empty: none
-    bool stale = true; // no piece for longer than the line's limit
-    qint64 openAlarms = 0; // drift alarms raised with today's pieces
+    QString lastPiece;        // the start of its latest piece; empty: none
+    bool stale = true;        // no piece for longer than the line's limit
+    qint64 alarmEpisodes = 0; // drift alarm episodes with today's pieces
 };
 
 // The tiles ordered by name, as at `now`; a station is stale when its latest piece started
 // more than `staleMinutes` before `now`. An empty text, or what failed.
-QString QueryLineOverview(QSqlDatabase db, const QDateTime &now, int staleMinutes,
+QString QueryLineOverview(QSqlDatabase db,
+                          const QDateTime &now,
+                          int staleMinutes,
                           QList<StationTile> *tiles);
 
 // Sets `mark` to a text that changes whenever pieces, drift alarms or frozen limits reach
