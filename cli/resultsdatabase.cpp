@@ -3,6 +3,7 @@
 #include "base/sqlitefile.h"
 #include "config/systemsettings.h"
 #include "results/centraldatabase.h"
+#include "results/centralreplicator.h"
 #include "results/resultsstore.h"
 
 #include <QDir>
@@ -16,7 +17,9 @@ QString OpenResultsDatabase(bool central, const QString &connection)
             return QStringLiteral("No central database is set: \"CentralDatabase=\" of %1 is "
                                   "empty.")
                 .arg(QDir::toNativeSeparators(SettingsFilePath()));
-        return OpenCentralDatabase(options, connection);
+        // Read-only, nothing made or upgraded; the replication's bounds hold for a reader too.
+        return OpenCentralDatabaseToRead(options, connection,
+                                         CentralReplicator::StatementTimeoutMs);
     }
     const QString path = ResultsStore::stationDatabasePath();
     if (!QFileInfo::exists(path))
