@@ -8,3 +8,6 @@
 // wrong, naming the file or the setting.
 QString OpenResultsDatabase(bool central, const QString &connection);
 void CloseResultsDatabase(bool central, const QString &connection);
+// The central database the station's settings name, in `options`; an empty text, or that
+// none is set.
+QString CentralDatabaseSetting(QString *options);

@@ -1,7 +1,7 @@
 #include "cli/resultsstatus.h"
 
 #include "cli/headlessstation.h"
-#include "config/systemsettings.h"
+#include "cli/resultsdatabase.h"
 #include "results/centraldatabase.h"
 #include "results/replicationstatus.h"
 #include "results/resultsschema.h"
@@ -12,11 +12,9 @@
 
 int ShowResultsStatus(QTextStream &out)
 {
-    const QString options = SystemSettings().CentralDatabase;
-    if (options.isEmpty())
-        return HeadlessError(QStringLiteral("No central database is set: \"CentralDatabase=\" "
-                                            "of %1 is empty.")
-                                 .arg(QDir::toNativeSeparators(SettingsFilePath())));
+    QString options;
+    if (const QString problem = CentralDatabaseSetting(&options); !problem.isEmpty())
+        return HeadlessError(problem);
     if (const QString problem = CentralOptionsProblem(options); !problem.isEmpty())
         return HeadlessError(problem);
     const QString path = ResultsStore::stationDatabasePath();
@@ -29,8 +27,7 @@ int ShowResultsStatus(QTextStream &out)
     }
     out << "central database: " << CentralOptionsShown(options) << '\n'
         << "pieces waiting to be sent: " << status.backlog << '\n'
-        << "rows set aside (refused by the central database): " << status.setAside.size()
-        << '\n';
+        << "rows set aside (refused by the central database): " << status.setAside.size() << '\n';
     for (const ReplicationStatus::SetAside &row : std::as_const(status.setAside))
         out << "  " << row.what << ' ' << row.key << " (" << row.when << "): " << row.reason
             << '\n';
@@ -42,9 +39,8 @@ int ShowResultsStatus(QTextStream &out)
     else
         out << "version " << status.centralVersion;
     out << " (this program's: " << ResultsSchemaVersion << ")\n"
-        << "last exchange: " << (status.lastExchange.isEmpty() ? QStringLiteral("none")
-                                                               : status.lastExchange)
-        << '\n';
+        << "last exchange: "
+        << (status.lastExchange.isEmpty() ? QStringLiteral("none") : status.lastExchange) << '\n';
     out.flush();
     return 0;
 }

@@ -1,20 +1,17 @@
 #include "cli/resultsupgrade.h"
 
 #include "cli/headlessstation.h"
-#include "config/systemsettings.h"
+#include "cli/resultsdatabase.h"
 #include "results/centraldatabase.h"
 #include "results/resultsschema.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 
 int UpgradeCentralResults(QTextStream &out)
 {
-    const QString options = SystemSettings().CentralDatabase;
-    if (options.isEmpty())
-        return HeadlessError(QStringLiteral("No central database is set: \"CentralDatabase=\" "
-                                            "of %1 is empty.")
-                                 .arg(QDir::toNativeSeparators(SettingsFilePath())));
+    QString options;
+    if (const QString problem = CentralDatabaseSetting(&options); !problem.isEmpty())
+        return HeadlessError(problem);
     QElapsedTimer took;
     took.start();
     bool upgraded = false;
@@ -31,7 +28,8 @@ int UpgradeCentralResults(QTextStream &out)
     out << "The central database (" << CentralOptionsShown(options) << ") has version "
         << ResultsSchemaVersion << " of the results tables"
         << (upgraded ? QStringLiteral(" now (%1 s).").arg(took.elapsed() / 1000.0, 0, 'f', 1)
-                     : QStringLiteral(" already.")) << '\n';
+                     : QStringLiteral(" already."))
+        << '\n';
     out.flush();
     return 0;
 }

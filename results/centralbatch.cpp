@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -65,7 +66,9 @@ QString keyOf(const QVariantList &row, int first, int count)
 }
 
 // The rows of `statement` (bound with `values`) on the local store.
-QString readRows(QSqlDatabase db, const QString &statement, const QVariantList &values,
+QString readRows(QSqlDatabase db,
+                 const QString &statement,
+                 const QVariantList &values,
                  QList<QVariantList> *rows)
 {
     QSqlQuery query(db);
@@ -87,8 +90,12 @@ QString readRows(QSqlDatabase db, const QString &statement, const QVariantList &
 
 // Inserts `rows` (their fields from `skipFirst` on) into `table` with bound values, many
 // rows a statement; `onConflict` ends each.
-QString insertRows(QSqlDatabase db, const QString &table, const QString &columns,
-                   const QList<QVariantList> &rows, const QString &onConflict, QByteArray *state,
+QString insertRows(QSqlDatabase db,
+                   const QString &table,
+                   const QString &columns,
+                   const QList<QVariantList> &rows,
+                   const QString &onConflict,
+                   QByteArray *state,
                    int skipFirst = 0)
 {
     if (rows.isEmpty())
@@ -109,11 +116,11 @@ QString insertRows(QSqlDatabase db, const QString &table, const QString &columns
             }
             places += QLatin1Char(')');
         }
-        if (const QString problem
-            = ExecCentral(db,
-                          QStringLiteral("INSERT INTO %1 (%2) VALUES %3 %4")
-                              .arg(table, columns, places, onConflict),
-                          values, state);
+        if (const QString problem = ExecCentral(db,
+                                                QStringLiteral("INSERT INTO %1 (%2) VALUES %3 %4")
+                                                    .arg(table, columns, places, onConflict),
+                                                values,
+                                                state);
             !problem.isEmpty())
             return problem;
     }
@@ -139,8 +146,11 @@ QString copyPieces(QSqlDatabase central, const QList<QVariantList> &pieces, QByt
 // Every measurement of the batch's pieces (rowid after `from`) through COPY, read from the
 // local store while the server stores what it has. The key fields of a piece's lines are
 // made once per piece.
-QString copyMeasurements(QSqlDatabase local, QSqlDatabase central, qint64 from,
-                         const QList<QVariantList> &pieces, QByteArray *state)
+QString copyMeasurements(QSqlDatabase local,
+                         QSqlDatabase central,
+                         qint64 from,
+                         const QList<QVariantList> &pieces,
+                         QByteArray *state)
 {
     QHash<qint64, QByteArray> keys;
     keys.reserve(pieces.size());
@@ -194,34 +204,30 @@ QString ReadCentralBatch(QSqlDatabase local, qint64 from, CentralBatch *b)
                                   "LIMIT %2")
                        .arg(pieceColumns)
                        .arg(CentralBatch::Pieces),
-                   {from}, &b->pieces);
+                   {from},
+                   &b->pieces);
     if (!problem.isEmpty() || b->pieces.isEmpty())
         return problem;
     b->to = b->pieces.constLast().first().toLongLong();
     const QVariantList range = {b->from, b->to};
-    const QString inBatch = QStringLiteral(
-        "(station_id, run_id) IN (SELECT station_id, run_id FROM piece WHERE rowid > ? AND "
-        "rowid <= ?)");
-    problem = readRows(local, QStringLiteral("SELECT %1 FROM run WHERE %2").arg(runColumns, inBatch),
-                       range, &b->runs);
-    if (problem.isEmpty())
-        problem = readRows(local,
-                           QStringLiteral("SELECT station_id, host FROM station WHERE station_id "
-                                          "IN (SELECT station_id FROM piece WHERE rowid > ? AND "
-                                          "rowid <= ?)"),
-                           range, &b->stations);
-    if (problem.isEmpty())
-        problem = readRows(local,
-                           QStringLiteral("SELECT %1 FROM piece p JOIN drift_alarm a ON "
-                                          "a.station_id = p.station_id AND a.run_id = p.run_id "
-                                          "AND a.record = p.record WHERE p.rowid > ? AND "
-                                          "p.rowid <= ?")
-                               .arg(ofAlias(alarmColumns, QStringLiteral("a"))),
-                           range, &b->alarms);
-    if (problem.isEmpty())
-        problem = readRows(local,
-                           QStringLiteral("SELECT %1 FROM chart_baseline").arg(baselineColumns),
-                           {}, &b->baselines);
+    const QString ofBatch = QStringLiteral("SELECT %1 FROM piece WHERE rowid > ? AND rowid <= ?");
+    const QList<std::tuple<QString, QVariantList, QList<QVariantList> *>> reads = {
+        {QStringLiteral("SELECT %1 FROM run WHERE (station_id, run_id) IN (%2)")
+             .arg(runColumns, ofBatch.arg(QStringLiteral("station_id, run_id"))),
+         range, &b->runs},
+        {QStringLiteral("SELECT station_id, host FROM station WHERE station_id IN (%1)")
+             .arg(ofBatch.arg(QStringLiteral("station_id"))),
+         range, &b->stations},
+        {QStringLiteral("SELECT %1 FROM piece p JOIN drift_alarm a ON a.station_id = "
+                        "p.station_id AND a.run_id = p.run_id AND a.record = p.record WHERE "
+                        "p.rowid > ? AND p.rowid <= ?")
+             .arg(ofAlias(alarmColumns, QStringLiteral("a"))),
+         range, &b->alarms},
+        {QStringLiteral("SELECT %1 FROM chart_baseline").arg(baselineColumns), {}, &b->baselines}};
+    for (const auto &[statement, values, rows] : reads) {
+        if (problem.isEmpty())
+            problem = readRows(local, statement, values, rows);
+    }
     return problem;
 }
 
@@ -237,12 +243,16 @@ QString commitOrRollBack(QSqlDatabase central, QString failed)
 }
 
 // The batch in one go, its pieces and their results by COPY; `state` tells why it failed.
-QString writeWhole(QSqlDatabase local, QSqlDatabase central, const CentralBatch &b, QByteArray *state)
+QString
+writeWhole(QSqlDatabase local, QSqlDatabase central, const CentralBatch &b, QByteArray *state)
 {
     if (!central.transaction())
         return central.lastError().text();
-    QString failed = insertRows(central, QStringLiteral("station"),
-                                QStringLiteral("station_id, host"), b.stations, stationUpsert,
+    QString failed = insertRows(central,
+                                QStringLiteral("station"),
+                                QStringLiteral("station_id, host"),
+                                b.stations,
+                                stationUpsert,
                                 state);
     if (failed.isEmpty())
         failed = insertRows(central, QStringLiteral("run"), runColumns, b.runs, runUpsert, state);
@@ -251,11 +261,15 @@ QString writeWhole(QSqlDatabase local, QSqlDatabase central, const CentralBatch 
     if (failed.isEmpty())
         failed = copyMeasurements(local, central, b.from, b.pieces, state);
     if (failed.isEmpty())
-        failed = insertRows(central, QStringLiteral("drift_alarm"), alarmColumns, b.alarms,
-                            skipThere, state);
+        failed = insertRows(
+            central, QStringLiteral("drift_alarm"), alarmColumns, b.alarms, skipThere, state);
     if (failed.isEmpty())
-        failed = insertRows(central, QStringLiteral("chart_baseline"), baselineColumns,
-                            b.baselines, baselineUpsert, state);
+        failed = insertRows(central,
+                            QStringLiteral("chart_baseline"),
+                            baselineColumns,
+                            b.baselines,
+                            baselineUpsert,
+                            state);
     return commitOrRollBack(central, failed);
 }
 
@@ -271,38 +285,50 @@ QHash<QString, QList<QVariantList>> byPiece(const QList<QVariantList> &rows)
 // The batch row by row, each in a savepoint: a row the server refuses is rolled back alone
 // and named in `setAside` (what, key, reason), and the pieces of a refused run go with it;
 // what is there already is skipped. Any other failure fails the batch.
-QString writeByRow(QSqlDatabase local, QSqlDatabase central, const CentralBatch &b,
+QString writeByRow(QSqlDatabase local,
+                   QSqlDatabase central,
+                   const CentralBatch &b,
                    QList<QStringList> *setAside)
 {
     QList<QVariantList> measurements;
     if (const QString problem
-        = readRows(local, measurementsOfBatch(ofAlias(measurementColumns, QStringLiteral("m"))),
-                   {b.from, b.to}, &measurements);
+        = readRows(local,
+                   measurementsOfBatch(ofAlias(measurementColumns, QStringLiteral("m"))),
+                   {b.from, b.to},
+                   &measurements);
         !problem.isEmpty())
         return problem;
     const QHash<QString, QList<QVariantList>> results = byPiece(measurements);
     const QHash<QString, QList<QVariantList>> alarms = byPiece(b.alarms);
     if (!central.transaction())
         return central.lastError().text();
-    // `work` in a savepoint; true in `refused` when the server refused its row.
-    const auto inSavepoint = [&](const QString &what, const QString &key,
+    // `work` in a savepoint; `refused`, when given, gets the reason the server refused its
+    // row for.
+    const auto inSavepoint = [&](const QString &what,
+                                 const QString &key,
                                  const std::function<QString(QByteArray *)> &work,
                                  QString *refused) -> QString {
         QByteArray state;
         QString problem = ExecCentral(central, QStringLiteral("SAVEPOINT batch_row"), {});
         if (problem.isEmpty())
             problem = work(&state);
-        if (problem.isEmpty() || !IsRowRefusal(state))
-            return problem.isEmpty()
-                       ? ExecCentral(central, QStringLiteral("RELEASE SAVEPOINT batch_row"), {})
-                       : problem;
-        setAside->append({what, key, problem});
-        if (refused)
-            *refused = problem;
-        return ExecCentral(central, QStringLiteral("ROLLBACK TO SAVEPOINT batch_row"), {});
+        if (!problem.isEmpty()) {
+            if (!IsRowRefusal(state))
+                return problem;
+            setAside->append({what, key, problem});
+            if (refused)
+                *refused = problem;
+            problem = ExecCentral(central, QStringLiteral("ROLLBACK TO SAVEPOINT batch_row"), {});
+            if (!problem.isEmpty())
+                return problem;
+        }
+        return ExecCentral(central, QStringLiteral("RELEASE SAVEPOINT batch_row"), {});
     };
-    const auto one = [&](const QString &table, const QString &columns, const QVariantList &row,
-                         const QString &onConflict, int skipFirst = 0) {
+    const auto one = [&](const QString &table,
+                         const QString &columns,
+                         const QVariantList &row,
+                         const QString &onConflict,
+                         int skipFirst = 0) {
         return [=, &central](QByteArray *state) {
             return insertRows(central, table, columns, {row}, onConflict, state, skipFirst);
         };
@@ -310,17 +336,22 @@ QString writeByRow(QSqlDatabase local, QSqlDatabase central, const CentralBatch 
     QString failed;
     for (const QVariantList &row : b.stations) {
         if (failed.isEmpty())
-            failed = inSavepoint(QStringLiteral("station"), keyOf(row, 0, 1),
-                                 one(QStringLiteral("station"), QStringLiteral("station_id, host"),
-                                     row, stationUpsert),
+            failed = inSavepoint(QStringLiteral("station"),
+                                 keyOf(row, 0, 1),
+                                 one(QStringLiteral("station"),
+                                     QStringLiteral("station_id, host"),
+                                     row,
+                                     stationUpsert),
                                  nullptr);
     }
     QHash<QString, QString> refusedRuns;
     for (const QVariantList &row : b.runs) {
         QString refused;
         if (failed.isEmpty())
-            failed = inSavepoint(QStringLiteral("run"), keyOf(row, 0, 2),
-                                 one(QStringLiteral("run"), runColumns, row, runUpsert), &refused);
+            failed = inSavepoint(QStringLiteral("run"),
+                                 keyOf(row, 0, 2),
+                                 one(QStringLiteral("run"), runColumns, row, runUpsert),
+                                 &refused);
         if (!refused.isEmpty())
             refusedRuns.insert(keyOf(row, 0, 2), refused);
     }
@@ -328,40 +359,52 @@ QString writeByRow(QSqlDatabase local, QSqlDatabase central, const CentralBatch 
         if (!failed.isEmpty())
             break;
         const QString key = keyOf(piece, 1, 3);
-        if (const auto run = refusedRuns.constFind(keyOf(piece, 1, 2)); run != refusedRuns.cend()) {
-            setAside->append({QStringLiteral("piece"), key,
-                              QStringLiteral("its run was refused: ") + *run});
+        const auto run = refusedRuns.constFind(keyOf(piece, 1, 2));
+        if (run != refusedRuns.cend()) {
+            setAside->append(
+                {QStringLiteral("piece"), key, QStringLiteral("its run was refused: ") + *run});
             continue;
         }
         failed = inSavepoint(
-            QStringLiteral("piece"), key,
+            QStringLiteral("piece"),
+            key,
             [&](QByteArray *state) {
-                QString problem = insertRows(central, QStringLiteral("piece"), pieceColumns,
-                                             {piece}, skipThere, state, 1);
+                QString problem = insertRows(
+                    central, QStringLiteral("piece"), pieceColumns, {piece}, skipThere, state, 1);
                 if (problem.isEmpty())
-                    problem = insertRows(central, QStringLiteral("measurement"),
-                                         measurementColumns, results.value(key), skipThere,
+                    problem = insertRows(central,
+                                         QStringLiteral("measurement"),
+                                         measurementColumns,
+                                         results.value(key),
+                                         skipThere,
                                          state);
                 if (problem.isEmpty())
-                    problem = insertRows(central, QStringLiteral("drift_alarm"), alarmColumns,
-                                         alarms.value(key), skipThere, state);
+                    problem = insertRows(central,
+                                         QStringLiteral("drift_alarm"),
+                                         alarmColumns,
+                                         alarms.value(key),
+                                         skipThere,
+                                         state);
                 return problem;
             },
             nullptr);
     }
     for (const QVariantList &row : b.baselines) {
         if (failed.isEmpty())
-            failed = inSavepoint(QStringLiteral("chart limits"), keyOf(row, 0, 4),
-                                 one(QStringLiteral("chart_baseline"), baselineColumns, row,
-                                     baselineUpsert),
-                                 nullptr);
+            failed = inSavepoint(
+                QStringLiteral("chart limits"),
+                keyOf(row, 0, 4),
+                one(QStringLiteral("chart_baseline"), baselineColumns, row, baselineUpsert),
+                nullptr);
     }
     return commitOrRollBack(central, failed);
 }
 
 } // namespace
 
-QString WriteCentralBatch(QSqlDatabase local, QSqlDatabase central, const CentralBatch &batch,
+QString WriteCentralBatch(QSqlDatabase local,
+                          QSqlDatabase central,
+                          const CentralBatch &batch,
                           QList<QStringList> *setAside)
 {
     QByteArray state;

@@ -14,8 +14,8 @@ struct CentralBatch
 {
     static constexpr int Pieces = 2000;
 
-    qint64 from = 0; // the mark: the pieces' row ids after it,
-    qint64 to = 0;   // up to this one
+    qint64 from = 0;            // the mark: the pieces' row ids after it,
+    qint64 to = 0;              // up to this one
     QList<QVariantList> pieces; // rowid, then the piece's columns
     QList<QVariantList> runs, stations, alarms, baselines;
 };
@@ -28,5 +28,7 @@ QString ReadCentralBatch(QSqlDatabase local, qint64 from, CentralBatch *batch);
 // goes again row by row, each in a savepoint: what is there already is skipped, and a row
 // refused is left out and named in `setAside` (what, key, reason); the pieces of a refused
 // run go with it. A failure of the connection or the server fails the whole batch.
-QString WriteCentralBatch(QSqlDatabase local, QSqlDatabase central, const CentralBatch &batch,
+QString WriteCentralBatch(QSqlDatabase local,
+                          QSqlDatabase central,
+                          const CentralBatch &batch,
                           QList<QStringList> *setAside);

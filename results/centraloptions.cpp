@@ -34,8 +34,8 @@ bool isSecret(const QString &key, const QString &value)
 }
 
 // key=value pairs, a value quoted in single quotes when it holds blanks.
-const QRegularExpression keywordPair(
-    QStringLiteral(R"(\s*([A-Za-z_]+)\s*=\s*('((?:[^'\\]|\\.)*)'|[^\s']*))"));
+const QRegularExpression
+    keywordPair(QStringLiteral(R"(\s*([A-Za-z_]+)\s*=\s*('((?:[^'\\]|\\.)*)'|[^\s']*))"));
 
 QString unquoted(const QRegularExpressionMatch &match)
 {
@@ -51,7 +51,9 @@ bool parseKeywords(const QString &options, CentralOptionPairs *pairs, QString *p
         if (options.mid(at).trimmed().isEmpty())
             break;
         const QRegularExpressionMatch match
-            = keywordPair.match(options, at, QRegularExpression::NormalMatch,
+            = keywordPair.match(options,
+                                at,
+                                QRegularExpression::NormalMatch,
                                 QRegularExpression::AnchorAtOffsetMatchOption);
         if (!match.hasMatch()) {
             // Only where: the rest may hold a secret in a form not recognised as one.
@@ -109,7 +111,9 @@ bool namesSecret(const QString &options)
 
 // `text` with the value of every match of `pair` (key in group 1, value in `valueGroup`)
 // that `hide` names replaced by "***".
-QString hidden(const QString &text, const QRegularExpression &pair, int valueGroup,
+QString hidden(const QString &text,
+               const QRegularExpression &pair,
+               int valueGroup,
                const std::function<bool(const QString &key, const QString &value)> &hide)
 {
     QString shown;
@@ -130,9 +134,8 @@ QString uriShown(const QString &options)
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression path(QStringLiteral(R"(^(\s*\w+://[^/?#]*)/([^?#]*))"));
     static const QRegularExpression query(QStringLiteral(R"([?&]([^=&#]*)=([^&#]*))"));
-    const auto decoded = [](const QString &part) {
-        return QUrl::fromPercentEncoding(part.toUtf8());
-    };
+    const auto decoded
+        = [](const QString &part) { return QUrl::fromPercentEncoding(part.toUtf8()); };
     QString shown = options;
     shown.replace(userInfo, QStringLiteral("\\1***@"));
     shown = hidden(shown, path, 2, [&](const QString &, const QString &name) {

@@ -43,8 +43,8 @@ QString ReplicationBacklog(QSqlDatabase local, const QString &target, qint64 *ba
     return {};
 }
 
-QString ReadReplicationStatus(const QString &storePath, const QString &target,
-                              ReplicationStatus *status)
+QString
+ReadReplicationStatus(const QString &storePath, const QString &target, ReplicationStatus *status)
 {
     const QString connection = UniqueSqliteConnection(QStringLiteral("replication-status"));
     QString problem;
@@ -65,8 +65,10 @@ QString ReadReplicationStatus(const QString &storePath, const QString &target,
                                                "BY set_aside, rowid"),
                                 {target});
             while (problem.isEmpty() && query.next())
-                status->setAside.append({query.value(0).toString(), query.value(1).toString(),
-                                         query.value(2).toString(), query.value(3).toString()});
+                status->setAside.append({query.value(0).toString(),
+                                         query.value(1).toString(),
+                                         query.value(2).toString(),
+                                         query.value(3).toString()});
         }
         if (problem.isEmpty() && hasTable(db, QStringLiteral("replication_exchange"))) {
             problem = ExecBound(query,

@@ -18,8 +18,9 @@ class ReplicationWorker;
 // and the backlog says how many. One that is there but silent is given up on: a batch that
 // takes longer than its deadline is cut off, and the end of the sending waits a bounded
 // time. Central tables that are missing or older are made or upgraded as one job of its own
-// bound, not a batch's, by whichever station takes it first; the others wait for it. These bounds are the server's real time, also where the station runs on a virtual
-// clock: the waits for the worker are the only ones outside the wait service.
+// bound, not a batch's, by whichever station takes it first; the others wait for it. These
+// bounds are the server's real time, also where the station runs on a virtual clock: the
+// waits for the worker are the only ones outside the wait service.
 class ResultsReplication final : public QObject
 {
     Q_OBJECT

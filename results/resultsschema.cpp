@@ -177,7 +177,8 @@ QString offsetAllLocalTimes(QSqlDatabase &db)
                 return insert.lastError().text();
         }
     } else {
-        CopyStream copy(db, QStringLiteral("local_time"), QStringLiteral("local_text, offset_text"));
+        CopyStream copy(db, QStringLiteral("local_time"),
+                        QStringLiteral("local_text, offset_text"));
         for (const QVariantList &row : std::as_const(texts)) {
             AppendCopyField(copy.lines(), row.at(0));
             copy.lines() += '\t';

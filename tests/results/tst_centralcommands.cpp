@@ -5,8 +5,8 @@
 #include "tests/results/olderstore.h"
 #include "tests/support/pgtestcluster.h"
 #include "tests/support/ravikcommand.h"
-#include "tests/support/teststation.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/teststation.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -86,8 +86,8 @@ void TestCentralCommands::readersLeaveTheTablesAsTheyAre_data()
     QTest::newRow("yield") << QStringList{"results", "yield", "--central"};
     QTest::newRow("capability") << QStringList{"results", "capability", "--central"};
     QTest::newRow("export") << QStringList{"results", "export", "--central", "--csv", "x.csv"};
-    QTest::newRow("chart") << QStringList{"results", "chart", "--central", "--program",
-                                          "Coil.ziz", "--step", "1", "--svg", "x.svg"};
+    QTest::newRow("chart") << QStringList{
+        "results", "chart", "--central", "--program", "Coil.ziz", "--step", "1", "--svg", "x.svg"};
 }
 
 void TestCentralCommands::readersLeaveTheTablesAsTheyAre()
@@ -101,7 +101,8 @@ void TestCentralCommands::readersLeaveTheTablesAsTheyAre()
         if (arg.startsWith(QLatin1String("x.")))
             arg = station.path(arg);
     }
-    const RavikCommandResult result = RunRavikCommand(args + QStringList{"--station", station.path()});
+    const RavikCommandResult result
+        = RunRavikCommand(args + QStringList{"--station", station.path()});
     QCOMPARE(result.status, 2);
     QVERIFY2(result.err.contains(QLatin1String("version 2 of the results tables"))
                  && result.err.contains(QLatin1String("results upgrade --central")),
@@ -156,8 +157,8 @@ void TestCentralCommands::statusTellsHowTheSendingStands()
                      QLatin1String("rows set aside (refused by the central database): 1\n"))
                  && result.out.contains(QLatin1String("  piece "))
                  && result.out.contains(QLatin1String("UTF8"))
-                 && result.out.contains(QStringLiteral("central tables: version %1 ")
-                                            .arg(ResultsSchemaVersion))
+                 && result.out.contains(
+                     QStringLiteral("central tables: version %1 ").arg(ResultsSchemaVersion))
                  && result.out.contains(QLatin1String("last exchange: 20")),
              qPrintable(result.out));
 }

@@ -178,11 +178,13 @@ void TestCentralUpgrade::aBigOlderDatabaseIsUpgradedOnceWhileStationsKeepTesting
         if (upgradedAfterMs < 0 && versionOf(m_cluster, name) == ResultsSchemaVersion)
             upgradedAfterMs = took.elapsed();
         return upgradedAfterMs >= 0 && tested == 30
-               && std::all_of(replications.cbegin(), replications.cend(),
-                              [](const auto &r) { return r->backlog() == 0; });
+               && std::all_of(replications.cbegin(), replications.cend(), [](const auto &r) {
+                      return r->backlog() == 0;
+                  });
     };
     QTRY_VERIFY_WITH_TIMEOUT(keepTesting(), 240000);
-    qInfo("the upgrade was done after %lld ms (a batch's deadline: %d ms)", upgradedAfterMs,
+    qInfo("the upgrade was done after %lld ms (a batch's deadline: %d ms)",
+          upgradedAfterMs,
           deadlineMs);
     for (const auto &replication : replications) {
         QCOMPARE(replication->problem(), QString());
