@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <thread>
 
