@@ -4,6 +4,8 @@
 #include "base/stationfile.h"
 #include "cli/headlessstation.h"
 #include "cli/resultsdatabase.h"
+#include "cli/resultsstatus.h"
+#include "cli/resultsupgrade.h"
 #include "cli/subgroupoption.h"
 #include "results/resultsquery.h"
 #include "results/resultsseries.h"
@@ -78,13 +80,15 @@ int RunResultsCommand(const QStringList &args)
 int RunResultsCommand(const QStringList &args, QTextStream &out)
 {
     TCommandLine line(QStringLiteral("results"),
-                      QStringLiteral("yield|export|capability [options] | import DATAFILE..."),
+                      QStringLiteral("yield|export|capability [options] | import DATAFILE... | "
+                                     "status | upgrade --central"),
                       QStringLiteral("The yield of the station's results store (or of the "
                                      "line's central database), every measurement as a CSV "
-                                     "table, the process capability of every step, and "
-                                     "data files added to the store."));
+                                     "table, the process capability of every step, "
+                                     "data files added to the store, how the sending to the "
+                                     "central database stands, and its tables upgraded."));
     line.addArgument(QStringLiteral("what"),
-                     QStringLiteral("yield, export, capability or import"));
+                     QStringLiteral("yield, export, capability, import, status or upgrade"));
     const QCommandLineOption since(QStringLiteral("since"),
                                    QStringLiteral("Only pieces started on DATE or later "
                                                   "(YYYY-MM-DD)."),
@@ -129,9 +133,13 @@ int RunResultsCommand(const QStringList &args, QTextStream &out)
     if (importing && line.positional().size() < 2)
         return HeadlessError(line.complaint(QStringLiteral("import needs one data file or more")));
     if ((!importing && line.positional().size() != 1)
-        || !QStringList{"yield", "export", "capability", "import"}.contains(what))
+        || !QStringList{"yield", "export", "capability", "import", "status", "upgrade"}.contains(
+            what))
+        return HeadlessError(line.complaint(QStringLiteral(
+            "say \"yield\", \"export\", \"capability\", \"import\", \"status\" or \"upgrade\"")));
+    if (what == QLatin1String("upgrade") && !line.isSet(central))
         return HeadlessError(line.complaint(
-            QStringLiteral("say \"yield\", \"export\", \"capability\" or \"import\"")));
+            QStringLiteral("upgrade needs --central: the station upgrades its own store itself")));
     bool stepRead = true;
     const int stepNumber = line.isSet(step) ? line.value(step).toInt(&stepRead) : 0;
     if (!stepRead || stepNumber < 0 || (line.isSet(step) && stepNumber == 0))
@@ -167,6 +175,10 @@ int RunResultsCommand(const QStringList &args, QTextStream &out)
         return HeadlessError(problem);
     if (importing)
         return importDataFiles(line.positional().mid(1), out);
+    if (what == QLatin1String("status"))
+        return ShowResultsStatus(out);
+    if (what == QLatin1String("upgrade"))
+        return UpgradeCentralResults(out);
     const bool fromCentral = line.isSet(central);
     const QString connection = QStringLiteral("results-command");
     if (const QString problem = OpenResultsDatabase(fromCentral, connection); !problem.isEmpty())

@@ -3,6 +3,7 @@
 #include "base/sqlitefile.h"
 #include "config/systemsettings.h"
 #include "results/centraldatabase.h"
+#include "results/centralreplicator.h"
 #include "results/resultsstore.h"
 
 #include <QDir>
@@ -11,12 +12,12 @@
 QString OpenResultsDatabase(bool central, const QString &connection)
 {
     if (central) {
-        const QString options = SystemSettings().CentralDatabase;
-        if (options.isEmpty())
-            return QStringLiteral("No central database is set: \"CentralDatabase=\" of %1 is "
-                                  "empty.")
-                .arg(QDir::toNativeSeparators(SettingsFilePath()));
-        return OpenCentralDatabase(options, connection);
+        QString options;
+        if (const QString problem = CentralDatabaseSetting(&options); !problem.isEmpty())
+            return problem;
+        // Read-only, nothing made or upgraded; the replication's bounds hold for a reader too.
+        return OpenCentralDatabaseToRead(options, connection,
+                                         CentralReplicator::StatementTimeoutMs);
     }
     const QString path = ResultsStore::stationDatabasePath();
     if (!QFileInfo::exists(path))
@@ -35,4 +36,13 @@ void CloseResultsDatabase(bool central, const QString &connection)
         CloseCentralDatabase(connection);
     else
         CloseSqliteFile(connection);
+}
+
+QString CentralDatabaseSetting(QString *options)
+{
+    *options = SystemSettings().CentralDatabase;
+    if (!options->isEmpty())
+        return {};
+    return QStringLiteral("No central database is set: \"CentralDatabase=\" of %1 is empty.")
+        .arg(QDir::toNativeSeparators(SettingsFilePath()));
 }

@@ -7,13 +7,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
 // Lines are sent once this much has gathered.
 constexpr qsizetype chunkBytes = 256 * 1024;
 
-PGconn *nativeConnection(const QSqlDatabase &db)
+} // namespace
+
+PGconn *NativeCentralConnection(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     // Qt names the type by its typedef or by the struct behind it.
@@ -22,6 +25,8 @@ PGconn *nativeConnection(const QSqlDatabase &db)
         return nullptr;
     return *static_cast<PGconn *const *>(handle.constData());
 }
+
+namespace {
 
 QString errorOf(PGconn *connection)
 {
@@ -86,8 +91,57 @@ void AppendCopyField(QByteArray &line, const QVariant &value)
     }
 }
 
+bool IsRowRefusal(const QByteArray &state)
+{
+    // 22: data exception, 23: integrity constraint violation, 54: program limit exceeded.
+    return state.startsWith("22") || state.startsWith("23") || state.startsWith("54");
+}
+
+QString ExecCentral(QSqlDatabase db, const QString &statement, const QVariantList &values,
+                    QByteArray *state)
+{
+    if (state)
+        state->clear();
+    PGconn *connection = NativeCentralConnection(db);
+    if (!connection)
+        return QStringLiteral("the connection is not one to PostgreSQL");
+    QList<QByteArray> texts;
+    texts.reserve(values.size());
+    std::vector<const char *> pointers;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    for (const QVariant &value : values) {
+        QByteArray text;
+        if (value.typeId() == QMetaType::QString)
+            text = value.toString().toUtf8();
+        else if (!value.isNull())
+            AppendCopyField(text, value); // numbers as COPY writes them: exact, NaN, Infinity
+        texts.append(text);
+        pointers.push_back(value.isNull() ? nullptr : texts.constLast().constData());
+        lengths.push_back(int(text.size()));
+        // A value's text ends at its first NUL: one that holds a NUL goes in binary form,
+        // all its bytes counted, and the server refuses it rather than take it cut short.
+        formats.push_back(text.contains('\0') ? 1 : 0);
+    }
+    PGresult *result
+        = PQexecParams(connection, statement.toUtf8().constData(), int(values.size()), nullptr,
+                       pointers.data(), lengths.data(), formats.data(), 0);
+    const ExecStatusType status = PQresultStatus(result);
+    QString problem;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        problem = result ? QString::fromUtf8(PQresultErrorMessage(result)).trimmed()
+                         : errorOf(connection);
+        if (problem.isEmpty())
+            problem = errorOf(connection);
+        if (state && result)
+            *state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    }
+    PQclear(result);
+    return problem;
+}
+
 CopyStream::CopyStream(QSqlDatabase db, const QString &table, const QString &columns)
-    : m_connection(nativeConnection(db))
+    : m_connection(NativeCentralConnection(db))
 {
     if (!m_connection) {
         m_problem = QStringLiteral("the connection is not one to PostgreSQL");
@@ -127,9 +181,9 @@ void CopyStream::sendLines()
     m_lines.clear();
 }
 
-QString CopyStream::finish(bool *duplicate)
+QString CopyStream::finish(QByteArray *state)
 {
-    *duplicate = false;
+    state->clear();
     if (!m_open)
         return m_problem;
     sendLines();
@@ -142,8 +196,7 @@ QString CopyStream::finish(bool *duplicate)
     while (PGresult *result = PQgetResult(m_connection)) {
         if (PQresultStatus(result) != PGRES_COMMAND_OK && refused.isEmpty()) {
             refused = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-            const char *state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
-            *duplicate = state && qstrcmp(state, "23505") == 0; // unique_violation
+            *state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
         }
         PQclear(result);
     }

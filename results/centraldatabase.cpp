@@ -1,30 +1,23 @@
 #include "results/centraldatabase.h"
 
+#include "results/centralcopy.h"
+#include "results/centralwatch.h"
 #include "results/resultsschema.h"
 
-#include <QHash>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
-#include <QUrl>
-#include <QUrlQuery>
 #include <QVariant>
 
+#include <atomic>
 #include <functional>
 
 #include <libpq-fe.h>
 #include <sys/socket.h>
 
 namespace {
-
-// A server that does not answer is given up after this many seconds, unless the options
-// say otherwise, and never later than after the longest: the replication waits, the
-// station never does.
-constexpr int defaultConnectTimeoutS = 5;
-constexpr int longestConnectTimeoutS = 30;
 
 // What every connection has unless the options say otherwise: a server or network that
 // vanished is noticed within about 25 s, and unacknowledged data within 20 s.
@@ -35,91 +28,17 @@ const QList<QPair<QString, QString>> connectionDefaults
        {QStringLiteral("keepalives_count"), QStringLiteral("3")},
        {QStringLiteral("tcp_user_timeout"), QStringLiteral("20000")}};
 
-// The connect time-out the options ask for, within the bounds above.
-QString connectTimeout(const QString &asked)
+// The connect bound the options ask for, within `longest` seconds.
+QString connectTimeout(const QString &asked, int longest)
 {
     bool number = false;
     const int seconds = asked.toInt(&number);
-    if (!number)
-        return QString::number(defaultConnectTimeoutS);
-    // 0 would wait for ever.
-    return QString::number(seconds <= 0 ? longestConnectTimeoutS
-                                        : qMin(seconds, longestConnectTimeoutS));
+    // 0 would wait for ever; libpq takes less than 2 s as 2.
+    return QString::number(number && seconds > 0 ? qBound(2, seconds, longest) : longest);
 }
 
-// The URI form's scheme; libpq takes both.
-const QRegularExpression uriScheme(QStringLiteral(R"(^\s*postgres(?:ql)?://)"),
-                                   QRegularExpression::CaseInsensitiveOption);
-
-// key=value pairs, a value quoted in single quotes when it holds blanks.
-bool parseKeywords(const QString &options, QList<QPair<QString, QString>> *pairs,
-                   QString *problem)
-{
-    static const QRegularExpression pair(
-        QStringLiteral(R"(\s*([A-Za-z_]+)\s*=\s*('((?:[^'\\]|\\.)*)'|[^\s']*))"));
-    qsizetype at = 0;
-    while (at < options.size()) {
-        if (options.mid(at).trimmed().isEmpty())
-            break;
-        const QRegularExpressionMatch match
-            = pair.match(options, at, QRegularExpression::NormalMatch,
-                         QRegularExpression::AnchorAtOffsetMatchOption);
-        if (!match.hasMatch()) {
-            *problem = QStringLiteral("\"%1\" is no key=value pair").arg(options.mid(at).trimmed());
-            return false;
-        }
-        static const QRegularExpression escaped(QStringLiteral(R"(\\(.))"));
-        const QString value = match.captured(3).isNull()
-                                  ? match.captured(2)
-                                  : match.captured(3).replace(escaped, QStringLiteral("\\1"));
-        pairs->append({match.captured(1).toLower(), value});
-        at = match.capturedEnd(0);
-    }
-    return true;
-}
-
-// "postgresql://user@host:port/dbname?key=value&..." as the pairs of the keyword form.
-bool parseUri(const QString &options, QList<QPair<QString, QString>> *pairs, QString *problem)
-{
-    const QUrl url(options.trimmed(), QUrl::StrictMode);
-    // QUrl's own error text repeats the whole URI, secrets and all.
-    if (!url.isValid() || url.host().isEmpty() || url.hasFragment()) {
-        *problem = QStringLiteral("it is no URI of the form "
-                                  "postgresql://user@host:port/dbname?key=value");
-        return false;
-    }
-    pairs->append({QStringLiteral("host"), url.host(QUrl::FullyDecoded)});
-    if (url.port() >= 0)
-        pairs->append({QStringLiteral("port"), QString::number(url.port())});
-    if (const QString name = url.path(QUrl::FullyDecoded).mid(1); !name.isEmpty())
-        pairs->append({QStringLiteral("dbname"), name});
-    if (!url.userName().isEmpty())
-        pairs->append({QStringLiteral("user"), url.userName(QUrl::FullyDecoded)});
-    if (!url.password().isEmpty())
-        pairs->append({QStringLiteral("password"), url.password(QUrl::FullyDecoded)});
-    const auto items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
-    for (const auto &[key, value] : items)
-        pairs->append({key.toLower(), value});
-    return true;
-}
-
-bool parseOptions(const QString &options, QList<QPair<QString, QString>> *pairs, QString *problem)
-{
-    return options.contains(uriScheme) ? parseUri(options, pairs, problem)
-                                       : parseKeywords(options, pairs, problem);
-}
-
-// A password in either form, also where the rest cannot be read.
-bool namesPassword(const QString &options)
-{
-    static const QRegularExpression keyword(
-        QStringLiteral(R"((?<![A-Za-z_])(?:ssl)?password\s*=)"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression userInfo(
-        QStringLiteral(R"(^\s*postgres(?:ql)?://[^/?#@:]*:[^/?#]*@)"),
-        QRegularExpression::CaseInsensitiveOption);
-    return options.contains(keyword) || options.contains(userInfo);
-}
+// How long a statement waits for a table an upgrade holds before it gives up.
+constexpr int lockWaitMs = 2000;
 
 // A value as libpq's keyword form reads it whatever it holds (Qt passes the options on as
 // they are, blanks and all).
@@ -129,58 +48,16 @@ QString quoted(QString value)
     return QLatin1Char('\'') + value + QLatin1Char('\'');
 }
 
-} // namespace
-
-QString CentralOptionsProblem(const QString &options)
-{
-    // Before anything that repeats the text: a message must not show the password.
-    if (namesPassword(options))
-        return QStringLiteral("The central database names a password; the settings keep "
-                              "none. Put it into the password file of PostgreSQL "
-                              "(~/.pgpass) and leave it out of the settings.");
-    if (options.contains(QLatin1Char(';')))
-        return QStringLiteral("The central database \"%1\" holds \";\", which the settings "
-                              "file cannot keep.")
-            .arg(CentralOptionsShown(options));
-    QList<QPair<QString, QString>> pairs;
-    QString problem;
-    if (!parseOptions(options, &pairs, &problem))
-        return QStringLiteral("The central database \"%1\" cannot be read: %2.")
-            .arg(CentralOptionsShown(options), problem);
-    return {};
-}
-
-QString CentralOptionsShown(const QString &options)
-{
-    QString shown = options;
-    if (options.contains(uriScheme)) {
-        static const QRegularExpression userInfo(
-            QStringLiteral(R"(^(\s*postgres(?:ql)?://[^/?#@:]*:)[^/?#]*@)"),
-            QRegularExpression::CaseInsensitiveOption);
-        static const QRegularExpression query(QStringLiteral(R"(([?&](?:ssl)?password=)[^&#]*)"),
-                                              QRegularExpression::CaseInsensitiveOption);
-        return shown.replace(userInfo, QStringLiteral("\\1***@"))
-            .replace(query, QStringLiteral("\\1***"));
-    }
-    static const QRegularExpression keyword(
-        QStringLiteral(R"(((?<![A-Za-z_])(?:ssl)?password\s*=\s*)('(?:[^'\\]|\\.)*'?|\S*))"),
-        QRegularExpression::CaseInsensitiveOption);
-    return shown.replace(keyword, QStringLiteral("\\1***"));
-}
-
-namespace {
-
 // Opens the connection and hands it to `ready`, which makes it ready for its use; an empty
 // text, or what failed (the connection is then removed).
-QString openCentral(const QString &options,
-                    const QString &connection,
+QString openCentral(const QString &options, const QString &connection, int connectLimitS,
                     const std::function<QString(QSqlDatabase &)> &ready)
 {
     if (const QString problem = CentralOptionsProblem(options); !problem.isEmpty())
         return problem;
-    QList<QPair<QString, QString>> pairs;
+    CentralOptionPairs pairs;
     QString problem;
-    parseOptions(options, &pairs, &problem);
+    ParseCentralOptions(options, &pairs, &problem);
     QString reason;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
@@ -205,7 +82,7 @@ QString openCentral(const QString &options,
                 else
                     rest << key + QLatin1Char('=') + quoted(value);
             }
-            rest << QStringLiteral("connect_timeout=") + connectTimeout(timeout);
+            rest << QStringLiteral("connect_timeout=") + connectTimeout(timeout, connectLimitS);
             for (const auto &[key, value] : connectionDefaults) {
                 if (!given.contains(key))
                     rest << key + QLatin1Char('=') + value;
@@ -215,8 +92,10 @@ QString openCentral(const QString &options,
                 reason = db.lastError().text().trimmed();
             else
                 reason = ready(db);
-            if (!reason.isEmpty())
+            if (!reason.isEmpty()) {
+                UnwatchCentralConnection(connection);
                 db.close();
+            }
         }
     }
     if (reason.isEmpty())
@@ -228,27 +107,83 @@ QString openCentral(const QString &options,
 
 } // namespace
 
-QString OpenCentralDatabase(const QString &options, const QString &connection, CentralCut *cut)
+QString OpenCentralDatabase(const QString &options, const QString &connection)
 {
-    return openCentral(options, connection, [&](QSqlDatabase &db) {
+    return openCentral(options, connection, CentralConnectLimitS, [](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("SET statement_timeout = %1").arg(CentralUpgradeLimitMs)))
+            return query.lastError().text().trimmed();
+        return PrepareResultsSchema(db);
+    });
+}
+
+QString OpenCentralDatabaseToSend(const QString &options, const QString &connection,
+                                  CentralCut *cut, int connectLimitS, int *version, bool *busy)
+{
+    *version = 0;
+    *busy = false;
+    const int limit = qMin(connectLimitS, CentralConnectLimitS);
+    return openCentral(options, connection, limit, [&](QSqlDatabase &db) {
         if (cut)
             cut->hold(connection);
-        const QString reason = PrepareResultsSchema(db);
+        // An upgrade under way holds the tables: the station asks again with its next push
+        // rather than queue a session behind it.
+        QSqlQuery query(db);
+        QString reason;
+        if (!query.exec(QStringLiteral("SET lock_timeout = %1").arg(lockWaitMs)))
+            reason = query.lastError().text().trimmed();
+        int writableFrom = 0;
+        if (reason.isEmpty())
+            reason = ReadResultsVersion(db, version, &writableFrom, busy);
+        if (reason.isEmpty() && writableFrom > ResultsSchemaVersion)
+            reason = QStringLiteral("its tables have version %1, written by a newer program, "
+                                    "which programs of version %2 or later can write into; "
+                                    "this program knows version %3")
+                         .arg(*version)
+                         .arg(writableFrom)
+                         .arg(ResultsSchemaVersion);
         if (!reason.isEmpty() && cut)
             cut->release();
         return reason;
     });
 }
 
+QString UpgradeCentralDatabase(const QString &options, const CentralUpgrade &how, bool *busy)
+{
+    static std::atomic_int upgrades = 0;
+    const QString connection = QStringLiteral("central-upgrade-%1").arg(++upgrades);
+    const QString problem = openCentral(
+        options, connection, CentralConnectLimitS, [&](QSqlDatabase &db) {
+            QSqlQuery query(db);
+            if (!query.exec(
+                    QStringLiteral("SET statement_timeout = %1").arg(CentralUpgradeLimitMs)))
+                return query.lastError().text().trimmed();
+            // Cut by its owner at the job's own deadline, or else watched.
+            if (how.cut)
+                how.cut->hold(connection);
+            else
+                WatchCentralConnection(connection, CentralUpgradeLimitMs + CentralReaderGraceMs);
+            const QString reason = PrepareResultsSchema(db, {how.wait, how.progress}, busy);
+            if (how.cut)
+                how.cut->release();
+            return reason;
+        });
+    if (problem.isEmpty())
+        CloseCentralDatabase(connection);
+    return problem;
+}
+
 QString OpenCentralDatabaseToRead(const QString &options, const QString &connection,
                                   int queryLimitMs)
 {
-    return openCentral(options, connection, [&](QSqlDatabase &db) {
+    return openCentral(options, connection, CentralConnectLimitS, [&](QSqlDatabase &db) {
+        WatchCentralConnection(connection, queryLimitMs + CentralReaderGraceMs);
         // The server refuses every change on this connection, whatever the role may do.
         QSqlQuery query(db);
         for (const QString &statement :
              {QStringLiteral("SET default_transaction_read_only = on"),
-              QStringLiteral("SET statement_timeout = %1").arg(queryLimitMs)}) {
+              QStringLiteral("SET statement_timeout = %1").arg(queryLimitMs),
+              QStringLiteral("SET lock_timeout = %1").arg(qMin(queryLimitMs, lockWaitMs))}) {
             if (!query.exec(statement))
                 return query.lastError().text().trimmed();
         }
@@ -258,18 +193,14 @@ QString OpenCentralDatabaseToRead(const QString &options, const QString &connect
 
 void CloseCentralDatabase(const QString &connection)
 {
+    UnwatchCentralConnection(connection);
     QSqlDatabase::database(connection, false).close();
     QSqlDatabase::removeDatabase(connection);
 }
 
 void CentralCut::hold(const QString &connection)
 {
-    const QSqlDatabase db = QSqlDatabase::database(connection, false);
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    const bool pg = handle.isValid()
-                    && (qstrcmp(handle.typeName(), "PGconn*") == 0
-                        || qstrcmp(handle.typeName(), "pg_conn*") == 0);
-    PGconn *native = pg ? *static_cast<PGconn *const *>(handle.constData()) : nullptr;
+    PGconn *native = NativeCentralConnection(QSqlDatabase::database(connection, false));
     const std::lock_guard lock(m_mutex);
     m_socket = native ? PQsocket(native) : -1;
     m_cut = false;
@@ -282,27 +213,24 @@ void CentralCut::release()
     m_socket = -1;
 }
 
-void CentralCut::begin()
+void CentralCut::begin(qint64 deadlineMs)
 {
     const std::lock_guard lock(m_mutex);
     m_since = std::chrono::steady_clock::now();
-    m_exchanging = true;
+    m_deadlineMs = deadlineMs;
 }
 
 void CentralCut::end()
 {
     const std::lock_guard lock(m_mutex);
-    m_exchanging = false;
+    m_deadlineMs = -1;
 }
 
-qint64 CentralCut::exchangeMs() const
+bool CentralCut::overdue() const
 {
     const std::lock_guard lock(m_mutex);
-    if (!m_exchanging)
-        return -1;
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now() - m_since)
-        .count();
+    return m_deadlineMs >= 0
+           && std::chrono::steady_clock::now() - m_since > std::chrono::milliseconds(m_deadlineMs);
 }
 
 void CentralCut::cut()

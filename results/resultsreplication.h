@@ -17,24 +17,30 @@ class ReplicationWorker;
 // new. A server that is down or away only delays: the pieces wait in the station's store
 // and the backlog says how many. One that is there but silent is given up on: a batch that
 // takes longer than its deadline is cut off, and the end of the sending waits a bounded
-// time. These bounds are the server's real time, also where the station runs on a virtual
-// clock: the waits for the worker are the only ones outside the wait service.
+// time. Central tables that are missing or older are made or upgraded as one job of its own
+// bound, not a batch's, by whichever station takes it first; the others wait for it. These
+// bounds are the server's real time, also where the station runs on a virtual clock: the
+// waits for the worker are the only ones outside the wait service.
 class ResultsReplication final : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int PushIntervalMs = 2000;
-    // A batch (or a connect with its tables) that has run this long is cut off.
-    static constexpr int ExchangeDeadlineMs = 20000;
     // At the end of a headless run: how long what waits is sent, and how long the batch
     // then under way gets to reach its end before it is cut off.
     static constexpr int FinalSendMs = 5000;
     static constexpr int BatchEndMs = 2000;
     // When the sending ends (the window closes): how long the batch under way gets.
     static constexpr int StopGraceMs = 500;
+    // While this station upgrades the central tables: how often a progress line is logged.
+    static constexpr int ProgressLineMs = 5000;
 
     explicit ResultsReplication(QObject *parent = nullptr);
     ~ResultsReplication() override;
+
+    // How long a batch may take before it is cut off (CentralReplicator::ExchangeDeadlineMs
+    // unless set); for the next start.
+    void setExchangeDeadlineMs(int ms) { m_deadlineMs = ms; }
 
     // Sends the pieces of the store at `localPath` to the database `options` names, from
     // now on; empty options stop the sending.
@@ -47,7 +53,8 @@ public:
     // Pieces of the store the central database does not have yet, as last counted; -1
     // before the first count of a start.
     qint64 backlog() const { return m_backlog; }
-    // Why the last sending failed; empty when it went through.
+    // Why the last sending failed, or how far an upgrade of the central tables is; empty
+    // when the pieces went through.
     QString problem() const { return m_problem; }
 
     // At the end of a headless run, which has no later to wait for: sends what waits for
@@ -61,7 +68,9 @@ signals:
 
 private:
     void push();
-    void pushed(qint64 backlog, const QString &problem, bool asked);
+    void pushed(qint64 backlog, const QString &problem, bool asked, qint64 setAside,
+                const QString &setAsideReason);
+    void upgrading(int step, int steps, qint64 ms);
     void note(qint64 backlog, const QString &problem);
     // True when the worker has done what was queued for it before, within `ms` (real time).
     bool workerDoneWithin(int ms);
@@ -74,9 +83,14 @@ private:
     ServiceTimer m_timer;
     CentralCut m_cut;
     std::atomic_bool m_stopping = false;
+    // At the end of a headless run: the moment (steady clock, ms) by which a connect must
+    // be done; 0 while none is set.
+    std::atomic<qint64> m_connectBy = 0;
+    int m_deadlineMs;
     int m_pushing = 0; // pushes queued and not yet reported
     QString m_localPath;
     QString m_options;
     qint64 m_backlog = -1;
     QString m_problem;
+    qint64 m_progressToldMs = 0; // of an upgrade's progress, when last logged
 };

@@ -1,5 +1,7 @@
 #include "results/resultsschema.h"
 
+#include "results/centralcopy.h"
+
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -169,56 +171,85 @@ QStringList upgradeSteps(const QSqlDatabase &db, int version)
     return steps;
 }
 
-// The local time texts of `table`.`column` with the offset the station's time zone had then.
-QString offsetLocalTimes(QSqlDatabase &db, const QString &table, const QString &column)
+bool isSqlite(const QSqlDatabase &db)
 {
-    if (db.driverName() != QLatin1String("QSQLITE")) {
-        // The line's server reads them in the station's zone (set for this transaction).
-        return exec(db,
-                    QStringLiteral("UPDATE %1 SET %2 = to_char(CAST(CAST(%2 AS timestamp) AS "
-                                   "timestamptz), 'YYYY-MM-DD\"T\"HH24:MI:SS.MSTZH:TZM')")
-                        .arg(table, column));
-    }
-    QStringList local;
-    {
-        QSqlQuery query(db);
-        if (!query.exec(QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(column, table)))
-            return query.lastError().text();
-        while (query.next())
-            local << query.value(0).toString();
-    }
-    QSqlQuery update(db);
-    update.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(table, column));
-    for (const QString &text : std::as_const(local)) {
-        const QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
-        if (!time.isValid())
-            continue;
-        update.addBindValue(ResultsTimeText(time));
-        update.addBindValue(text);
-        if (!update.exec())
-            return update.lastError().text();
-    }
-    return {};
+    return db.driverName() == QLatin1String("QSQLITE");
 }
 
+// The local time texts of the pieces and runs with the offset the station's time zone had
+// then, by one rule on the station and in the central database: the new texts are made here
+// and written by one statement per column.
 QString offsetAllLocalTimes(QSqlDatabase &db)
 {
-    if (db.driverName() != QLatin1String("QSQLITE")) {
-        const QByteArray zone = QTimeZone::systemTimeZoneId();
-        if (const QString problem
-            = exec(db,
-                   QStringLiteral("SET LOCAL TIME ZONE '%1'")
-                       .arg(QString::fromLatin1(zone.isEmpty() ? "UTC" : zone)));
-            !problem.isEmpty())
+    QList<QVariantList> texts;
+    {
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("SELECT started FROM piece UNION SELECT started FROM run "
+                                       "UNION SELECT ended FROM run")))
+            return query.lastError().text();
+        while (query.next()) {
+            const QString local = query.value(0).toString();
+            if (const QDateTime time = ResultsLocalTime(local); time.isValid())
+                texts.append({local, ResultsTimeText(time)});
+        }
+        if (query.lastError().isValid())
+            return query.lastError().text();
+    }
+    if (const QString problem = exec(db, QStringLiteral("CREATE TEMPORARY TABLE local_time "
+                                                        "(local_text TEXT PRIMARY KEY, "
+                                                        "offset_text TEXT NOT NULL)"));
+        !problem.isEmpty())
+        return problem;
+    if (isSqlite(db)) {
+        QSqlQuery insert(db);
+        insert.prepare(QStringLiteral("INSERT INTO local_time VALUES (?, ?)"));
+        for (const QVariantList &row : std::as_const(texts)) {
+            insert.addBindValue(row.at(0));
+            insert.addBindValue(row.at(1));
+            if (!insert.exec())
+                return insert.lastError().text();
+        }
+    } else {
+        CopyStream copy(db, QStringLiteral("local_time"),
+                        QStringLiteral("local_text, offset_text"));
+        for (const QVariantList &row : std::as_const(texts)) {
+            AppendCopyField(copy.lines(), row.at(0));
+            copy.lines() += '\t';
+            AppendCopyField(copy.lines(), row.at(1));
+            copy.lines() += '\n';
+            copy.lineDone();
+        }
+        QByteArray state;
+        if (const QString problem = copy.finish(&state); !problem.isEmpty())
             return problem;
     }
     for (const auto &[table, column] :
          {std::pair{"piece", "started"}, std::pair{"run", "started"}, std::pair{"run", "ended"}}) {
-        if (const QString problem
-            = offsetLocalTimes(db, QString::fromLatin1(table), QString::fromLatin1(column));
+        if (const QString problem = exec(
+                db, QStringLiteral("UPDATE %1 SET %2 = (SELECT offset_text FROM local_time WHERE "
+                                   "local_text = %1.%2) WHERE %2 IN (SELECT local_text FROM "
+                                   "local_time)")
+                        .arg(QLatin1String(table), QLatin1String(column)));
             !problem.isEmpty())
             return problem;
     }
+    return exec(db, QStringLiteral("DROP TABLE local_time"));
+}
+
+// Takes the lock under which the stations of a line look at and change the tables' version:
+// waiting for it, or else `got` false when another holds it.
+QString lockSchema(QSqlDatabase &db, bool wait, bool *got)
+{
+    *got = true;
+    if (isSqlite(db))
+        return {};
+    QSqlQuery query(db);
+    const QString statement = wait ? QStringLiteral("SELECT pg_advisory_lock(%1)")
+                                   : QStringLiteral("SELECT pg_try_advisory_lock(%1)");
+    if (!query.exec(statement.arg(schemaLockKey)))
+        return query.lastError().text();
+    if (!wait)
+        *got = query.next() && query.value(0).toBool();
     return {};
 }
 
@@ -247,42 +278,82 @@ QString ResultsInstant(const QSqlDatabase &db, const QString &column)
         .arg(column);
 }
 
-QString PrepareResultsSchema(QSqlDatabase &db)
+QDateTime ResultsLocalTime(const QString &text)
 {
+    // The clock's reading taken as if it were UTC; then the offset that reads as it.
+    const QDateTime wall = QDateTime::fromString(text + QLatin1Char('Z'), Qt::ISODateWithMs);
+    if (!wall.isValid())
+        return {};
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const qint64 shown = wall.toMSecsSinceEpoch();
+    const auto offsetAt = [&zone](qint64 ms) {
+        return zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
+    };
+    constexpr qint64 dayMs = 24 * 3600 * 1000;
+    const int before = offsetAt(shown - dayMs);
+    const int after = offsetAt(shown + dayMs);
+    const auto reads = [&](int offset) { return offsetAt(shown - offset * 1000LL) == offset; };
+    // The offset of before a change, unless the time lies after it (then only the one of
+    // after reads as it); in the gap neither does, and the one before counts.
+    const int offset = !reads(before) && reads(after) ? after : before;
+    return QDateTime::fromMSecsSinceEpoch(shown - offset * 1000LL, Qt::UTC);
+}
+
+QString ReadResultsVersion(QSqlDatabase &db, int *version, int *writableFrom, bool *busy)
+{
+    *version = 0;
+    *writableFrom = 0;
+    if (busy)
+        *busy = false;
+    QSqlQuery query(db);
+    // Read where the connection looks (PostgreSQL: the schemas of its search path), not
+    // looked up in a list of the database's tables, which names those of other schemas too.
+    if (!query.exec(QStringLiteral("SELECT MAX(version) FROM schema_version"))) {
+        const QSqlError error = query.lastError();
+        const QString code = error.nativeErrorCode();
+        // None there: a new database.
+        if (code == QLatin1String("42P01") || error.text().contains(QLatin1String("no such table")))
+            return {};
+        // An upgrade under way holds the table (lock_not_available).
+        if (busy)
+            *busy = code == QLatin1String("55P03");
+        return error.text();
+    }
+    if (query.next())
+        *version = query.value(0).toInt();
+    *writableFrom = *version;
+    if (*version >= offsetsSince
+        && query.exec(QStringLiteral("SELECT writable_from FROM schema_version WHERE version = %1")
+                          .arg(*version))
+        && query.next() && !query.value(0).isNull())
+        *writableFrom = query.value(0).toInt();
+    return {};
+}
+
+QString PrepareResultsSchema(QSqlDatabase &db, const ResultsSchemaUpgrade &how, bool *busy)
+{
+    if (busy)
+        *busy = false;
     // Stations that meet a new or older central database at once would each make or upgrade
     // the tables, and all but one fail: one at a time, the others find the work done.
-    if (db.driverName() != QLatin1String("QSQLITE")) {
-        if (const QString problem
-            = exec(db, QStringLiteral("SELECT pg_advisory_lock(%1)").arg(schemaLockKey));
-            !problem.isEmpty())
-            return problem;
+    bool locked = false;
+    if (const QString problem = lockSchema(db, how.waitForOthers, &locked); !problem.isEmpty())
+        return problem;
+    if (!locked) {
+        if (busy)
+            *busy = true;
+        return QStringLiteral("another station makes or upgrades the tables just now");
     }
     const auto unlock = qScopeGuard([&db] {
-        if (db.driverName() != QLatin1String("QSQLITE"))
+        if (!isSqlite(db))
             exec(db, QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(schemaLockKey));
     });
-    // Read where the connection looks (PostgreSQL: the schemas of its search path), not
-    // looked up in a list of the database's tables, which names those of other schemas
-    // otherwise; none there: a new database.
     int version = 0;
-    {
-        QSqlQuery query(db);
-        if (query.exec(QStringLiteral("SELECT MAX(version) FROM schema_version"))) {
-            if (query.next())
-                version = query.value(0).toInt();
-        } else if (const QString problem = exec(db, QStringLiteral("CREATE TABLE schema_version "
-                                                                   "(version INTEGER NOT NULL)"));
-                   !problem.isEmpty()) {
-            return problem;
-        }
-    }
+    int writableFrom = 0;
+    if (const QString problem = ReadResultsVersion(db, &version, &writableFrom);
+        !problem.isEmpty())
+        return problem;
     if (version > ResultsSchemaVersion) {
-        QSqlQuery query(db);
-        int writableFrom = version;
-        if (query.exec(QStringLiteral("SELECT writable_from FROM schema_version WHERE version = %1")
-                           .arg(version))
-            && query.next() && !query.value(0).isNull())
-            writableFrom = query.value(0).toInt();
         if (writableFrom <= ResultsSchemaVersion)
             return {};
         return QStringLiteral("the results store has version %1 of the tables, written by a "
@@ -298,18 +369,20 @@ QString PrepareResultsSchema(QSqlDatabase &db)
     if (!db.transaction())
         return db.lastError().text();
     QStringList steps = upgradeSteps(db, version);
+    if (version == 0)
+        steps.prepend(QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)"));
     steps << QStringLiteral("DELETE FROM schema_version")
           << QStringLiteral("INSERT INTO schema_version (version, writable_from) VALUES (%1, %2)")
                  .arg(ResultsSchemaVersion)
                  .arg(ResultsSchemaWritableFrom);
-    for (const QString &statement : std::as_const(steps)) {
-        if (const QString problem = exec(db, statement); !problem.isEmpty()) {
-            db.rollback();
-            return problem;
-        }
-    }
-    if (version > 0 && version < offsetsSince) {
-        if (const QString problem = offsetAllLocalTimes(db); !problem.isEmpty()) {
+    const bool offsets = version > 0 && version < offsetsSince;
+    const int count = int(steps.size()) + (offsets ? 1 : 0);
+    for (int step = 0; step < count; ++step) {
+        if (how.progress)
+            how.progress(step + 1, count);
+        const QString problem = step < steps.size() ? exec(db, steps.at(step))
+                                                    : offsetAllLocalTimes(db);
+        if (!problem.isEmpty()) {
             db.rollback();
             return problem;
         }
@@ -324,24 +397,32 @@ QString PrepareResultsSchema(QSqlDatabase &db)
 
 QString CheckResultsSchema(QSqlDatabase &db)
 {
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("SELECT version, writable_from FROM schema_version"))
-        || !query.next())
+    int version = 0;
+    int writableFrom = 0;
+    bool busy = false;
+    if (const QString problem = ReadResultsVersion(db, &version, &writableFrom, &busy);
+        !problem.isEmpty())
+        return busy ? QStringLiteral("its tables are being upgraded just now; try again when "
+                                     "that is done")
+                    : problem;
+    if (version == 0)
         return QStringLiteral("it holds no results tables yet: no station has stored a piece "
                               "there");
-    const int version = query.value(0).toInt();
-    const int writableFrom = query.value(1).isNull() ? version : query.value(1).toInt();
     if (version < ResultsSchemaVersion)
-        return QStringLiteral("it holds version %1 of the results tables; a station of this "
-                              "program's version (%2) brings them up to date when it next "
-                              "stores a piece there")
+        return QStringLiteral("it holds version %1 of the results tables, older than this "
+                              "program's (%2), which reads only its own; a station of this "
+                              "program's version upgrades them when it next stores a piece "
+                              "there, or, in the central database, `ravik-view results "
+                              "upgrade --central`")
             .arg(version)
             .arg(ResultsSchemaVersion);
     // A newer version that this program may still write into keeps what it reads.
     if (writableFrom > ResultsSchemaVersion)
         return QStringLiteral("it holds version %1 of the results tables, written by a newer "
-                              "program; this program knows version %2")
+                              "program, which programs before version %2 cannot read; this "
+                              "program knows version %3")
             .arg(version)
+            .arg(writableFrom)
             .arg(ResultsSchemaVersion);
     return {};
 }

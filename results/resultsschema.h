@@ -4,6 +4,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 // The tables of the results store, the same on the station (SQLite) and in the line's
 // central database (PostgreSQL), in SQL both understand:
 //
@@ -45,14 +47,37 @@ QString ResultName(bool major);
 
 // `time` as the tables keep it: local time and its offset from UTC.
 QString ResultsTimeText(const QDateTime &time);
+// The moment a local time text without an offset ("2026-10-25T02:30:00.000", as stores of
+// version 1 and 2 kept it) names in the station's time zone; invalid when it names none.
+// Where the clock showed that time twice (the hour repeated when summer time ends) or never
+// (the hour skipped when it begins), the offset in force before the change counts: the first
+// of the two passes, and in the gap the time as if the clock had not been put forward yet.
+QDateTime ResultsLocalTime(const QString &text);
 // SQL for the moment a time text in `column` (or a bound "?") names, to compare and order by:
 // texts of other offsets do not sort as text.
 QString ResultsInstant(const QSqlDatabase &db, const QString &column);
 
-// Creates or upgrades the tables on `db`; an empty text, or what failed. Tables of a newer
-// version are used as they are when they allow this program's version, else refused; they
-// are never changed.
-QString PrepareResultsSchema(QSqlDatabase &db);
+// The version of the tables on `db` (0: none yet) and the oldest version of a program that
+// may write into them; an empty text, or why they cannot be read (`busy` set when another
+// connection changes them just now).
+QString ReadResultsVersion(QSqlDatabase &db, int *version, int *writableFrom,
+                           bool *busy = nullptr);
+
+// How the tables are made or upgraded.
+struct ResultsSchemaUpgrade
+{
+    // The central database: wait for another station that makes or upgrades them, or
+    // (false) leave the work to it and return at once, `busy` set.
+    bool waitForOthers = true;
+    // Told before each step of an upgrade: the step (1 = first) and how many there are.
+    std::function<void(int step, int steps)> progress;
+};
+
+// Creates or upgrades the tables on `db` in one transaction; an empty text, or what failed.
+// Tables of a newer version are used as they are when they allow this program's version,
+// else refused; they are never changed.
+QString PrepareResultsSchema(QSqlDatabase &db, const ResultsSchemaUpgrade &how = {},
+                             bool *busy = nullptr);
 // For a reader that changes nothing: an empty text when the tables on `db` can be read by
 // this program as they are, or why not (none yet, an older version, a newer one it cannot
 // read).

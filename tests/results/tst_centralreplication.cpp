@@ -3,6 +3,7 @@
 #include "results/centralreplicator.h"
 #include "results/resultsquery.h"
 #include "results/resultsreplication.h"
+#include "results/replicationstatus.h"
 #include "results/resultsschema.h"
 #include "results/resultsstore.h"
 #include "tests/results/olderstore.h"
@@ -47,6 +48,14 @@ private slots:
     void stationsMeetingANewDatabaseAtOnceAllUseIt();
     void anOlderStationWritesWhileTheNewerSchemaAllows_data();
     void anOlderStationWritesWhileTheNewerSchemaAllows();
+    void aRefusedRowIsSetAsideAndTheRestGoes_data();
+    void aRefusedRowIsSetAsideAndTheRestGoes();
+    void aReaderChangesNoTables_data();
+    void aReaderChangesNoTables();
+    void olderTimesGetTheSameOffsetOnBothSides_data();
+    void olderTimesGetTheSameOffsetOnBothSides();
+    void aFrozenServerHoldsNoReader();
+    void theEndOfARunKeepsItsBoundWhateverTheSetting();
 
 private:
     // A database of its own for each test; its options.
@@ -138,6 +147,21 @@ void TestCentralReplication::optionsWithoutSecrets_data()
         << "postgresql://station@db.line/results?sslmode=require&password=secret" << "password";
     QTest::newRow("URI that cannot be read") << "postgresql://station:secret@db.line:port/results"
                                              << "password";
+    QTest::newRow("URI password under an encoded key")
+        << "postgresql://station@db.line/results?pass%77ord=secret" << "password";
+    QTest::newRow("URI key passphrase under an encoded key")
+        << "postgresql://db.line/results?sslp%61ssword=secret&sslmode=require" << "password";
+    QTest::newRow("upper-case keyword") << "host=db.line PASSWORD=secret" << "password";
+    QTest::newRow("connection string as the database")
+        << "host=db.line dbname=postgresql://station:secret@db.line/results"
+        << "connection string";
+    QTest::newRow("keywords as the database")
+        << "host=db.line dbname='user=station password=secret'" << "password";
+    QTest::newRow("keywords as the URI's database")
+        << "postgresql://db.line/host%3Dx%20sslmode%3Ddisable" << "connection string";
+    QTest::newRow("URI database parameter")
+        << "postgresql://db.line/?dbname=postgresql%3A%2F%2Fs%3Asecret%40db.line%2Fr"
+        << "connection string";
     QTest::newRow("semicolon") << "host=db.line;port=5432" << "cannot keep";
     QTest::newRow("no pair") << "host=db.line oops" << "no key=value pair";
     QTest::newRow("no URI") << "postgresql://db.line:port/results" << "no URI";
@@ -179,6 +203,21 @@ void TestCentralReplication::shownOptionsHideEveryPassword_data()
         << "postgres://db.line/results?password=***&sslmode=require&sslpassword=***";
     QTest::newRow("URI without password") << "postgresql://station@db.line/results"
                                           << "postgresql://station@db.line/results";
+    QTest::newRow("URI, encoded keys")
+        << "postgresql://db.line/results?pass%77ord=secret&p%61ssword=x&sslmode=require"
+        << "postgresql://db.line/results?pass%77ord=***&p%61ssword=***&sslmode=require";
+    QTest::newRow("upper-case keyword") << "PassWord=secret host=db.line"
+                                        << "PassWord=*** host=db.line";
+    QTest::newRow("connection string as the database")
+        << "dbname=postgresql://station:secret@db.line/results host=db.line"
+        << "dbname=*** host=db.line";
+    QTest::newRow("quoted keywords as the database")
+        << "dbname='user=s password=secret' host=db.line" << "dbname=*** host=db.line";
+    QTest::newRow("plain database") << "dbname=results host=db.line"
+                                    << "dbname=results host=db.line";
+    QTest::newRow("URI database holding keywords")
+        << "postgresql://db.line/password%3Dsecret?sslmode=require"
+        << "postgresql://db.line/***?sslmode=require";
 }
 
 void TestCentralReplication::shownOptionsHideEveryPassword()
@@ -637,6 +676,251 @@ void TestCentralReplication::anOlderStationWritesWhileTheNewerSchemaAllows()
                  qPrintable(outcome.problem));
         QCOMPARE(outcome.backlog, 3);
     }
+}
+
+void TestCentralReplication::aRefusedRowIsSetAsideAndTheRestGoes_data()
+{
+    QTest::addColumn<QString>("spoil"); // on the station's store, after its pieces went in
+    QTest::addColumn<int>("refusedPieces");
+    QTest::addColumn<int>("setAside"); // rows
+    // The first run holds Q1 to Q3, the second Q4 and Q5.
+    QTest::newRow("a NUL in a run's header")
+        << "UPDATE run SET component = 'lot' || char(0) || '7' WHERE run_id IN (SELECT run_id "
+           "FROM piece WHERE piece_id = 'Q1')"
+        << 3 << 4;
+    QTest::newRow("a NUL in a result's unit")
+        << "UPDATE measurement SET unit = 'm' || char(0) || 'H' WHERE record = 2 AND run_id IN "
+           "(SELECT run_id FROM piece WHERE piece_id = 'Q1')"
+        << 1 << 1;
+    QTest::newRow("a text where a number belongs")
+        << "UPDATE piece SET cycle_ms = 'slow' WHERE piece_id = 'Q4'" << 1 << 1;
+}
+
+void TestCentralReplication::aRefusedRowIsSetAsideAndTheRestGoes()
+{
+    QFETCH(QString, spoil);
+    QFETCH(int, refusedPieces);
+    QFETCH(int, setAside);
+    const QByteArray name
+        = "aside_" + QByteArray::number(qHash(QByteArray(QTest::currentDataTag())), 16);
+    const QString central = freshDatabase(name.constData());
+    QTemporaryDir dir;
+    ResultsStore store;
+    QVERIFY(openStation(store, dir) && storePieces(store, 1, 3));
+    ResultsRun second;
+    second.program = QStringLiteral("Coil.ziz");
+    second.component = QStringLiteral("lot 8");
+    for (int n = 4; n <= 5; ++n) {
+        ResultsPiece piece;
+        piece.pieceId = QStringLiteral("Q%1").arg(n);
+        piece.passed = true;
+        piece.started = QDateTime(QDate(2026, 12, 13), QTime(9, n));
+        piece.measurements = {{1, true, 1.0, QStringLiteral("mH"), 0.9, 1.1, true}};
+        QCOMPARE(store.storePiece(second, piece), QString());
+    }
+    QSqlQuery query(QSqlDatabase::database(store.connectionName()));
+    QVERIFY2(query.exec(spoil), qPrintable(query.lastError().text()));
+
+    CentralReplicator replicator(store.path(), central);
+    const CentralReplicator::Outcome outcome = replicator.push();
+    QCOMPARE(outcome.problem, QString());
+    QCOMPARE(outcome.sent, 5 - refusedPieces);
+    QCOMPARE(outcome.setAside, setAside);
+    QVERIFY(!outcome.setAsideReason.isEmpty());
+    QCOMPARE(outcome.backlog, 0);
+    QCOMPARE(centralCount(central, QStringLiteral("piece")), 5 - refusedPieces);
+
+    // Counted and named in the station's store; the pieces after them are not held up.
+    ReplicationStatus status;
+    QCOMPARE(ReadReplicationStatus(store.path(), central, &status), QString());
+    QCOMPARE(status.setAside.size(), setAside);
+    QCOMPARE(status.backlog, 0);
+    QCOMPARE(status.centralVersion, ResultsSchemaVersion);
+    QVERIFY(!status.lastExchange.isEmpty());
+    for (const ReplicationStatus::SetAside &row : std::as_const(status.setAside))
+        QVERIFY2(!row.reason.isEmpty() && !row.key.isEmpty(), qPrintable(row.what));
+    QVERIFY(storePieces(store, 6, 2));
+    const CentralReplicator::Outcome later = replicator.push();
+    QCOMPARE(later.problem, QString());
+    QCOMPARE(later.sent, 2);
+    QCOMPARE(later.setAside, 0);
+    QCOMPARE(centralCount(central, QStringLiteral("piece")), 7 - refusedPieces);
+}
+
+void TestCentralReplication::aReaderChangesNoTables_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<int>("writableFrom");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("older") << 2 << 2 << "upgrade --central";
+    QTest::newRow("newer, not for this program")
+        << ResultsSchemaVersion + 1 << ResultsSchemaVersion + 1 << "newer program";
+    QTest::newRow("none") << 0 << 0 << "no results tables";
+}
+
+void TestCentralReplication::aReaderChangesNoTables()
+{
+    QFETCH(int, version);
+    QFETCH(int, writableFrom);
+    QFETCH(QString, told);
+    const QByteArray name = "reader_" + QByteArray::number(version);
+    const QString central = freshDatabase(name.constData());
+    {
+        QSqlDatabase db = m_cluster.open(QStringLiteral("old"), QString::fromLatin1(name));
+        QVERIFY(db.isOpen());
+        if (version == 2)
+            QVERIFY(WriteVersion2Store(db));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("old"));
+    if (version > ResultsSchemaVersion) {
+        QCOMPARE(OpenCentralDatabase(central, QStringLiteral("newer")), QString());
+        QSqlQuery query(QSqlDatabase::database(QStringLiteral("newer")));
+        QVERIFY(query.exec(QStringLiteral("UPDATE schema_version SET version = %1, "
+                                          "writable_from = %2")
+                               .arg(version)
+                               .arg(writableFrom)));
+        query.finish();
+        CloseCentralDatabase(QStringLiteral("newer"));
+    }
+    const QString problem
+        = OpenCentralDatabaseToRead(central, QStringLiteral("reader"), 5000);
+    QVERIFY2(problem.contains(told), qPrintable(problem));
+    QVERIFY2(problem.contains(QLatin1String("central database")), qPrintable(problem));
+    // The tables are as they were.
+    QSqlDatabase db = m_cluster.open(QStringLiteral("look"), QString::fromLatin1(name));
+    {
+        QSqlQuery query(db);
+        const bool tables = query.exec(QStringLiteral("SELECT MAX(version) FROM schema_version"));
+        QCOMPARE(tables, version > 0);
+        if (tables)
+            QVERIFY(query.next() && query.value(0).toInt() == version);
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("look"));
+}
+
+void TestCentralReplication::olderTimesGetTheSameOffsetOnBothSides_data()
+{
+    // Local times of an older store (Berlin), and the text both sides give them.
+    QTest::addColumn<QString>("local");
+    QTest::addColumn<QString>("offset");
+    QTest::newRow("summer") << "2026-07-01T12:00:00.000" << "2026-07-01T12:00:00.000+02:00";
+    QTest::newRow("winter") << "2026-12-01T12:00:00.000" << "2026-12-01T12:00:00.000+01:00";
+    QTest::newRow("the hour repeated when summer time ends: its first pass")
+        << "2026-10-25T02:30:00.000" << "2026-10-25T02:30:00.000+02:00";
+    QTest::newRow("the hour after it") << "2026-10-25T03:00:00.000"
+                                       << "2026-10-25T03:00:00.000+01:00";
+    QTest::newRow("the hour skipped when summer time begins: as before the change")
+        << "2026-03-29T02:30:00.000" << "2026-03-29T03:30:00.000+02:00";
+    QTest::newRow("the hour after the gap") << "2026-03-29T03:30:00.000"
+                                            << "2026-03-29T03:30:00.000+02:00";
+}
+
+void TestCentralReplication::olderTimesGetTheSameOffsetOnBothSides()
+{
+    QFETCH(QString, local);
+    QFETCH(QString, offset);
+    // The same older tables on the station and in the central database, upgraded there.
+    const auto write = [&](QSqlDatabase db) {
+        QSqlQuery query(db);
+        return WriteVersion2Store(db)
+               && query.exec(QStringLiteral("UPDATE piece SET started = '%1' WHERE run_id = "
+                                            "'r2'")
+                                 .arg(local));
+    };
+    const auto started = [](QSqlDatabase db) {
+        QSqlQuery query(db);
+        return query.exec(QStringLiteral("SELECT started FROM piece WHERE run_id = 'r2'"))
+                       && query.next()
+                   ? query.value(0).toString()
+                   : query.lastError().text();
+    };
+    QTemporaryDir dir;
+    QString station;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                    QStringLiteral("station"));
+        db.setDatabaseName(dir.filePath(QStringLiteral("results.sqlite")));
+        QVERIFY(db.open() && write(db));
+        QCOMPARE(PrepareResultsSchema(db), QString());
+        station = started(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("station"));
+
+    const QByteArray name = "times_" + QByteArray::number(qHash(local), 16);
+    const QString central = freshDatabase(name.constData());
+    {
+        QSqlDatabase db = m_cluster.open(QStringLiteral("old"), QString::fromLatin1(name));
+        QVERIFY(db.isOpen() && write(db));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("old"));
+    QCOMPARE(OpenCentralDatabase(central, QStringLiteral("upgraded")), QString());
+    const QString line = started(QSqlDatabase::database(QStringLiteral("upgraded")));
+    CloseCentralDatabase(QStringLiteral("upgraded"));
+
+    QCOMPARE(station, offset);
+    QCOMPARE(line, offset);
+}
+
+void TestCentralReplication::aFrozenServerHoldsNoReader()
+{
+    const QString central = freshDatabase("frozen_reader");
+    QCOMPARE(OpenCentralDatabase(central, QStringLiteral("make")), QString());
+    CloseCentralDatabase(QStringLiteral("make"));
+    constexpr int queryLimitMs = 1000;
+    QCOMPARE(OpenCentralDatabaseToRead(central, QStringLiteral("reader"), queryLimitMs),
+             QString());
+    const auto closing = qScopeGuard([] { CloseCentralDatabase(QStringLiteral("reader")); });
+    const auto thaw = qScopeGuard([&] { m_cluster.thaw(); });
+    QString error;
+    QVERIFY2(m_cluster.freeze(60000, &error), qPrintable(error));
+    QElapsedTimer waited;
+    waited.start();
+    QList<YieldRow> rows;
+    const QString problem
+        = QueryYield(QSqlDatabase::database(QStringLiteral("reader")), YieldGroup::Program, {},
+                     &rows);
+    const qint64 waitedMs = waited.elapsed();
+    qInfo("the reader gave up after %lld ms", waitedMs);
+    QVERIFY(!problem.isEmpty());
+    QVERIFY2(waitedMs <= queryLimitMs + CentralReaderGraceMs + 1500,
+             qPrintable(QString::number(waitedMs)));
+}
+
+void TestCentralReplication::theEndOfARunKeepsItsBoundWhateverTheSetting()
+{
+    const QString tables = freshDatabase("slow_setting");
+    QCOMPARE(OpenCentralDatabase(tables, QStringLiteral("make")), QString());
+    CloseCentralDatabase(QStringLiteral("make"));
+    const QString central = tables + QStringLiteral(" connect_timeout=30");
+    QTemporaryDir dir;
+    ResultsStore store;
+    QVERIFY(openStation(store, dir) && storePieces(store, 1, 3));
+    VirtualWaitService clock;
+    WaitService::install(&clock);
+    const auto realClock = qScopeGuard([] { WaitService::install(nullptr); });
+    // Frozen before the run's first connect: libpq waits for its answer.
+    const auto thaw = qScopeGuard([&] { m_cluster.thaw(); });
+    QString error;
+    QVERIFY2(m_cluster.freeze(60000, &error), qPrintable(error));
+    QElapsedTimer ending;
+    ending.start();
+    {
+        ResultsReplication replication;
+        replication.start(store.path(), central);
+        replication.sendRestAndStop();
+        QCOMPARE(replication.backlog(), 3);
+        replication.stop();
+    }
+    const qint64 endedMs = ending.elapsed();
+    qInfo("the run's end took %lld ms", endedMs);
+    QVERIFY2(endedMs <= ResultsReplication::FinalSendMs + ResultsReplication::BatchEndMs
+                            + 2 * ResultsReplication::StopGraceMs + 1000,
+             qPrintable(QString::number(endedMs)));
 }
 
 QTEST_GUILESS_MAIN(TestCentralReplication)
