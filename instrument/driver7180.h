@@ -104,6 +104,11 @@ private:
     void sendSetting(const QString &prefix, int field, int step);
     QString query(const QString &command);
 
+    // Why a value of `step` cannot be sent to the analyser as the step asks; empty when
+    // every value it sends can.
+    QString settingProblem(int step) const;
+    // Fails `step` without measuring it, as an over-range result, and says why.
+    void refuseStep(int step, const QString &problem);
     void measureNormalStep(int step);
     void switchNormalContacts(int step);
     void sendNormalSettings(int step);

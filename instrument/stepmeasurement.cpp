@@ -7,6 +7,8 @@
 #include "base/waitservice.h"
 #include "config/systemsettings.h"
 #include "instrument/instrumentlogging.h"
+#include "instrument/settingcommand.h"
+#include "instrument/settingranges.h"
 #include "link/controllerlink.h"
 #include "testprogram/testprogram.h"
 
@@ -88,7 +90,9 @@ void Driver7180::MeasureStep()
         m_program.SetField(nfMinorResult, step, QStringLiteral("R"));
 
     const QString mode = field(nfMode, step);
-    if (mode == NormalMode)
+    if (const QString problem = settingProblem(step); !problem.isEmpty())
+        refuseStep(step, problem);
+    else if (mode == NormalMode)
         measureNormalStep(step);
     else if (mode == TransformerMode)
         measureTransformerStep(step);
@@ -99,6 +103,72 @@ void Driver7180::MeasureStep()
 void Driver7180::evaluate(TResultKind which, int step)
 {
     EvaluateLimits(StepResult, which, m_program, step, SystemSettings().CharacterSet, SweepActive);
+}
+
+QString Driver7180::settingProblem(int step) const
+{
+    struct Sent
+    {
+        int field;
+        QString prefix;
+    };
+    const QString mode = field(nfMode, step);
+    const bool transformer = mode == TransformerMode;
+    QList<Sent> sent;
+    if (mode == NormalMode) {
+        const QString major = field(nfMajorResult, step);
+        // A derived step sends nothing, a DC resistance step none of these.
+        if (isDerived(major) || major == QLatin1String("RDC"))
+            return {};
+        sent = {{nfFrequency, QStringLiteral("IMP:FREQ ")},
+                {nfLevel, QStringLiteral("IMP:LEVEL ")},
+                {nfBiasValue, QStringLiteral("IMP:")}};
+    } else if (transformer) {
+        sent = {{tfFrequency, QStringLiteral("TRAN:FREQ ")},
+                {tfLevel, QStringLiteral("TRAN:LEVEL ")}};
+        if (field(tfArt1, step) == QLatin1String("NS"))
+            sent.append({tfPrimWinding, QStringLiteral("TRAN:FUNC:NS ")});
+    }
+    for (const Sent &value : sent) {
+        const QString text = field(value.field, step);
+        if (const QString problem = SettingRangeProblem(value.field, transformer, text);
+            !problem.isEmpty())
+            return problem;
+        const QString valueText
+            = transformer && value.field == tfPrimWinding
+                  ? text + QLatin1Char(';')
+                  : BuildSettingValue(value.field, transformer, text, field(tfArt1, step)).text;
+        const QString command = value.prefix + valueText;
+        // The link sends no more than its message length: the rest would be cut off.
+        const qsizetype end = command.indexOf(QLatin1Char(';'));
+        if ((end < 0 ? command.size() : end) > ControllerLink::MessageLength) {
+            return QStringLiteral("field %1 (\"%2\") makes the command \"%3\" longer than "
+                                  "the %4 characters the analyser is sent")
+                .arg(value.field)
+                .arg(text.left(40), command.left(end))
+                .arg(ControllerLink::MessageLength);
+        }
+    }
+    return {};
+}
+
+void Driver7180::refuseStep(int step, const QString &problem)
+{
+    const bool transformer = field(nfMode, step) == TransformerMode;
+    MeasuredKind = transformer ? TransformerStep : NormalStep;
+    StepResult.MajorReply = OverrangeSentinel;
+    StepResult.MinorReply = transformer ? OverrangeText : OverrangeSentinel;
+    evaluate(rkMajor, step);
+    evaluate(rkMinor, step);
+    // The step keeps its place in the history of the derived results, without a value.
+    if (!transformer) {
+        History.RatioPrevious = History.RatioLast;
+        History.RatioLast = StepResult.MajorReply;
+    }
+    StepFail = true;
+    const QString message = QStringLiteral("Step %1 is not measured: %2.").arg(step).arg(problem);
+    qCWarning(lcInstrument).noquote() << message;
+    Operator::instance().showStandardMessage(message, mkError);
 }
 
 void Driver7180::measureNormalStep(int step)

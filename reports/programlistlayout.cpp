@@ -62,8 +62,10 @@ qreal TProgramListLayout::headerHeight() const
     return HeaderHeight + (hasTransformerRows(m_data.rows) ? TransformerHeaderHeight : 0);
 }
 
-QList<int> TProgramListLayout::pageStarts(const QSizeF &size) const
+const QList<int> &TProgramListLayout::pageStarts(const QSizeF &size) const
 {
+    if (!m_starts.isEmpty() && m_startsSize == size)
+        return m_starts;
     // A row is as high as its description's lines; a row never breaks across pages.
     const qreal descriptionWidth = size.width() - paramsRight() - 2;
     QList<int> starts{0};
@@ -80,7 +82,9 @@ QList<int> TProgramListLayout::pageStarts(const QSizeF &size) const
         }
         used += height;
     }
-    return starts;
+    m_startsSize = size;
+    m_starts = starts;
+    return m_starts;
 }
 
 int TProgramListLayout::pageCount(const QSizeF &size) const
@@ -90,7 +94,7 @@ int TProgramListLayout::pageCount(const QSizeF &size) const
 
 void TProgramListLayout::paintPage(QPainter &painter, const QRectF &area, int page, int pages) const
 {
-    const QList<int> starts = pageStarts(area.size());
+    const QList<int> &starts = pageStarts(area.size());
     qreal y = area.top();
     if (page == 0) {
         painter.setFont(ReportPaint::font(16, true));

@@ -38,10 +38,13 @@ public:
 
 private:
     qreal headerHeight() const;
-    // The first row of each page.
-    QList<int> pageStarts(const QSizeF &size) const;
+    // The first row of each page; worked out once for a page size, as every page needs
+    // them and each costs the layout of every description.
+    const QList<int> &pageStarts(const QSizeF &size) const;
 
     Data m_data;
+    mutable QSizeF m_startsSize;
+    mutable QList<int> m_starts;
 };
 
 // The lines a description takes in `width` points of the list's text.

@@ -58,7 +58,7 @@ void TChangeFormModel::setText(const QString &name, const QString &typed)
     const TEditorControl *control = FindEditorControl(name);
     if (!control || control->page != EditorPage::Lcr)
         return;
-    if (RefusesFieldEnd(QStringLiteral("The text"), typed)) {
+    if (RefusesTypedText(QStringLiteral("The text"), NormalMode, control->field, typed)) {
         emit controlTextChanged(name, m_pages.text(name));
         return;
     }

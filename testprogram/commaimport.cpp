@@ -2,6 +2,7 @@
 
 #include "base/stationfolder.h"
 #include "config/settingsfile.h"
+#include "testprogram/fieldcheck.h"
 #include "testprogram/testfile.h"
 #include "testprogram/testprogram.h"
 
@@ -245,6 +246,10 @@ QString ImportCommaText(const QByteArray &bytes,
     program.ClearStep(step);
     if (completed == 0)
         return QStringLiteral("Step file %1 holds no complete step.").arg(file);
+    for (int s = 1; s <= completed; ++s) {
+        if (const QString problem = StepFieldProblem(program, s); !problem.isEmpty())
+            return QStringLiteral("Step file %1, step %2: %3.").arg(file).arg(s).arg(problem);
+    }
     program.StepCount = completed;
     program.CurrentStep = 1;
     program.CurrentMode = TrimField(program.GetField(2, 1));

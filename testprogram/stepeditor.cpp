@@ -247,7 +247,10 @@ void TStepEditor::showAndEditBreakText()
         QStringLiteral("Break Text"),
         QStringLiteral("Add/Edit break text for step %1 :").arg(m_program.CurrentStep),
         currentBreakText());
-    if (!answer || answer->isEmpty() || RefusesFieldEnd(QStringLiteral("The break text"), *answer))
+    if (!answer || answer->isEmpty())
+        return;
+    const QString mode = TrimField(m_program.GetField(2, m_program.CurrentStep));
+    if (RefusesTypedText(QStringLiteral("The break text"), mode, BreakTextField(mode), *answer))
         return;
     m_program.BreakTextBuffer = TrimField(WithoutLineBreaks(*answer));
     storeAsChange();
@@ -281,11 +284,13 @@ void TStepEditor::selectMode(const QString &mode)
 
 void TStepEditor::editControl(const QString &name, const QString &typed)
 {
-    if (!FindEditorControl(name))
+    const TEditorControl *control = FindEditorControl(name);
+    if (!control)
         return;
     // What the test file could not keep stays out of the page, and the control shows what
     // the page holds.
-    if (RefusesFieldEnd(QStringLiteral("The text"), typed)) {
+    const QString mode = control->page == EditorPage::Transformer ? TransformerMode : NormalMode;
+    if (RefusesTypedText(QStringLiteral("The text"), mode, control->field, typed)) {
         emit controlTextChanged(name, m_pages.text(name));
         return;
     }

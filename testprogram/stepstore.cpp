@@ -3,6 +3,7 @@
 #include "base/operator.h"
 #include "testprogram/choicelists.h"
 #include "testprogram/editorpages.h"
+#include "testprogram/fieldcheck.h"
 #include "testprogram/testprogram.h"
 
 namespace {
@@ -120,14 +121,25 @@ QString WithoutLineBreaks(QString text)
     return text;
 }
 
-bool RefusesFieldEnd(const QString &what, const QString &text)
+bool RefusesTypedText(const QString &what, const QString &mode, int field, const QString &typed)
 {
-    if (!text.contains(QLatin1Char(';')))
+    const QString text = WithoutLineBreaks(typed);
+    QString problem;
+    if (text.contains(QLatin1Char(';'))) {
+        problem = QStringLiteral("%1 \"%2\" holds \";\", which ends a field in the test file.")
+                      .arg(what, text.simplified());
+    } else if (const qsizetype at = ControlCharacterIndex(text); at >= 0) {
+        // The text itself is left out: it would carry the character into the message.
+        problem = QStringLiteral("%1 holds the control character %2 at position %3, which a "
+                                 "test file cannot keep.")
+                      .arg(what, CharacterName(text.at(at)))
+                      .arg(at + 1);
+    } else if (const QString fieldProblem = FieldTextProblem(mode, field, text);
+               !fieldProblem.isEmpty()) {
+        problem = QStringLiteral("%1 cannot be taken: %2.").arg(what, fieldProblem);
+    }
+    if (problem.isEmpty())
         return false;
-    ShowMessageDialog(QStringLiteral("%1 \"%2\" holds \";\", which ends a field in the test "
-                                     "file. Please leave it out.")
-                          .arg(what, text.simplified()),
-                      mkWarning,
-                      mbOk);
+    ShowMessageDialog(problem + QStringLiteral(" Please change it."), mkWarning, mbOk);
     return true;
 }

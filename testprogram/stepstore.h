@@ -35,9 +35,10 @@ void StoreStepAs(TTestProgram &program,
 // A test file keeps one step per line and ends each field with ";". Every line break
 // (CR LF, CR or LF) of `text` as one blank:
 QString WithoutLineBreaks(QString text);
-// Tells the operator that `what` ("The text") cannot hold `text` when it holds ";"; true
-// when it does.
-bool RefusesFieldEnd(const QString &what, const QString &text);
+// Tells the operator why `what` ("The text"), typed or pasted for field `field` of a step of
+// `mode`, cannot be stored, and returns true: a ";", a control character other than a line
+// break, more than a field holds, or in a number field no finite number.
+bool RefusesTypedText(const QString &what, const QString &mode, int field, const QString &typed);
 
 // Fills the page of `CurrentMode` from `CurrentStep` and takes the step's break text into
 // the buffer. Typed-text lists of the LCR page take the field as it is; every other list

@@ -4,6 +4,7 @@
 #include "config/settingsfile.h"
 #include "config/systemsettings.h"
 #include "language/translations.h"
+#include "testprogram/fieldcheck.h"
 #include "testprogram/testprogram.h"
 
 #include <QDir>
@@ -38,13 +39,18 @@ QChar wideCharacter(const QString &text)
     return {};
 }
 
-// What in `text` would end a field or a line of a test file; empty when nothing does.
+// What in `text` would end a field or a line of a test file, or make it no text file for
+// the reader; empty when nothing does.
 QString fieldBreak(const QString &text)
 {
     if (text.contains(QLatin1Char(';')))
         return QStringLiteral("a \";\"");
     if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')))
         return QStringLiteral("a line break");
+    for (const QChar c : text) {
+        if (c.unicode() < 32 && c != QLatin1Char('\t'))
+            return QStringLiteral("the control character ") + CharacterName(c);
+    }
     return {};
 }
 
@@ -111,6 +117,16 @@ QString ParseTestFile(const QByteArray &bytes, const QString &path, TTestProgram
     program.AdapterFilePath.clear();
     if (hasHeader) {
         program.HeaderFields = splitFields(lines.first());
+        for (int f = 0; f < program.HeaderFields.size(); ++f) {
+            if (program.HeaderFields.at(f).size() > MaxFieldLength) {
+                return QStringLiteral("Test file %1: line 1, header field %2 holds %3 "
+                                      "characters; a header field holds at most %4.")
+                    .arg(fileLabel(path))
+                    .arg(f + 1)
+                    .arg(program.HeaderFields.at(f).size())
+                    .arg(MaxFieldLength);
+            }
+        }
         program.AdapterFileName = TrimField(program.HeaderFields.value(3));
         if (!program.AdapterFileName.isEmpty()) {
             program.AdapterFilePath
@@ -132,6 +148,13 @@ QString ParseTestFile(const QByteArray &bytes, const QString &path, TTestProgram
             program.SetField(f + 1, step, fields.at(f));
         if (program.GetField(DelayField, step).isEmpty())
             program.SetField(DelayField, step, EmptyDelayText);
+        if (const QString problem = StepFieldProblem(program, step); !problem.isEmpty()) {
+            return QStringLiteral("Test file %1: line %2 (step %3): %4.")
+                .arg(fileLabel(path))
+                .arg(lineNumber)
+                .arg(step)
+                .arg(problem);
+        }
     }
     program.CurrentStep = 1;
     program.StepCount = stepLines;
@@ -149,7 +172,7 @@ QByteArray TestFileText(const TTestProgram &program,
             if (error) {
                 *error = QStringLiteral("the header name \"%1\" holds %2, which would split "
                                         "its field in a test file.")
-                             .arg(name.simplified(), mark);
+                             .arg(ShownText(name.simplified()), mark);
             }
             return {};
         }
@@ -193,8 +216,14 @@ QByteArray TestFileText(const TTestProgram &program,
                                             "split the field in a test file.")
                                  .arg(step)
                                  .arg(f)
-                                 .arg(field.simplified(), mark);
+                                 .arg(ShownText(field.simplified()), mark);
                 }
+                return {};
+            }
+            // What the reader refuses is not written: the file could not be opened again.
+            if (const QString problem = FieldTextProblem(mode, f, field); !problem.isEmpty()) {
+                if (error)
+                    *error = QStringLiteral("step %1: %2.").arg(step).arg(problem);
                 return {};
             }
             text += field + QLatin1Char(';');
@@ -207,12 +236,16 @@ QByteArray TestFileText(const TTestProgram &program,
 
 QString TestFileNameProblem(const QString &fileName)
 {
-    const QString mark = fieldBreak(fileName);
+    QString mark = fieldBreak(fileName);
+    if (const qsizetype at = ControlCharacterIndex(fileName); mark.isEmpty() && at >= 0)
+        mark = QStringLiteral("the control character ") + CharacterName(fileName.at(at));
+    if (mark.isEmpty() && fileName.size() > MaxFieldLength)
+        mark = QStringLiteral("more than %1 characters").arg(MaxFieldLength);
     if (mark.isEmpty())
         return {};
     return QStringLiteral("The test file name \"%1\" holds %2, which would split the header "
                           "of the test file. Please choose a name without it.")
-        .arg(fileName.simplified(), mark);
+        .arg(ShownText(fileName.simplified()), mark);
 }
 
 QString WriteTestFile(const TTestProgram &program,

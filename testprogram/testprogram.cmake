@@ -5,6 +5,7 @@ target_sources(ravik_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/editorpages.h ${CMAKE_CURRENT_LIST_DIR}/editorpages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/choicelists.h ${CMAKE_CURRENT_LIST_DIR}/choicelists.cpp
     ${CMAKE_CURRENT_LIST_DIR}/stepstore.h ${CMAKE_CURRENT_LIST_DIR}/stepstore.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fieldcheck.h ${CMAKE_CURRENT_LIST_DIR}/fieldcheck.cpp
     ${CMAKE_CURRENT_LIST_DIR}/testfile.h ${CMAKE_CURRENT_LIST_DIR}/testfile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/commaimport.h ${CMAKE_CURRENT_LIST_DIR}/commaimport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/stepeditor.h ${CMAKE_CURRENT_LIST_DIR}/stepeditor.cpp

@@ -19,7 +19,7 @@ private slots:
     void biasOffMakesTheNextStepSwitchTheBiasAgain();
     void queriesReadBackWhatTheAnalyserUses();
     void queryBiasOfZeroForgetsTheBiasState();
-    void longCommandIsCutAtThirtyCharacters();
+    void longCommandIsNeverCut();
 };
 
 void TestDriver7180::initInstrumentShowsTheModelAndOpensTheLink_data()
@@ -244,16 +244,23 @@ void TestDriver7180::queryBiasOfZeroForgetsTheBiasState()
     QVERIFY(s.driver.sentSettings().entry(5).isEmpty());
 }
 
-void TestDriver7180::longCommandIsCutAtThirtyCharacters()
+void TestDriver7180::longCommandIsNeverCut()
 {
     DriverTestStation s;
     QVERIFY(s.isReady());
-    setNormalStep(s.program, 1, {{3, "1234567890123456789012345 KHz"}});
+    // Cut after 30 characters the command would lose its unit: "1.0000000000000000000" alone
+    // reads as 1 Hz. The step is refused instead, and no line goes out longer than 30.
+    setNormalStep(s.program, 1, {{3, "1.0000000000000000000000 KHz"}});
     s.measure(1);
     const QStringList lines = s.sent();
-    QVERIFY(lines.contains(QStringLiteral("IMP:FREQ 123456789012345678901")));
+    QVERIFY2(lines.filter(QStringLiteral("FREQ")).isEmpty(), qPrintable(lines.join('|')));
+    QVERIFY(s.driver.StepFail);
     for (const QString &line : lines)
         QVERIFY2(line.size() <= 30, qPrintable(line));
+    // The longest text that fits is sent whole.
+    setNormalStep(s.program, 2, {{3, "1.000000000000000 KHz"}});
+    s.measure(2);
+    QVERIFY(s.sent().contains(QStringLiteral("IMP:FREQ 1.000000000000000KHz")));
 }
 
 QTEST_GUILESS_MAIN(TestDriver7180)

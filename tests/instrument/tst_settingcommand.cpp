@@ -1,4 +1,5 @@
 #include "instrument/settingcommand.h"
+#include "instrument/settingranges.h"
 
 #include <QTest>
 
@@ -13,6 +14,8 @@ private slots:
     void valueText();
     void biasField_data();
     void biasField();
+    void analyserRanges_data();
+    void analyserRanges();
 };
 
 void TestSettingCommand::splitSettingText_data()
@@ -233,6 +236,103 @@ void TestSettingCommand::biasField()
     QTEST(value.text, "value");
     QTEST(value.biasSource, "source");
     QTEST(value.externalBias, "external");
+}
+
+void TestSettingCommand::analyserRanges_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<bool>("transformer");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("refusal"); // a part of the message; empty: it may be sent
+    const QString frequencies = QStringLiteral("20 Hz to 3 MHz");
+    const QString volts = QStringLiteral("1 mV to 10 V");
+    const QString amperes = QStringLiteral("10 uA to 1 A");
+    const QString bias = QStringLiteral("0 to 25 A in steps of 1 mA");
+
+    // Frequencies: the list's ends are sent, a hair beyond is not.
+    QTest::newRow("20 Hz") << 3 << false << "20 Hz"
+                           << "";
+    QTest::newRow("3 MHz") << 3 << false << "3 MHz"
+                           << "";
+    QTest::newRow("1.5 kHz") << 3 << false << "1.5 kHz"
+                             << "";
+    QTest::newRow("transformer 300 KHz") << 3 << true << "300KHz"
+                                         << "";
+    QTest::newRow("19.9 Hz") << 3 << false << "19.9 Hz" << frequencies;
+    QTest::newRow("3001 KHz") << 3 << false << "3001 KHz" << frequencies;
+    QTest::newRow("NaN KHz, sent as NaNKHz") << 3 << false << "NaN KHz"
+                                             << "no plain number";
+    QTest::newRow("1e308 KHz, sent as 1308eKHz") << 3 << false << "1e308 KHz"
+                                                 << "no plain number";
+    QTest::newRow("1e3 Hz") << 3 << true << "1e3 Hz"
+                            << "no plain number";
+    QTest::newRow("negative") << 3 << false << "-1 KHz"
+                              << "no plain number";
+    QTest::newRow("two points") << 3 << false << "1.2.3 KHz"
+                                << "no plain number";
+    QTest::newRow("milli-hertz read as mega-hertz") << 3 << false << "1 mHz"
+                                                    << "unknown unit";
+    QTest::newRow("no unit") << 3 << false << "1000"
+                             << "unknown unit";
+    QTest::newRow("huge digits") << 3 << true << "1234567890123456789012345 KHz" << frequencies;
+
+    // Levels in volts or amperes, with or without "ac".
+    QTest::newRow("1 mVac") << 4 << false << "1 mVac"
+                            << "";
+    QTest::newRow("10 V") << 4 << true << "10 V"
+                          << "";
+    QTest::newRow("0.01 mAac") << 4 << false << "0.01 mAac"
+                               << "";
+    QTest::newRow("1 Aac") << 4 << false << "1 Aac"
+                           << "";
+    QTest::newRow("0.5 mVac") << 4 << false << "0.5 mVac" << volts;
+    QTest::newRow("20 Vac") << 4 << true << "20 Vac" << volts;
+    QTest::newRow("2 A") << 4 << false << "2 A" << amperes;
+    QTest::newRow("micro-amperes, sent as amperes") << 4 << false << "5 uAac"
+                                                    << "unknown unit";
+    QTest::newRow("inf mVac") << 4 << false << "inf mVac"
+                              << "no plain number";
+
+    // Bias values in whole milli-units up to 25 A.
+    QTest::newRow("0 mAdc") << 5 << false << "0 mAdc"
+                            << "";
+    QTest::newRow("25 Adc") << 5 << false << "25 Adc"
+                            << "";
+    QTest::newRow("100 mVdc") << 5 << false << "100 mVdc"
+                              << "";
+    QTest::newRow("30 Adc") << 5 << false << "30 Adc" << bias;
+    QTest::newRow("0.5 mAdc, sent as 0.000 or 0.001") << 5 << false << "0.5 mAdc" << bias;
+    QTest::newRow("negative bias") << 5 << false << "-1 mAdc"
+                                   << "no plain number";
+    QTest::newRow("bias field of a transformer is its quantity") << 5 << true << "RATIO"
+                                                                 << "";
+
+    // The primary winding of an "NS" transformer step: a plain number of turns.
+    QTest::newRow("100 turns") << 8 << true << "100"
+                               << "";
+    QTest::newRow("no turns") << 8 << true << "0"
+                              << "above 0 up to 100000 turns";
+    QTest::newRow("NaN turns") << 8 << true << "NaN"
+                               << "no plain number";
+    QTest::newRow("turns with a unit") << 8 << true << "100 N"
+                                       << "unknown unit";
+    QTest::newRow("a normal step's field 8 is a limit") << 8 << false << "NaN"
+                                                        << "";
+}
+
+void TestSettingCommand::analyserRanges()
+{
+    QFETCH(int, field);
+    QFETCH(bool, transformer);
+    QFETCH(QString, text);
+    QFETCH(QString, refusal);
+    const QString problem = SettingRangeProblem(field, transformer, text);
+    if (refusal.isEmpty()) {
+        QCOMPARE(problem, QString());
+        return;
+    }
+    QVERIFY2(problem.contains(refusal), qPrintable(problem));
+    QVERIFY2(problem.contains(QStringLiteral("\"%1\"").arg(text)), qPrintable(problem));
 }
 
 QTEST_GUILESS_MAIN(TestSettingCommand)

@@ -27,11 +27,15 @@ private slots:
     void transformerStep_data();
     void transformerStep();
     void stepWithoutModeMeasuresNothing();
+    void settingTheAnalyserCannotTakeIsNeverSent_data();
+    void settingTheAnalyserCannotTakeIsNeverSent();
     void contactsAreSwitched_data();
     void contactsAreSwitched();
 };
 
 namespace {
+using Fields = QHash<int, QString>;
+
 int triggers(const QStringList &lines)
 {
     return int(lines.count(QStringLiteral("IMP:TRIG")) + lines.count(QStringLiteral("TRAN:TRIG")));
@@ -453,6 +457,68 @@ void TestStepMeasurement::stepWithoutModeMeasuresNothing()
     QVERIFY(s.sent().isEmpty());
     QCOMPARE(s.driver.MeasuredKind, int(Driver7180::TransformerStep));
     QVERIFY(s.driver.StepResult.MajorFail);
+}
+
+void TestStepMeasurement::settingTheAnalyserCannotTakeIsNeverSent_data()
+{
+    QTest::addColumn<bool>("transformer");
+    QTest::addColumn<Fields>("changes");
+    QTest::addColumn<QString>("mention");
+    QTest::newRow("frequency NaN") << false << Fields{{3, "NaN KHz"}} << "frequency \"NaN KHz\"";
+    QTest::newRow("frequency 1e308")
+        << false << Fields{{3, "1e308 KHz"}} << "frequency \"1e308 KHz\"";
+    QTest::newRow("frequency above 3 MHz") << false << Fields{{3, "4 MHz"}} << "20 Hz to 3 MHz";
+    QTest::newRow("level 20 V") << false << Fields{{4, "20 Vac"}} << "1 mV to 10 V";
+    QTest::newRow("bias 30 A") << false << Fields{{5, "30 Adc"}, {6, "INT ON"}} << "0 to 25 A";
+    QTest::newRow("frequency the link would cut")
+        << false << Fields{{3, "1.0000000000000000000000 KHz"}} << "longer than the 30";
+    QTest::newRow("transformer frequency 1e308")
+        << true << Fields{{3, "1e308 KHz"}} << "frequency \"1e308 KHz\"";
+    QTest::newRow("transformer winding NaN")
+        << true << Fields{{5, "NS"}, {8, "NaN"}} << "primary winding \"NaN\"";
+}
+
+void TestStepMeasurement::settingTheAnalyserCannotTakeIsNeverSent()
+{
+    QFETCH(bool, transformer);
+    QFETCH(Fields, changes);
+    QFETCH(QString, mention);
+    DriverTestStation s(transformer ? transformerFixture() : LinkTestStation::fixture());
+    QVERIFY(s.isReady());
+    const auto put = [&](int step, const QHash<int, QString> &fields) {
+        if (transformer)
+            setTransformerStep(s.program, step, fields);
+        else
+            setNormalStep(s.program, step, fields);
+    };
+    // Step 1 leaves the analyser at its settings; step 2 asks for one it cannot take; step 3
+    // is step 1 again.
+    put(1, {});
+    put(2, changes);
+    put(3, {});
+    s.measure(1);
+    QVERIFY(!s.driver.StepResult.MajorFail);
+    s.sent();
+    s.driver.StepFail = false;
+
+    s.measure(2);
+    // Nothing of the step goes out, and nothing is triggered at the settings of step 1.
+    QCOMPARE(s.sent(), QStringList());
+    QVERIFY(s.driver.StepResult.MajorFail);
+    QVERIFY(s.driver.StepFail);
+    QCOMPARE(s.driver.StepResult.MajorReply, OverrangeSentinel);
+    QCOMPARE(s.driver.MeasuredKind,
+             int(transformer ? Driver7180::TransformerStep : Driver7180::NormalStep));
+    const QStringList told = s.t.station.op.texts();
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().startsWith(QStringLiteral("Step 2 is not measured: ")),
+             qPrintable(told.first()));
+    QVERIFY2(told.first().contains(mention), qPrintable(told.first()));
+
+    // What the analyser was last sent is still known: step 3 sends no setting again.
+    s.measure(3);
+    QCOMPARE(s.sent(), QStringList{transformer ? "TRAN:TRIG" : "IMP:TRIG"});
+    QVERIFY(!s.driver.StepResult.MajorFail);
 }
 
 void TestStepMeasurement::contactsAreSwitched_data()

@@ -313,6 +313,12 @@ void TestChangeForm::showingSelectsEntriesAndKeepsTypedValues()
     QCOMPARE(op().texts().size(), 1);
     QVERIFY(op().texts().at(0).contains(QStringLiteral("holds \";\"")));
     QVERIFY(!shown("norMajorLowLimit").contains(QLatin1Char(';')));
+    // So is a limit that is no finite number: "Ok" would compare nothing with it.
+    type("norMajorHighLimit", QStringLiteral("NaN"));
+    QCOMPARE(op().texts().size(), 2);
+    QVERIFY2(op().texts().at(1).contains(QStringLiteral("no finite number")),
+             qPrintable(op().texts().at(1)));
+    QVERIFY(!shown("norMajorHighLimit").contains(QStringLiteral("NaN")));
 }
 
 void TestChangeForm::enterWalksTheFieldsAndStopsAtALowHighLimit()

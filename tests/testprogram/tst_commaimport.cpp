@@ -251,6 +251,22 @@ void TestCommaImport::badValuesAndFilesAreNamed_data()
                                  << QStringList{"in.ziz", "line 2", "binary"};
     QTest::newRow("more than 200 steps") << stepValues(transformerValues(), "1").repeated(201)
                                          << QStringList{"in.ziz", "more than 200 steps"};
+    // Limits are taken as they are written: one that is no finite number is refused.
+    values = normalValues();
+    values[7] = "NaN";
+    QTest::newRow("limit NaN") << stepValues(normalValues(), "0") + stepValues(values, "0")
+                               << QStringList{"in.ziz",
+                                              "step 2",
+                                              "field 9 (major high limit)",
+                                              "no finite number"};
+    values = normalValues();
+    values[10] = "-1e999";
+    QTest::newRow("limit -1e999") << stepValues(values, "0")
+                                  << QStringList{"step 1", "field 12", "\"-1e999\""};
+    values = normalValues();
+    values[19] = QByteArray(5000, 'x');
+    QTest::newRow("description of 5000 characters")
+        << stepValues(values, "0") << QStringList{"step 1", "field 21", "5000 characters"};
 }
 
 void TestCommaImport::badValuesAndFilesAreNamed()

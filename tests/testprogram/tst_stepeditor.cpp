@@ -4,6 +4,7 @@
 #include "testprogram/stepstore.h"
 #include "testprogram/testfile.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -495,17 +496,74 @@ void TestStepEditor::unsavableTextIsKeptOutAtEntry_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("line break in the LCR description")
-        << "NorDescription" << "first\nsecond" << "first second" << false;
+    QTest::addColumn<QString>("mention"); // of the message when refused
+    const QString fieldEnd = QStringLiteral("\";\"");
+    QTest::newRow("line break in the LCR description") << "NorDescription"
+                                                       << "first\nsecond"
+                                                       << "first second" << false << "";
     QTest::newRow("line breaks in the transformer description")
-        << "tranDescription" << "one\r\ntwo\nthree\rfour" << "one two three four" << false;
-    QTest::newRow("line break in the primary winding")
-        << "tranPrimWinding" << "12\n0" << "12 0" << false;
-    QTest::newRow("\";\" in a limit") << "norMajorHighLimit" << "1;2" << "0" << true;
-    QTest::newRow("\";\" in a typed frequency") << "norFrequency" << "1 KHz;" << "1 KHz" << true;
-    QTest::newRow("\";\" in the transformer description")
-        << "tranDescription" << "a;b" << "" << true;
-    QTest::newRow("\";\" in the LCR description") << "NorDescription" << "a;b" << "" << true;
+        << "tranDescription"
+        << "one\r\ntwo\nthree\rfour"
+        << "one two three four" << false << "";
+    QTest::newRow("line break in the primary winding") << "tranPrimWinding"
+                                                       << "12\n0"
+                                                       << "12 0" << false << "";
+    QTest::newRow("\";\" in a limit") << "norMajorHighLimit"
+                                      << "1;2"
+                                      << "0" << true << fieldEnd;
+    QTest::newRow("\";\" in a typed frequency") << "norFrequency"
+                                                << "1 KHz;"
+                                                << "1 KHz" << true << fieldEnd;
+    QTest::newRow("\";\" in the transformer description") << "tranDescription"
+                                                          << "a;b"
+                                                          << "" << true << fieldEnd;
+    QTest::newRow("\";\" in the LCR description") << "NorDescription"
+                                                  << "a;b"
+                                                  << "" << true << fieldEnd;
+
+    // Control characters typed or pasted: a stored text could not keep them.
+    QTest::newRow("NUL pasted into the description")
+        << "NorDescription" << QStringLiteral("coil") + QChar(0) + QStringLiteral("5") << ""
+        << true
+        << "U+0000 (NUL) at position 5";
+    QTest::newRow("tab in a limit") << "norMinorLowLimit"
+                                    << "1\t2"
+                                    << "0" << true << "U+0009";
+    QTest::newRow("escape in a typed frequency") << "norFrequency"
+                                                 << "1\x1b KHz"
+                                                 << "1 KHz" << true << "U+001B";
+    QTest::newRow("DEL in the transformer description") << "tranDescription"
+                                                        << "a\x7f"
+                                                        << "" << true << "U+007F";
+
+    // Numbers that are no finite numbers.
+    QTest::newRow("NaN as a limit") << "norMajorLowLimit"
+                                    << "NaN"
+                                    << "0" << true << "field 8 (major low limit)";
+    QTest::newRow("-inf as a transformer limit") << "TranLowLimit"
+                                                 << "-inf"
+                                                 << "0" << true << "no finite number";
+    QTest::newRow("1e999 as a limit") << "norMinorHighLimit"
+                                      << "1e999"
+                                      << "0" << true << "\"1e999\", which is no finite number";
+    QTest::newRow("infinite typed frequency") << "norFrequency"
+                                              << "inf KHz"
+                                              << "1 KHz" << true << "field 3 (frequency)";
+    QTest::newRow("NaN winding") << "tranPrimWinding"
+                                 << "NaN"
+                                 << "" << true << "primary winding";
+    QTest::newRow("tiny limit is finite") << "norMajorLowLimit"
+                                          << "1e-999"
+                                          << "1e-999" << false << "";
+    QTest::newRow("a description may say infinite") << "NorDescription"
+                                                    << "infinite Q"
+                                                    << "infinite Q" << false << "";
+
+    // Longer than a field holds.
+    QTest::newRow("1001 characters of description")
+        << "NorDescription" << QString(1001, 'x') << "" << true << "1001 characters";
+    QTest::newRow("1000 characters of description")
+        << "NorDescription" << QString(1000, 'x') << QString(1000, 'x') << false << "";
 }
 
 void TestStepEditor::unsavableTextIsKeptOutAtEntry()
@@ -514,17 +572,21 @@ void TestStepEditor::unsavableTextIsKeptOutAtEntry()
     QFETCH(QString, typed);
     QFETCH(QString, kept);
     QFETCH(bool, refused);
+    QFETCH(QString, mention);
     QSignalSpy changed(&editor(), &TStepEditor::controlTextChanged);
     editor().editControl(control, typed);
     QCOMPARE(editor().pages().text(control), kept);
     // The control shows what the page holds.
-    QVERIFY(!changed.isEmpty());
-    QCOMPARE(changed.last(), (QVariantList{control, kept}));
+    if (refused || kept != typed) {
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(changed.last(), (QVariantList{control, kept}));
+    }
     QCOMPARE(op().asked.size(), refused ? 1 : 0);
     if (refused) {
         QCOMPARE(op().asked.first().kind, int(mkWarning));
-        QVERIFY2(op().asked.first().text.contains(QStringLiteral("\";\"")),
-                 qPrintable(op().asked.first().text));
+        QVERIFY2(op().asked.first().text.contains(mention), qPrintable(op().asked.first().text));
+        // The message quotes no control character.
+        QVERIFY(op().asked.first().text.indexOf(QRegularExpression("[\\x00-\\x1f\\x7f]")) < 0);
     }
     // What the page holds can always be stored and saved.
     editor().changeStep();

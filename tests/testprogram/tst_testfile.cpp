@@ -100,7 +100,11 @@ private slots:
     void adapterPathStaysInsideTheAdapterFolder();
     void hostileFilesAreRefusedWithFileAndLine_data();
     void hostileFilesAreRefusedWithFileAndLine();
+    void sensibleNeighboursOfHostileNumbersLoad_data();
+    void sensibleNeighboursOfHostileNumbersLoad();
     void characterOutsideSingleByteRefusesTheWrite();
+    void unstorableFieldRefusesTheWrite_data();
+    void unstorableFieldRefusesTheWrite();
     void shippedDemoProgramsAreCanonicalAndUseListEntries();
 
 private:
@@ -302,6 +306,112 @@ void TestTestFile::hostileFilesAreRefusedWithFileAndLine_data()
         << QStringList{"Bad.ziz", "line 3", "260 fields"};
     QTest::newRow("empty file") << QByteArray() << QStringList{"Bad.ziz", "no step"};
     QTest::newRow("header alone") << header << QStringList{"Bad.ziz", "no step"};
+
+    // Numbers that are no finite numbers, named by line, step, field and what it holds.
+    const auto normal = [&](int field, const QByteArray &text) {
+        QList<QByteArray> fields = step.chopped(2).split(';');
+        fields[field - 1] = text;
+        return header + step + fields.join(';') + "\r\n";
+    };
+    const auto refused = [](int field, const char *name, const char *text) {
+        return QStringList{"Bad.ziz",
+                           "line 3 (step 2)",
+                           QStringLiteral("field %1 (%2)").arg(field).arg(name),
+                           QStringLiteral("\"%1\"").arg(text),
+                           "no finite number"};
+    };
+    QTest::newRow("limits NaN") << normal(8, "NaN") << refused(8, "major low limit", "NaN");
+    QTest::newRow("limit nan") << normal(9, "nan") << refused(9, "major high limit", "nan");
+    QTest::newRow("limit -inf") << normal(12, "-inf") << refused(12, "minor low limit", "-inf");
+    QTest::newRow("limit 1e999")
+        << normal(13, "1e999") << refused(13, "minor high limit", "1e999");
+    QTest::newRow("limit -Infinity")
+        << normal(8, "-Infinity") << refused(8, "major low limit", "-Infinity");
+    QTest::newRow("frequency NaN") << normal(3, "NaN KHz") << refused(3, "frequency", "NaN KHz");
+    QTest::newRow("level inf") << normal(4, "inf mVac") << refused(4, "level", "inf mVac");
+    QTest::newRow("bias 1e400") << normal(5, "1e400 mAdc")
+                                << refused(5, "bias value", "1e400 mAdc");
+    QTest::newRow("delay NaN") << normal(23, "NaN Sec.")
+                               << refused(23, "DC bias delay", "NaN Sec.");
+    const QByteArray transformer = "S2;Transformer;1 KHz;100 mVac;NS;NS/NP;Medium;nan;0;0;N;"
+                                   "5;6;7;8;T1;;\r\n";
+    QTest::newRow("transformer winding nan")
+        << header + step + transformer << refused(8, "primary winding", "nan");
+    QByteArray transformerLimit = transformer;
+    transformerLimit.replace(";nan;0;0;", ";10;INF;0;");
+    QTest::newRow("transformer limit INF")
+        << header + step + transformerLimit << refused(9, "low limit", "INF");
+
+    // Texts beyond any sensible length: refused before anything works on them.
+    QTest::newRow("900 kB description")
+        << normal(21, QByteArray(900000, 'x'))
+        << QStringList{"Bad.ziz", "line 3 (step 2)", "field 21", "900000 characters", "1000"};
+    QTest::newRow("long step name")
+        << normal(1, QByteArray(1001, 'S')) << QStringList{"line 3 (step 2)", "field 1", "1001"};
+    QTest::newRow("long header field")
+        << "Last saved Jan 15, 2024;10:30:00 AM;" + QByteArray(5000, 'n') + ";;;\r\n" + step
+        << QStringList{"Bad.ziz", "line 1", "header field 3", "5000 characters"};
+}
+
+void TestTestFile::sensibleNeighboursOfHostileNumbersLoad_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    // Finite however large or small, or no number at all: the evaluation tells about the
+    // latter when it reads the limit.
+    QTest::newRow("tiny limit") << 8 << "1e-999";
+    QTest::newRow("largest double") << 9 << "1.7e308";
+    QTest::newRow("negative limit") << 8 << "-1e300";
+    QTest::newRow("decimal comma") << 9 << "1,5";
+    QTest::newRow("empty limit") << 12 << "";
+    QTest::newRow("description of the longest length") << 21 << QString(1000, 'd');
+    QTest::newRow("description saying infinity") << 21 << "inf coil, NaN free";
+    QTest::newRow("frequency beyond the analyser") << 3 << "1e308 KHz";
+}
+
+void TestTestFile::sensibleNeighboursOfHostileNumbersLoad()
+{
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    QStringList fields = normalStep(1, "d");
+    fields[field - 1] = text;
+    const QByteArray bytes = "Last saved Jan 15, 2024;10:30:00 AM;X.ziz;;;\r\n"
+                             + fields.join(';').toLatin1() + ";\r\n";
+    TTestProgram p;
+    QCOMPARE(ParseTestFile(bytes, QStringLiteral("X.ziz"), p), QString());
+    QCOMPARE(p.GetField(field, 1), text);
+}
+
+void TestTestFile::unstorableFieldRefusesTheWrite_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("mentions");
+    QTest::newRow("NaN limit") << 8 << "NaN" << QStringList{"field 8", "no finite number"};
+    QTest::newRow("NUL in the description")
+        << 21 << QStringLiteral("coil") + QChar(0) + QStringLiteral("5")
+        << QStringList{"field 21", "U+0000 (NUL)"};
+    QTest::newRow("escape in the name") << 1 << "S\x1b[2J" << QStringList{"field 1", "U+001B"};
+    QTest::newRow("long description")
+        << 21 << QString(1001, 'x') << QStringList{"field 21", "1001 characters"};
+}
+
+void TestTestFile::unstorableFieldRefusesTheWrite()
+{
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    QFETCH(QStringList, mentions);
+    TTestProgram &p = m_fx->program;
+    const QString path = m_fx->station.path(QStringLiteral("Ziz/Inductor.ziz"));
+    const QByteArray before = readBytes(path);
+    QVERIFY(!before.isEmpty());
+    p.SetField(field, 1, text);
+    const QString error = WriteTestFile(p, path, Date1, Time1);
+    QVERIFY2(error.contains(QStringLiteral("Inductor.ziz")), qPrintable(error));
+    for (const QString &m : mentions)
+        QVERIFY2(error.contains(m), qPrintable(error));
+    QVERIFY2(!error.contains(QChar(0)) && !error.contains(QChar(0x1b)), qPrintable(error));
+    QCOMPARE(readBytes(path), before);
 }
 
 void TestTestFile::hostileFilesAreRefusedWithFileAndLine()
