@@ -24,7 +24,6 @@ GroupBarGroup::GroupBarGroup(const QString &name,
         auto *button = new QPushButton(this);
         button->setObjectName(name + QStringLiteral("Items") + QString::number(i));
         button->setFlat(true);
-        button->setFocusPolicy(Qt::NoFocus);
         button->setMinimumHeight(20);
         button->setProperty("controlKind", QString());
         connect(button, &QPushButton::clicked, this, [this, i] { emit itemClicked(i); });
@@ -57,7 +56,31 @@ void GroupBarGroup::setItems(const QStringList &texts)
     for (int i = 0; i < m_items.size() && i < texts.size(); ++i) {
         m_items[i]->setText(texts[i]);
         m_items[i]->setVisible(!texts[i].trimmed().isEmpty());
+        if (m_shortcuts.contains(i))
+            m_items[i]->setShortcut(m_shortcuts.value(i));
+        showShortcutTip(i);
     }
+}
+
+void GroupBarGroup::setShortcut(int index, const QKeySequence &key)
+{
+    if (QPushButton *button = item(index)) {
+        m_shortcuts.insert(index, key);
+        button->setShortcut(key);
+        showShortcutTip(index);
+    }
+}
+
+void GroupBarGroup::showShortcutTip(int index)
+{
+    QPushButton *button = m_items.at(index);
+    const QKeySequence key = button->shortcut();
+    // The caption may carry a mnemonic's "&"; the tip shows the plain text.
+    QString text = button->text();
+    text.remove(QLatin1Char('&'));
+    button->setToolTip(key.isEmpty() ? QString()
+                                     : QStringLiteral("%1 (%2)").arg(
+                                         text, key.toString(QKeySequence::NativeText)));
 }
 
 QPushButton *GroupBarGroup::item(int index) const

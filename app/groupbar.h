@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFrame>
+#include <QHash>
+#include <QKeySequence>
 #include <QStringList>
 
 class QLabel;
@@ -9,7 +11,8 @@ class QVBoxLayout;
 
 // One group of the main window's group bar: a caption and a column of command items.
 // Item j of the group is the button named "<group name>Items<j>"; an empty item text
-// keeps its number but shows nothing, so translated item lists stay aligned.
+// keeps its number but shows nothing, so translated item lists stay aligned. The items
+// take the focus in the Tab order; Enter or Space runs the focused one.
 class GroupBarGroup final : public QFrame
 {
     Q_OBJECT
@@ -26,13 +29,19 @@ public:
     QStringList items() const;
     void setItems(const QStringList &texts);
     QPushButton *item(int index) const;
+    // The key that runs item `index`; its tooltip names it beside the item's text.
+    void setShortcut(int index, const QKeySequence &key);
 
 signals:
     void itemClicked(int index);
 
 private:
+    void showShortcutTip(int index);
+
     QLabel *m_caption = nullptr;
     QList<QPushButton *> m_items;
+    // A button's text replaces its shortcut by the text's mnemonic: kept to set again.
+    QHash<int, QKeySequence> m_shortcuts;
 };
 
 // The column of command groups at the left of the main window.

@@ -223,17 +223,16 @@ void MainWindow::connectDriver()
         const auto parts = [](const QWidget *w) {
             return w->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
         };
+        QWidget *controller = findChild<QWidget *>(QStringLiteral("PanelController"));
         for (QWidget *w : parts(this)) {
-            if (w == m_header || w->isWindow() || displays.contains(w->objectName()))
+            if (w == m_header || w->isWindow() || displays.contains(w->objectName())
+                || w->isAncestorOf(controller))
                 continue;
-            if (w->objectName() != QLatin1String("PanelController")) {
-                w->setEnabled(!active);
-                continue;
-            }
-            for (QWidget *section : parts(w)) {
-                if (!displays.contains(section->objectName()))
-                    section->setEnabled(!active);
-            }
+            w->setEnabled(!active);
+        }
+        for (QWidget *section : parts(controller)) {
+            if (!displays.contains(section->objectName()))
+                section->setEnabled(!active);
         }
     });
 }
@@ -276,11 +275,15 @@ void MainWindow::connectRun()
                         w->setEnabled(enabled);
                 }
             });
+    // Hidden, not only narrowed: neither Tab nor a shortcut reaches a file command from
+    // the run view.
     connect(&m_run, &TRunController::runViewEntered, this, [this] {
         m_panelLeft->setFixedWidth(0);
+        m_panelLeft->hide();
     });
     connect(&m_run, &TRunController::groupBarRestored, this, [this] {
         m_panelLeft->setFixedWidth(GroupBarWidth);
+        m_panelLeft->show();
     });
     connect(&m_run, &TRunController::resultSheetRequested, this,
             [this] { m_pages->setCurrentIndex(2); });

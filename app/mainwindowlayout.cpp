@@ -18,8 +18,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace {
 constexpr int ControllerColumnWidth = 356;
+// The room of the column's scroll bar, as wide as the style sheet draws it.
+constexpr int ControllerScrollBarWidth = 8;
 constexpr int HeaderHeight = 31;
 constexpr int StatusBarHeight = 25;
 constexpr int StatusDateWidth = 270;
@@ -61,17 +65,21 @@ QFrame *makePanel(QWidget *parent, const QString &name)
 
 void MainWindow::buildLayout()
 {
-    setStyleSheet(styleSheet()
-                  + QStringLiteral(
-                      "GroupBarGroup > QLabel { background-color: %1; font-weight: bold;"
-                      " padding: 3px; }"
-                      "#GroupBarScroll, #GroupBarScroll > QWidget > QWidget { background: transparent; }"
-                      "#PanelController QPushButton { padding: 3px 2px; min-width: 0; }"
-                      // A short window scrolls the group bar: a narrow bar and narrow
-                      // padding leave the items room for their whole captions.
-                      "GroupBarGroup QPushButton { padding: 3px 2px; min-width: 0; }"
-                      "#GroupBarScroll QScrollBar:vertical { width: 8px; }")
-                        .arg(StationStyle::headerColor.name()));
+    setStyleSheet(
+        styleSheet()
+        + QStringLiteral(
+              "GroupBarGroup > QLabel { background-color: %1; font-weight: bold;"
+              " padding: 3px; }"
+              "#GroupBarScroll, #GroupBarScroll > QWidget > QWidget { background: transparent; }"
+              "#PanelController QPushButton { padding: 3px 2px; min-width: 0; }"
+              // A short window scrolls the group bar: a narrow bar and narrow
+              // padding leave the items room for their whole captions.
+              "GroupBarGroup QPushButton { padding: 3px 2px; min-width: 0; }"
+              "#GroupBarScroll QScrollBar:vertical { width: 8px; }"
+              "#ControllerScroll, #ControllerScroll > QWidget > QWidget"
+              " { background: transparent; }"
+              "#ControllerScroll QScrollBar:vertical { width: 8px; }")
+              .arg(StationStyle::headerColor.name()));
     auto *outer = new QVBoxLayout(this);
     // The window keeps the size it is given (restore, maximise); content never forces it.
     outer->setSizeConstraint(QLayout::SetNoConstraint);
@@ -183,6 +191,19 @@ void MainWindow::buildGroupBar()
         const QString name = QString::fromLatin1(g.name);
         m_groups.insert(name, m_groupBar->addGroup(name, QString::fromLatin1(g.caption), g.items));
     }
+    // The usual keys of a desktop program; every item is also reached with Tab.
+    const QList<std::tuple<const char *, int, QKeySequence>> keys{
+        {"GroupFile", 0, QKeySequence(QKeySequence::New)},
+        {"GroupFile", 1, QKeySequence(QKeySequence::Open)},
+        {"GroupFile", 2, QKeySequence(QKeySequence::Save)},
+        {"GroupFile", 3, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {"GroupFile", 7, QKeySequence(QKeySequence::Print)},
+        {"GroupFile", 8, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {"GroupData", 0, QKeySequence(Qt::CTRL | Qt::Key_D)},
+        {"GroupHelp", 0, QKeySequence(Qt::Key_F1)},
+    };
+    for (const auto &[group, item, key] : keys)
+        m_groups.value(QString::fromLatin1(group))->setShortcut(item, key);
 }
 
 QWidget *MainWindow::buildControllerColumn()
@@ -292,7 +313,16 @@ QWidget *MainWindow::buildControllerColumn()
     trimLayout->addWidget(makeButton(trim, QStringLiteral("RzHome"), QStringLiteral("Home")));
     layout->addWidget(trim);
     layout->addStretch(1);
-    return column;
+    // A low window scrolls the column: its sections keep their heights instead of being
+    // pressed over each other.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ControllerScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedWidth(ControllerColumnWidth + ControllerScrollBarWidth);
+    scroll->setWidget(column);
+    return scroll;
 }
 
 QWidget *MainWindow::buildPageArea()

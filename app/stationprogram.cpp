@@ -27,6 +27,7 @@
 #include "widgets/progresswindow.h"
 
 #include <QDir>
+#include <QSysInfo>
 
 namespace {
 constexpr int SplashPauseMs = 1000;
@@ -123,7 +124,7 @@ bool StationProgram::createWindows(SplashWindow &splash)
         gauge(position);
     gauge(12);
     m_progress = new ProgressWindow(main);
-    m_printStatus = new TPrintStatusForm(m_core.program, m_core.fileCommands, m_progress, main);
+    m_printStatus = new TPrintStatusForm(m_core.program, m_progress, main);
     gauge(13);
     gauge(14);
     m_editor = new EditorWindow(main);
@@ -230,7 +231,8 @@ void StationProgram::showAbout()
 {
     m_about->setCaption(QStringLiteral("About Ravik View Pro All Mode"));
     m_about->setEdition(QStringLiteral("Professional for Corvane All Mode"));
-    m_about->setPlatform(QStringLiteral("QXPro All Mode for Windows 10"));
+    // The system the program runs on, not the one the original was made for.
+    m_about->setPlatform(QStringLiteral("QXPro All Mode for ") + QSysInfo::prettyProductName());
     m_about->setVersion(m_core.state.versionText);
     m_about->exec();
 }

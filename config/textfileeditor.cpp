@@ -36,6 +36,9 @@ void TextFileEditor::setTextFile(const QString &name, const QString &path)
 {
     m_textFileName = name;
     m_textFilePath = path;
+    // The caption names the program's text file, or none: a program without one must not
+    // show the name of the text an earlier program had.
+    setCaption(name.isEmpty() ? editorCaption : editorCaption + QStringLiteral(" - ") + name);
 }
 
 void TextFileEditor::prepareShow()

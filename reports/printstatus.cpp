@@ -8,7 +8,6 @@
 #include "reports/programlistlayout.h"
 #include "reports/reportlogging.h"
 #include "reports/resultlistlayout.h"
-#include "testprogram/testfilecommands.h"
 #include "testprogram/testprogram.h"
 
 #include <QFile>
@@ -21,10 +20,9 @@ const QString NoDate = QStringLiteral("-");
 
 } // namespace
 
-TPrintStatus::TPrintStatus(TTestProgram &program, TTestFileCommands &files, QObject *parent)
+TPrintStatus::TPrintStatus(TTestProgram &program, QObject *parent)
     : QObject(parent)
     , m_program(program)
-    , m_files(files)
 {
 }
 
@@ -103,9 +101,8 @@ void TPrintStatus::browse()
         return;
     }
 
-    // The data file's step definitions take the place of the loaded program; a changed
-    // program is offered for saving first instead of being dropped.
-    m_files.newCommand();
+    // The data file's own step definitions make its list: the loaded program and the data
+    // store stay as they are, so printing never ends the production set-up.
     if (showProgress)
         showProgress(MessageText(tlPrintStatus, 3));
     emit browseEnabledChanged(false);

@@ -10,7 +10,6 @@
 #include <memory>
 
 class TReportLayout;
-class TTestFileCommands;
 class TTestProgram;
 
 // The report window without widgets: the program list of the loaded test program,
@@ -22,8 +21,7 @@ class TPrintStatus final : public QObject
 public:
     enum Tab { ProgramListTab = 0, ResultTab = 1 };
 
-    // `files` makes the main window's program new when a data file is chosen.
-    TPrintStatus(TTestProgram &program, TTestFileCommands &files, QObject *parent = nullptr);
+    explicit TPrintStatus(TTestProgram &program, QObject *parent = nullptr);
     ~TPrintStatus() override;
 
     // What the window does for the model.
@@ -76,7 +74,6 @@ private:
     void report(const QString &problem);
 
     TTestProgram &m_program;
-    TTestFileCommands &m_files;
     TReportDatabase m_database;
     int m_tab = ProgramListTab;
     bool m_busy = false;

@@ -13,12 +13,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TPrintStatusForm::TPrintStatusForm(TTestProgram &program,
-                                   TTestFileCommands &files,
-                                   ProgressWindow *progress,
-                                   QWidget *parent)
+TPrintStatusForm::TPrintStatusForm(TTestProgram &program, ProgressWindow *progress, QWidget *parent)
     : QDialog(parent)
-    , m_model(program, files)
+    , m_model(program)
     , m_progress(progress)
 {
     setObjectName(QStringLiteral("PrintStatusForm"));

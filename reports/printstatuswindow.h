@@ -9,7 +9,6 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class TSelectPageForm;
-class TTestFileCommands;
 class TTestProgram;
 
 // The report window ("Print Status"): the tabs "ZIZ File Printout" and "Result Printout
@@ -20,10 +19,7 @@ class TPrintStatusForm final : public QDialog
 {
     Q_OBJECT
 public:
-    TPrintStatusForm(TTestProgram &program,
-                     TTestFileCommands &files,
-                     ProgressWindow *progress,
-                     QWidget *parent = nullptr);
+    TPrintStatusForm(TTestProgram &program, ProgressWindow *progress, QWidget *parent = nullptr);
 
     TPrintStatus *model() { return &m_model; }
     TSelectPageForm *selectPageWindow() const { return m_selectPage; }

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <cmath>
+
 namespace {
 constexpr qreal MarginMm = 10;
 }
@@ -92,6 +94,23 @@ void text(QPainter &painter, const QRectF &rect, const QString &text, int flags)
     const QFontMetricsF metrics(painter.font());
     const QString shown = metrics.elidedText(text, Qt::ElideRight, rect.width());
     painter.drawText(rect, (flags ? flags : Qt::AlignLeft) | Qt::AlignVCenter, shown);
+}
+
+void fittedText(QPainter &painter, const QRectF &rect, const QString &text, int flags)
+{
+    const QFont font = painter.font();
+    const qreal width = QFontMetricsF(font).horizontalAdvance(text);
+    if (width <= rect.width() || width <= 0) {
+        ReportPaint::text(painter, rect, text, flags);
+        return;
+    }
+    // The report fonts are sized in whole pixels, which are points on a report page.
+    QFont smaller = font;
+    smaller.setPixelSize(
+        qMax(MinFittedPoints, int(std::floor(font.pixelSize() * rect.width() / width))));
+    painter.setFont(smaller);
+    ReportPaint::text(painter, rect, text, flags);
+    painter.setFont(font);
 }
 
 } // namespace ReportPaint

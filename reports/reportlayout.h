@@ -41,4 +41,8 @@ namespace ReportPaint {
 QFont font(qreal points, bool bold = false);
 // `text` left-aligned (or by `flags`) in `rect`, shortened with "..." when too wide.
 void text(QPainter &painter, const QRectF &rect, const QString &text, int flags = 0);
+// `text` whole in `rect`: a text too wide for the painter's font is drawn smaller, down to
+// MinFittedPoints; only beyond that is it shortened.
+inline constexpr int MinFittedPoints = 4;
+void fittedText(QPainter &painter, const QRectF &rect, const QString &text, int flags = 0);
 } // namespace ReportPaint

@@ -61,7 +61,8 @@ TResultPiece readPiece(const QString &line)
             piece.failed = value == QLatin1String("FAIL");
             break;
         }
-        piece.addValue(cut(value));
+        // The stored digits, all of them: the list shows what the analyser measured.
+        piece.addValue(value);
     }
     if (piece.failed)
         piece.no += QLatin1Char('*');

@@ -21,7 +21,7 @@ struct TResultColumn
 };
 
 // One tested piece: "no" is its id without "Q" and with "*" when it failed; the values
-// are in column order, each cut to 6 characters.
+// are in column order, as the data file stores them.
 struct TResultPiece
 {
     QString no;
@@ -66,7 +66,7 @@ struct TColumnRange
 // Result columns listed on one page range, and columns on a portrait page.
 inline constexpr int ColumnsPerRange = 25;
 inline constexpr int PortraitColumns = 17;
-// A value, limit or result heading is cut to this many characters.
+// A limit or result heading is cut to this many characters.
 inline constexpr int ResultTextWidth = 6;
 
 // The row captions of the column headings.

@@ -134,9 +134,9 @@ void TResultListLayout::paintPage(QPainter &painter, const QRectF &area, int pag
         const TReportRow &row = m_data.rows.at(r);
         ReportPaint::text(painter, QRectF(area.left(), y, NoWidth - 2, RowHeight), row.no);
         for (int c = 0; c < columns; ++c)
-            ReportPaint::text(painter,
-                              QRectF(columnLeft(c) + 1.5, y, columnWidth - 3, RowHeight),
-                              row.params.value(c));
+            ReportPaint::fittedText(painter,
+                                    QRectF(columnLeft(c) + 1.5, y, columnWidth - 3, RowHeight),
+                                    row.params.value(c));
         y += RowHeight;
     }
     for (int c = 0; c <= columns; ++c)

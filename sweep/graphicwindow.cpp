@@ -61,11 +61,9 @@ GraphicWindow::GraphicWindow(TTestProgram &program, Driver7180 &driver, QWidget 
     });
     connectModel();
     connectControls();
-    connect(&driver, &Driver7180::dcDelayActiveChanged, this, [this](bool active) {
-        // The window takes no command meanwhile; Escape still reaches it.
-        m_body->setEnabled(!active);
-        m_dcDelay->setVisible(active);
-    });
+    // A DC delay counts inside a line's measurement: the line has left only Stop enabled,
+    // and Stop must act during the delay as during any other wait.
+    connect(&driver, &Driver7180::dcDelayActiveChanged, m_dcDelay, &QWidget::setVisible);
     connect(&driver, &Driver7180::dcDelayTextChanged, m_dcDelay, &QLabel::setText);
 }
 
@@ -153,8 +151,8 @@ void GraphicWindow::connectControls()
     clicked("BtnExit", [this] { exitClicked(); });
     clicked("btnNextLine", [this] { m_model.btnNextLineClick(); });
     clicked("btnPrevLine", [this] { m_model.btnPrevLineClick(); });
-    clicked("BtnZoomIn", [this] { m_model.ZoomBy(80); });
-    clicked("BtnZoomOut", [this] { m_model.ZoomBy(120); });
+    clicked("BtnZoomIn", [this] { m_model.ZoomBy(TSweepModel::ZoomInPercent); });
+    clicked("BtnZoomOut", [this] { m_model.ZoomBy(TSweepModel::ZoomOutPercent); });
     clicked("BtnResetZoom", [this] { m_model.BtnResetZoomClick(); });
     connect(m_mode, &RadioGroup::indexChanged, this, [this](int index) {
         m_model.RadioGroup1Click(index == 1);
@@ -316,13 +314,17 @@ void GraphicWindow::showGrid()
     if (m_grid->model() != rows) {
         m_grid->setModel(rows);
         m_grid->hideColumn(TSweepTables::TextNo);
-        m_grid->setColumnWidth(TSweepTables::TextParameter, 84);
-        m_grid->setColumnWidth(TSweepTables::TextResult, 106);
     }
     rows->setHeaderData(TSweepTables::TextParameter, Qt::Horizontal, m_model.gridParameterTitle());
     rows->setHeaderData(TSweepTables::TextResult, Qt::Horizontal, m_model.gridResultTitle());
     if (rows->rowCount() > 0)
         m_grid->scrollToBottom();
+    // The design widths, wider where the rows shown need it: a loaded value with its unit
+    // ("481660.0000 Ohm") is read whole.
+    const QAbstractItemView *view = m_grid; // the table view keeps its size hint protected
+    for (const auto &[column, width] : {std::pair(int(TSweepTables::TextParameter), 84),
+                                        std::pair(int(TSweepTables::TextResult), 106)})
+        m_grid->setColumnWidth(column, qMax(width, view->sizeHintForColumn(column)));
 }
 
 void GraphicWindow::setControlsEnabled(const QStringList &names, bool enabled)

@@ -93,7 +93,6 @@ private:
 
     TSweepModel m_model;
     HeaderBar *m_header = nullptr;
-    QWidget *m_body = nullptr;
     QTabWidget *m_pages = nullptr;
     RadioGroup *m_mode = nullptr;
     QLabel *m_lineLabel = nullptr;

@@ -49,14 +49,14 @@ void GraphicWindow::buildLayout()
     if (m_header->closeButton())
         m_header->closeButton()->setObjectName(QStringLiteral("btclose"));
 
-    m_body = new QWidget(this);
-    auto *body = new QVBoxLayout(m_body);
+    auto *bodyWidget = new QWidget(this);
+    auto *body = new QVBoxLayout(bodyWidget);
     auto *columns = new QHBoxLayout;
     columns->addWidget(buildLeftColumn());
     columns->addWidget(buildChartArea(), 1);
     body->addLayout(columns, 1);
     body->addWidget(buildButtons());
-    frame.root->addWidget(m_body, 1);
+    frame.root->addWidget(bodyWidget, 1);
 }
 
 QWidget *GraphicWindow::buildPages()

@@ -6,6 +6,7 @@
 #include "widgets/chartaxis.h"
 
 #include <QBuffer>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -81,37 +82,53 @@ void SweepChart::setPointMarks(QLineSeries *series, const QColor &color)
 
 void SweepChart::replaceAxes(bool logBottom, bool logLeft)
 {
-    for (QAbstractAxis *axis : {m_bottom, m_left}) {
+    for (QAbstractAxis *axis : {m_bottom,
+                                m_left,
+                                static_cast<QAbstractAxis *>(m_bottomLabels),
+                                static_cast<QAbstractAxis *>(m_leftLabels)}) {
         if (!axis)
             continue;
         m_chart->removeAxis(axis);
         delete axis;
     }
     const auto make = [](bool log) -> QAbstractAxis * {
-        if (log) {
-            auto *axis = new QLogValueAxis;
-            axis->setLabelFormat(QStringLiteral("%g"));
-            return axis;
-        }
+        if (log)
+            return new QLogValueAxis;
         return new QValueAxis;
     };
     m_bottom = make(logBottom);
     m_bottom->setObjectName(QStringLiteral("BottomAxis"));
     m_left = make(logLeft);
     m_left->setObjectName(QStringLiteral("LeftAxis"));
-    // Left labels with three decimals ("###0.###"), bottom labels as short as they go.
-    if (auto *left = qobject_cast<QValueAxis *>(m_left))
-        left->setLabelFormat(QStringLiteral("%.3f"));
-    if (auto *bottom = qobject_cast<QValueAxis *>(m_bottom))
-        bottom->setLabelFormat(QStringLiteral("%g"));
+    m_bottomLabels = new QCategoryAxis;
+    m_bottomLabels->setObjectName(QStringLiteral("BottomLabels"));
+    m_leftLabels = new QCategoryAxis;
+    m_leftLabels->setObjectName(QStringLiteral("LeftLabels"));
+    // The series are drawn on the hidden axes; the label axes beside them show their ticks
+    // with the labels of the format "###0.###", also on a logarithmic scale.
     m_chart->addAxis(m_bottom, Qt::AlignBottom);
     m_chart->addAxis(m_left, Qt::AlignLeft);
+    m_chart->addAxis(m_bottomLabels, Qt::AlignBottom);
+    m_chart->addAxis(m_leftLabels, Qt::AlignLeft);
+    for (const auto &pair :
+         {std::pair(m_bottom, m_bottomLabels), std::pair(m_left, m_leftLabels)}) {
+        QAbstractAxis *shown = pair.first;
+        QCategoryAxis *labels = pair.second;
+        shown->setVisible(false);
+        labels->setTitleFont(sized(labels->titleFont(), 12));
+        // Every change of the shown range (the window's, a zoom) moves the labels along.
+        const auto relabel = [shown, labels] { ShowAxisLabels(labels, shown); };
+        if (auto *log = qobject_cast<QLogValueAxis *>(shown)) {
+            connect(log, &QLogValueAxis::rangeChanged, labels, relabel);
+        } else if (auto *value = qobject_cast<QValueAxis *>(shown)) {
+            connect(value, &QValueAxis::rangeChanged, labels, relabel);
+            connect(value, &QValueAxis::tickIntervalChanged, labels, relabel);
+        }
+    }
     for (QAbstractSeries *series : m_chart->series()) {
         series->attachAxis(m_bottom);
         series->attachAxis(m_left);
     }
-    for (QAbstractAxis *axis : {m_bottom, m_left})
-        axis->setTitleFont(sized(axis->titleFont(), 12));
     setColors(m_colors);
     showTitles();
     showAxes();
@@ -190,10 +207,10 @@ void SweepChart::ApplyChartLook(const TGraphSettings &settings)
 void SweepChart::setColors(const TSweepChartColors &colors)
 {
     m_colors = colors;
-    m_bottom->setTitleBrush(colors.bottomTitle);
-    m_left->setTitleBrush(colors.leftTitle);
-    m_bottom->setLabelsColor(colors.bottomLabels);
-    m_left->setLabelsColor(colors.leftLabels);
+    m_bottomLabels->setTitleBrush(colors.bottomTitle);
+    m_leftLabels->setTitleBrush(colors.leftTitle);
+    m_bottomLabels->setLabelsColor(colors.bottomLabels);
+    m_leftLabels->setLabelsColor(colors.leftLabels);
     m_chart->legend()->setBrush(colors.legend);
     m_chart->setTitleBrush(colors.chartTitle);
     applyGradient();
@@ -239,8 +256,8 @@ void SweepChart::applyGradient()
 void SweepChart::showTitles()
 {
     m_chart->setTitle(m_model.chartTitle());
-    m_bottom->setTitleText(m_model.bottomTitle());
-    m_left->setTitleText(m_model.leftTitle());
+    m_bottomLabels->setTitleText(m_model.bottomTitle());
+    m_leftLabels->setTitleText(m_model.leftTitle());
 }
 
 void SweepChart::showAxes()
@@ -297,6 +314,8 @@ void SweepChart::showSeries()
             line->setParent(this);
         }
     }
+    // An empty legend would stand as a blank box beside the plot.
+    m_chart->legend()->setVisible(!m_chart->series().isEmpty());
 }
 
 void SweepChart::mousePressEvent(QMouseEvent *event)
@@ -350,14 +369,16 @@ QString SweepChart::savePicture(const QString &path)
     if (!IsSweepPicturePath(path))
         return QStringLiteral("The picture %1 cannot be saved: it must be a %2 file.")
             .arg(path, SweepPictureKinds);
-    const QSize size = this->size().isEmpty() ? QSize(1200, 800) : this->size();
-    if (!isVisible()) {
-        // Laid out for the picture even when the chart was never shown.
-        m_chart->resize(size);
-        scene()->setSceneRect(QRectF(QPointF(0, 0), size));
-        m_chart->layout()->activate();
-    }
-    const QRectF source = scene()->sceneRect();
+    // Laid out for the picture even when the chart was never shown: a hidden view hands
+    // its size on only when it is shown.
+    if (!isVisible())
+        m_chart->resize(this->size().isEmpty() ? QSize(1200, 800) : this->size());
+    // Axis labels changed since the last event processing are placed now.
+    m_chart->layout()->activate();
+    // The chart as the view shows it, at its size: the scene's own rectangle only grows
+    // and would hold every larger size the window ever had.
+    const QRectF source = m_chart->geometry();
+    const QSize size = source.size().toSize();
     const QRectF target(QPointF(0, 0), size);
     // Drawn in memory, then written through the checked writer: a full disk never leaves
     // half a picture in place of an older one.
@@ -385,7 +406,7 @@ QString SweepChart::savePicture(const QString &path)
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        scene()->render(&painter, QRectF(image.rect()), source);
+        scene()->render(&painter, target, source);
         painter.end();
         drawn = image.save(&buffer, suffix == QLatin1String("bmp") ? "BMP" : "PNG");
     }

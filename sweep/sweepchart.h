@@ -9,6 +9,7 @@
 #include <array>
 
 class QAbstractAxis;
+class QCategoryAxis;
 class QLineSeries;
 class QVXYModelMapper;
 struct TGraphSettings;
@@ -41,8 +42,12 @@ public:
     QLineSeries *series(int number) const { return m_series.at(size_t(number - 1)); }
     // Series `number` is drawn and in the legend.
     bool isShown(int number) const;
+    // The axes the series are drawn on; hidden, the label axes show them.
     QAbstractAxis *bottomAxis() const { return m_bottom; }
     QAbstractAxis *leftAxis() const { return m_left; }
+    // The axes the operator reads: ticks, labels in the format "###0.###" and titles.
+    QCategoryAxis *bottomLabels() const { return m_bottomLabels; }
+    QCategoryAxis *leftLabels() const { return m_leftLabels; }
     TAxisRange bottomRange() const;
     TAxisRange leftRange() const;
 
@@ -106,6 +111,8 @@ private:
     std::array<QLineSeries *, TSweepModel::SeriesCount> m_series{};
     QAbstractAxis *m_bottom = nullptr;
     QAbstractAxis *m_left = nullptr;
+    QCategoryAxis *m_bottomLabels = nullptr;
+    QCategoryAxis *m_leftLabels = nullptr;
     TSweepChartColors m_colors;
     QElapsedTimer m_lastPaint;
     QPointF m_pressedAt;

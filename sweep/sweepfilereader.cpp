@@ -8,24 +8,75 @@
 #include "instrument/engineeringvalues.h"
 #include "language/translations.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <optional>
 
 namespace {
 constexpr char16_t microSign = 0xB5;
 const QString olderFailure = QStringLiteral("Can not read datafile!");
 
-// The lines of the file; LF and CR LF both end a line, and the end of the last line is
-// no line of its own.
-QStringList fileLines(const QByteArray &text)
+// A line longer than this is no line of a sweep data file (ten lines' values take a few
+// hundred bytes): it is refused before it fills the memory.
+constexpr qsizetype LongestLine = 64 * 1024;
+
+// The lines of a file or a text, one at a time: LF and CR LF both end a line, and the end
+// of the last line is no line of its own. Only the line being read is held.
+class LineSource
 {
-    QStringList lines = QString::fromLatin1(text).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QString &line : lines)
-        if (line.endsWith(QLatin1Char('\r')))
+public:
+    explicit LineSource(const QByteArray &text)
+        : m_text(&text)
+    {
+    }
+    explicit LineSource(QFile &file)
+        : m_file(&file)
+    {
+    }
+
+    // The next line; nothing at the end, or for a line beyond LongestLine (`tooLong`).
+    std::optional<QString> next()
+    {
+        QByteArray line;
+        bool ended = false;
+        if (m_text) {
+            if (m_at >= m_text->size())
+                return std::nullopt;
+            qsizetype end = m_text->indexOf('\n', m_at);
+            ended = end >= 0;
+            if (!ended)
+                end = m_text->size();
+            if (end - m_at > LongestLine) {
+                tooLong = true;
+                return std::nullopt;
+            }
+            line = m_text->mid(m_at, end - m_at);
+            m_at = end + 1;
+        } else {
+            if (m_file->atEnd())
+                return std::nullopt;
+            line = m_file->readLine(LongestLine + 2);
+            ended = line.endsWith('\n');
+            if (!ended && !m_file->atEnd()) {
+                tooLong = true;
+                return std::nullopt;
+            }
+            if (ended)
+                line.chop(1);
+        }
+        if (line.endsWith('\r'))
             line.chop(1);
-    return lines;
-}
+        return QString::fromLatin1(line);
+    }
+
+    bool tooLong = false;
+
+private:
+    const QByteArray *m_text = nullptr;
+    QFile *m_file = nullptr;
+    qsizetype m_at = 0;
+};
 
 // A whole number as the axis limits are read: leading blanks skipped, reading stops at the
 // first character that is not a digit (after an optional sign).
@@ -53,18 +104,19 @@ int olderDecimals(double value)
 class Reader
 {
 public:
-    Reader(const QByteArray &text, bool chinese)
-        : m_lines(fileLines(text))
+    Reader(LineSource &source, bool chinese)
+        : m_source(source)
         , m_chinese(chinese)
     {
     }
 
     TSweepFileData read()
     {
-        if (m_lines.isEmpty() || m_lines.first().isEmpty())
-            return fail(QStringLiteral("the file is empty"));
+        const std::optional<QString> first = headerLine(0);
+        if (!first || first->isEmpty())
+            return fail(m_source.tooLong ? tooLong(1) : QStringLiteral("the file is empty"));
         // A spreadsheet puts the first field in quotes: its text decides the layout.
-        const QStringList fields = SplitSweepFields(NormaliseLine(m_lines.first()));
+        const QStringList fields = SplitSweepFields(NormaliseLine(*first));
         m_data.currentLayout = fields.value(0).startsWith(QLatin1Char('1'));
         if (!m_data.currentLayout)
             m_data.minorFile = !fields.isEmpty() && fields.last() == MinorModeText;
@@ -82,6 +134,23 @@ public:
     }
 
 private:
+    static QString tooLong(int number)
+    {
+        return QStringLiteral("line %1 is longer than %2 bytes").arg(number).arg(LongestLine);
+    }
+
+    // Header line `index` (from 0): the header lines are read once, in order.
+    std::optional<QString> headerLine(int index)
+    {
+        while (m_header.size() <= index) {
+            const std::optional<QString> text = m_source.next();
+            if (!text)
+                return std::nullopt;
+            m_header << *text;
+        }
+        return m_header.at(index);
+    }
+
     TSweepFileData &fail(const QString &why)
     {
         m_data.failure = SweepFileFailureText(m_data.currentLayout);
@@ -106,14 +175,25 @@ private:
         }
     }
 
-    // Line `index` (from 0), or nothing after a failure for a missing or empty line.
+    // Header line `index` (from 0), or nothing after a failure for a missing or empty line.
     std::optional<QString> line(int index, bool normalise, bool chinese)
     {
-        if (index >= m_lines.size() || m_lines.at(index).isEmpty()) {
+        const std::optional<QString> read = headerLine(index);
+        return checked(read, index, normalise, chinese);
+    }
+
+    std::optional<QString>
+    checked(const std::optional<QString> &read, int index, bool normalise, bool chinese)
+    {
+        if (m_source.tooLong) {
+            fail(tooLong(index + 1));
+            return std::nullopt;
+        }
+        if (!read || read->isEmpty()) {
             fail(QStringLiteral("line %1 is missing or empty").arg(index + 1));
             return std::nullopt;
         }
-        QString text = m_lines.at(index);
+        QString text = *read;
         if (chinese && m_chinese)
             text.replace(QChar(microSign), QLatin1Char('u'));
         return normalise ? NormaliseLine(text) : text;
@@ -188,10 +268,33 @@ private:
         return true;
     }
 
+    // The rows a file holds for its lines: the longest line's declared points, or as many
+    // as the window's point tables take.
+    int rowsWanted() const
+    {
+        if (m_data.pointCounts.isEmpty())
+            return PointTableRows;
+        return qMin(PointTableRows,
+                    *std::max_element(m_data.pointCounts.begin(), m_data.pointCounts.end()));
+    }
+
     void rows()
     {
-        for (int index = m_next; index < m_lines.size(); ++index) {
-            const std::optional<QString> text = line(index, true, false);
+        const int wanted = rowsWanted();
+        for (int index = m_next;; ++index) {
+            std::optional<QString> read = m_source.next();
+            if (!read && !m_source.tooLong)
+                return;
+            if (m_data.rows.size() >= wanted) {
+                // Rows past the declared points are padding; more rows than the tables
+                // take are refused, with the rows read so far kept.
+                if (m_data.pointCounts.isEmpty())
+                    fail(QStringLiteral("line %1: a sweep holds at most %2 rows of points")
+                             .arg(index + 1)
+                             .arg(PointTableRows));
+                return;
+            }
+            const std::optional<QString> text = checked(read, index, true, false);
             if (!text || !(m_data.currentLayout ? currentRow(*text) : olderRow(*text))) {
                 if (m_data.detail.isEmpty())
                     fail(QStringLiteral("line %1 holds a value that is not a number")
@@ -222,7 +325,12 @@ private:
             const std::optional<double> value = ReadDecimalCommaNumber(cell);
             if (!value)
                 return false;
-            (field % 2 == 0 ? row.major : row.minor)[size_t(field / 2)] = FixedText(*value, 4);
+            // A line's cells past its declared points are the "0" of padding, no points.
+            const int line = field / 2;
+            if (line <= m_data.pointCounts.size()
+                && m_data.rows.size() >= m_data.pointCounts.at(line - 1))
+                continue;
+            (field % 2 == 0 ? row.major : row.minor)[size_t(line)] = FixedText(*value, 4);
         }
         m_data.rows << row;
         return true;
@@ -249,7 +357,8 @@ private:
         return true;
     }
 
-    QStringList m_lines;
+    LineSource &m_source;
+    QStringList m_header;
     bool m_chinese = false;
     TSweepFileData m_data;
     int m_next = 0;
@@ -300,20 +409,28 @@ QStringList SplitSweepFields(const QString &line, bool lastWithoutEnd)
 
 TSweepFileData ReadSweepFileText(const QByteArray &text, bool chineseCharset)
 {
-    return Reader(text, chineseCharset).read();
+    LineSource lines(text);
+    return Reader(lines, chineseCharset).read();
 }
 
 TSweepFileData ReadSweepFileFrom(const QString &path, bool chineseCharset)
 {
-    QByteArray content;
-    if (const QString reason = ReadBoundedFile(path, FileLimit::SweepFile, content);
+    QFile file;
+    if (const QString reason = OpenStationFile(path, FileLimit::SweepFile, file);
         !reason.isEmpty()) {
         TSweepFileData data;
         data.failure = SweepFileFailureText(true);
         data.detail = reason;
         return data;
     }
-    return ReadSweepFileText(content, chineseCharset);
+    // Read line by line: a file of many rows costs the rows the window takes, no more.
+    LineSource lines(file);
+    TSweepFileData data = Reader(lines, chineseCharset).read();
+    if (file.error() != QFileDevice::NoError && data.failure.isEmpty()) {
+        data.failure = SweepFileFailureText(data.currentLayout);
+        data.detail = file.errorString();
+    }
+    return data;
 }
 
 QString SweepFileFailureText(bool currentLayout)

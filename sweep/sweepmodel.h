@@ -117,7 +117,10 @@ public:
     void btnPrevLineClick();
     void BtnDeleteClick();
     void BtnResetClick();
-    // "Zoom in" (80), "Zoom out" (120).
+    // "Zoom in" magnifies: the chart library's 120 percent narrows each range to 0.6
+    // times; "Zoom out" widens it with 80 percent to 1.4 times.
+    static constexpr int ZoomInPercent = 120;
+    static constexpr int ZoomOutPercent = 80;
     void ZoomBy(int percent);
     // The operator zoomed (or undid a zoom) with the mouse; the chart shows these ranges.
     void MouseZoomed(const TAxisRange &bottom, const TAxisRange &left);

@@ -348,6 +348,10 @@ void TSweepModel::NextPoints(int line)
 {
     m_s.NominalX = m_s.XValue;
     do {
+        // Stop ends the line at a point's end: pressed during the first point, no other
+        // point follows it.
+        if (m_s.StopRequested)
+            break;
         ++m_s.PointCount;
         if (m_s.PointCount >= MaxPointAttempts) {
             ShowMessageDialog(graphicText(18), mkWarning, mbOk);
@@ -395,10 +399,13 @@ void TSweepModel::LastPoint(int line)
     finishPointLabels(line);
 }
 
-void TSweepModel::EndLine(int)
+void TSweepModel::EndLine(int line)
 {
+    // A stopped line keeps the points it measured: they cost the operator the time of
+    // their delays, and "Delete" removes the line when it is not wanted.
     if (m_s.LineStopped)
-        BtnDeleteClick();
+        qCInfo(lcSweep) << "line" << line << "stopped after"
+                        << m_s.MajorLines[size_t(line)].PointCount << "points";
     m_s.LineStopped = false;
     m_driver.SweepActive = false;
     WaitMs(300);

@@ -1,5 +1,6 @@
 #include "widgets/chartaxis.h"
 
+#include <QCategoryAxis>
 #include <QLogValueAxis>
 #include <QValueAxis>
 
@@ -7,33 +8,12 @@
 #include <cmath>
 
 namespace {
-// Beyond this the span of two values overflows.
-constexpr double LargestValue = 1e300;
-// A span below this part of the values' size cannot be stepped through: adding a tick
-// interval that small to such a value changes nothing.
-constexpr double SmallestRelativeSpan = 1e-9;
-
-double finiteOr(double value, double fallback)
-{
-    return std::isfinite(value) ? std::clamp(value, -LargestValue, LargestValue) : fallback;
-}
-
-double roundInterval(double span)
-{
-    const double raw = span / (MaxAxisTicks - 2);
-    const double magnitude = std::pow(10, std::floor(std::log10(raw)));
-    for (double m : {1.0, 2.0, 5.0})
-        if (m * magnitude >= raw)
-            return m * magnitude;
-    return 10 * magnitude;
-}
-
 void setLogRange(QLogValueAxis *axis, double min, double max)
 {
-    max = finiteOr(max, 1);
+    max = FiniteAxisValue(max, 1);
     if (max <= 0)
         max = 1;
-    min = finiteOr(min, 0);
+    min = FiniteAxisValue(min, 0);
     if (min <= 0 || min >= max)
         min = max / 1000;
     // One tick per power of the base: a wider range takes a larger base.
@@ -47,27 +27,6 @@ void setLogRange(QLogValueAxis *axis, double min, double max)
         axis->setBase(base);
 }
 } // namespace
-
-TAxisTicks BoundedAxisTicks(double min, double max, double increment)
-{
-    min = finiteOr(min, 0);
-    max = finiteOr(max, min + 1);
-    if (min > max)
-        std::swap(min, max);
-    if (max == min) // a single value still needs a range to draw in
-        max = min + (min == 0 ? 1 : std::abs(min) / 10);
-    const double size = std::max(std::abs(min), std::abs(max));
-    const double smallest = size * SmallestRelativeSpan;
-    if (max - min < smallest) {
-        const double middle = min / 2 + max / 2;
-        min = middle - smallest / 2;
-        max = middle + smallest / 2;
-    }
-    const double span = max - min;
-    const bool given = std::isfinite(increment) && increment > 0
-                       && span / increment <= MaxAxisTicks;
-    return {min, max, given ? increment : roundInterval(span)};
-}
 
 void SetBoundedAxisRange(QAbstractAxis *axis, double min, double max, double increment)
 {
@@ -92,4 +51,32 @@ void SetBoundedAxisRange(QAbstractAxis *axis, double min, double max, double inc
     }
     value->setRange(ticks.min, ticks.max);
     value->setTickInterval(ticks.interval);
+}
+
+void ShowAxisLabels(QCategoryAxis *labels, const QAbstractAxis *shown)
+{
+    QList<double> values;
+    double resolution = 0;
+    const auto *log = qobject_cast<const QLogValueAxis *>(shown);
+    if (log) {
+        values = LogTickValues(log->min(), log->max());
+        labels->setRange(std::log10(log->min()), std::log10(log->max()));
+    } else if (const auto *value = qobject_cast<const QValueAxis *>(shown)) {
+        const TAxisTicks ticks{value->min(), value->max(), value->tickInterval()};
+        if (ticks.interval > 0)
+            values = LinearTickValues(ticks);
+        resolution = ticks.interval;
+        labels->setRange(value->min(), value->max());
+    }
+    for (const QString &label : labels->categoriesLabels())
+        labels->remove(label);
+    labels->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    if (!values.isEmpty())
+        labels->setStartValue(log ? std::log10(values.constFirst()) : values.constFirst());
+    for (const double value : values) {
+        // A label names its category: two ticks with one text would be one category.
+        const QString text = AxisLabelText(value, log ? value : resolution);
+        if (!labels->categoriesLabels().contains(text))
+            labels->append(text, log ? std::log10(value) : value);
+    }
 }

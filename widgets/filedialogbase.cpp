@@ -259,6 +259,9 @@ void TFileDialogBase::setNameText(const QString &text)
 
 QString TFileDialogBase::pathInFolder(const QString &name) const
 {
+    // A whole path is taken as it is typed.
+    if (QDir::isAbsolutePath(name))
+        return QDir::cleanPath(name);
     const QString separator = m_folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
     return QDir::cleanPath(m_folder + separator + name);
 }

@@ -39,13 +39,20 @@ QString styleSheet()
                " background-color: white; }"
                // A white list would otherwise take the platform's highlight for its current
                // entry and draw white text on it.
-               "QAbstractItemView { selection-background-color: %3; selection-color: black; }")
+               "QAbstractItemView { selection-background-color: %3; selection-color: black; }"
+               // The focused control, of any kind, is framed for the keyboard's operator.
+               "QCheckBox, QRadioButton { border: 2px solid transparent; }"
+               "QPushButton:focus, QToolButton:focus, QLineEdit:focus, QComboBox:focus,"
+               " QAbstractItemView:focus, QTextEdit:focus, QPlainTextEdit:focus,"
+               " QCheckBox:focus, QRadioButton:focus, QAbstractSpinBox:focus"
+               " { border: 2px solid %7; }")
         .arg(bodyColor.name(),
              frameColor.name(),
              headerColor.name(),
              affirmativeColor.name(),
              negativeColor.name(),
-             closeColor.name());
+             closeColor.name(),
+             focusColor.name());
 }
 // Draws a thin line round a borderless dialog: its body colour is the main window's, so
 // without it the dialog has no edge where it lies over the main window.

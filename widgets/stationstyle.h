@@ -25,6 +25,8 @@ inline const QColor negativeColor{0xFF, 0x79, 0x79};
 inline const QColor closeColor{0xFF, 0x5E, 0x5E};
 // The edge of a borderless dialog.
 inline const QColor outlineColor{0x7A, 0x68, 0x4E};
+// The frame of the control that has the keyboard focus: dark on every colour of the look.
+inline const QColor focusColor{0x1F, 0x3A, 0x93};
 
 enum class ButtonRole { Plain, Affirmative, Negative };
 

@@ -18,7 +18,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
+#include <QSignalSpy>
 #include <QStackedWidget>
+#include <QSysInfo>
 #include <QTest>
 #include <QTextEdit>
 
@@ -37,8 +40,13 @@ private slots:
     void countersStayReadableDuringADcDelay();
     void smallWindowsKeepPagesApart_data();
     void smallWindowsKeepPagesApart();
+    void lowWindowKeepsStatusLabelsApart();
     void keyboardOnlyOperatorRunsPasses_data();
     void keyboardOnlyOperatorRunsPasses();
+    void tabReachesEveryCommand();
+    void aboutNamesThePlatformItRunsOn();
+    void shortcutsRunTheirCommands_data();
+    void shortcutsRunTheirCommands();
 
 private:
     static QString label(MainWindow *main, const char *name)
@@ -315,6 +323,127 @@ void TestMainWindowCommands::smallWindowsKeepPagesApart()
     const QWidget *shown = main->findChild<QScrollArea *>("PageScroll")->viewport();
     const QPoint empty = shown->mapTo(main, QPoint(shown->width() - 3, shown->height() - 3));
     QCOMPARE(shot.pixelColor(empty), StationStyle::bodyColor);
+}
+
+// Tab from START goes round every control of the window and comes back: every command of
+// the group bar and of the controller column is on the way.
+void TestMainWindowCommands::tabReachesEveryCommand()
+{
+    TestStation station;
+    StationProgram program(station.path());
+    QCOMPARE(program.start(), 0);
+    MainWindow *main = program.mainWindow();
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    auto *start = main->findChild<QPushButton *>("BtnSTART");
+    start->setFocus();
+    QTRY_VERIFY(start->hasFocus());
+    QSet<QString> reached;
+    for (int i = 0; i < 300; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        if (focus == start)
+            break;
+        reached.insert(focus->objectName());
+    }
+    QCOMPARE(QApplication::focusWidget(), start);
+    QStringList missed;
+    for (const QPushButton *b : main->findChildren<QPushButton *>()) {
+        if (b->isVisibleTo(main) && b->isEnabled() && b != start
+            && !reached.contains(b->objectName()))
+            missed << b->objectName() + " " + b->text();
+    }
+    QVERIFY2(missed.isEmpty(), qPrintable(missed.join(", ")));
+    for (const char *item : {"GroupFileItems1",
+                             "GroupDataItems0",
+                             "GroupGaussGraphItems0",
+                             "GroupOptionsItems1",
+                             "GroupHelpItems0",
+                             "GroupFileItems8"})
+        QVERIFY2(reached.contains(QLatin1String(item)), item);
+}
+
+void TestMainWindowCommands::aboutNamesThePlatformItRunsOn()
+{
+    TestStation station;
+    StationProgram program(station.path());
+    QCOMPARE(program.start(), 0);
+    QString platform;
+    whenModal([&](QWidget *modal) { platform = control<QLabel>(modal, "LabelPlatform")->text(); });
+    click(program.mainWindow(), "GroupHelpItems1");
+    QVERIFY2(platform.endsWith(QSysInfo::prettyProductName()), qPrintable(platform));
+    QVERIFY2(!platform.contains(QLatin1String("Windows 10")), qPrintable(platform));
+}
+
+void TestMainWindowCommands::shortcutsRunTheirCommands_data()
+{
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("asked"); // what the operator is asked, or "help"
+    QTest::newRow("Ctrl+O open") << QKeySequence(Qt::CTRL | Qt::Key_O) << "GroupFileItems1"
+                                 << "open";
+    QTest::newRow("Ctrl+Q exit") << QKeySequence(Qt::CTRL | Qt::Key_Q) << "GroupFileItems8"
+                                 << "message";
+    QTest::newRow("Ctrl+D store data") << QKeySequence(Qt::CTRL | Qt::Key_D) << "GroupDataItems0"
+                                       << "message"; // no program
+    QTest::newRow("F1 help") << QKeySequence(Qt::Key_F1) << "GroupHelpItems0"
+                             << "help";
+}
+
+// The usual keys run the group bar's commands, and the items' tooltips name them.
+void TestMainWindowCommands::shortcutsRunTheirCommands()
+{
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, item);
+    QFETCH(QString, asked);
+    TestStation station;
+    StationProgram program(station.path());
+    QCOMPARE(program.start(), 0);
+    MainWindow *main = program.mainWindow();
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    auto *button = main->findChild<QPushButton *>(item);
+    QVERIFY2(button->toolTip().contains(key.toString(QKeySequence::NativeText)),
+             qPrintable(button->toolTip()));
+    QSignalSpy help(main, &MainWindow::helpRequested);
+    station.op.clear();
+    station.op.messageAnswers = {mrNo}; // Exit: stay
+    main->findChild<QPushButton *>("BtnSTART")->setFocus();
+    QTest::keySequence(main, key);
+    QTRY_COMPARE(help.size() + station.op.asked.size(), 1);
+    if (asked == QLatin1String("help"))
+        QCOMPARE(help.size(), 1);
+    else
+        QCOMPARE(station.op.asked.constFirst().what, asked);
+    QVERIFY(main->isVisible());
+}
+
+// At 640 x 400 the controller column scrolls: its labels keep their heights and none lies
+// over another.
+void TestMainWindowCommands::lowWindowKeepsStatusLabelsApart()
+{
+    TestStation station;
+    StationProgram program(station.path());
+    QCOMPARE(program.start(), 0);
+    MainWindow *main = program.mainWindow();
+    main->showNormal();
+    main->resize(640, 400);
+    QCoreApplication::processEvents();
+    const QWidget *column = main->findChild<QWidget *>("PanelController");
+    QList<QPair<QString, QRect>> placed;
+    for (const QWidget *w : column->findChildren<QWidget *>()) {
+        if (!w->isVisible()
+            || !(qobject_cast<const QLabel *>(w) || qobject_cast<const QPushButton *>(w)))
+            continue;
+        QVERIFY2(w->height() >= w->minimumSizeHint().height(), qPrintable(w->objectName()));
+        placed.append({w->objectName(), QRect(w->mapTo(column, QPoint()), w->size())});
+    }
+    QVERIFY(placed.size() > 20);
+    for (qsizetype i = 0; i < placed.size(); ++i)
+        for (qsizetype j = i + 1; j < placed.size(); ++j)
+            QVERIFY2(!placed.at(i).second.intersects(placed.at(j).second),
+                     qPrintable(placed.at(i).first + " over " + placed.at(j).first));
 }
 
 void TestMainWindowCommands::keyboardOnlyOperatorRunsPasses_data()

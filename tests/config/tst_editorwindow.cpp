@@ -386,6 +386,29 @@ private slots:
         QCOMPARE(m_editor->document()->toPlainText(), QStringLiteral("Fixture B\n"));
     }
 
+    // After a program with a text file, one without: the editor shows neither the old
+    // text nor its name.
+    void programWithoutATextFileShowsNoOldName()
+    {
+        const QString path = m_station->path("Ziz/Inductor.txt");
+        QVERIFY(writeBytes(path, "old notes"));
+        QStringList headers;
+        QStringList texts;
+        const auto look = [&](QWidget *modal) {
+            headers << modal->findChild<HeaderBar *>()->text();
+            texts << modal->findChild<QTextEdit *>("RichEdit1")->toPlainText();
+            modal->close();
+        };
+        m_editor->setTextFile("Inductor.txt", path);
+        onNextModal(look);
+        m_window->showEditor();
+        m_editor->setTextFile(QString(), QString());
+        onNextModal(look);
+        m_window->showEditor();
+        QCOMPARE(headers, QStringList({"Text File Editor - Inductor.txt", "Text File Editor"}));
+        QCOMPARE(texts, QStringList({"old notes", QString()}));
+    }
+
     void newEmptiesAndClearsTheName()
     {
         QSignalSpy label(m_editor, &TextFileEditor::textFileLabelChanged);

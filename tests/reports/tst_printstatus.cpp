@@ -43,8 +43,8 @@ private slots:
 
     void openingWithoutATestFileLeavesTheStoreClosed();
     void openingWithATestFileListsItsSteps();
-    void choosingADataFileMakesTheProgramNew_data();
-    void choosingADataFileMakesTheProgramNew();
+    void choosingADataFileKeepsTheProgram_data();
+    void choosingADataFileKeepsTheProgram();
     void cancellingTheOpenDialogLeavesPreviewDisabled();
     void unwritableExportIsNamedAndTheListShown();
     void wideFilesOfferEveryRangeOf25_data();
@@ -79,7 +79,7 @@ void TestPrintStatus::init()
 {
     m_fx.emplace();
     m_files.emplace(m_fx->editor, m_fx->state);
-    m_status.emplace(m_fx->program, *m_files);
+    m_status.emplace(m_fx->program);
     m_previews.clear();
     m_previewColumns.clear();
     m_offeredRanges.clear();
@@ -162,7 +162,7 @@ void TestPrintStatus::openingWithATestFileListsItsSteps()
     QCOMPARE(listed->data().fileName, QStringLiteral("Inductor.ziz"));
 }
 
-void TestPrintStatus::choosingADataFileMakesTheProgramNew_data()
+void TestPrintStatus::choosingADataFileKeepsTheProgram_data()
 {
     QTest::addColumn<bool>("modified");
     QTest::addColumn<bool>("readable");
@@ -171,35 +171,37 @@ void TestPrintStatus::choosingADataFileMakesTheProgramNew_data()
     QTest::newRow("changed, refused file") << true << false;
 }
 
-void TestPrintStatus::choosingADataFileMakesTheProgramNew()
+// Printing a data file's results leaves the production set-up as it was: the loaded
+// program, its changes and the main window's file labels (the data store with them).
+void TestPrintStatus::choosingADataFileKeepsTheProgram()
 {
     QFETCH(bool, modified);
     QFETCH(bool, readable);
     loadProgram("Inductor.ziz");
+    const int steps = m_fx->program.StepCount;
     m_fx->state.testProgramModified = modified;
     m_status->open();
     const QString path = readable ? dataFile(wide(3, 4)) : dataFile({"not a data file"}, "bad.csv");
     op().clear();
     op().fileAnswers << chosen(path);
-    op().messageAnswers << mrNo; // do not save the changed program
     QSignalSpy preview(&*m_status, &TPrintStatus::previewEnabledChanged);
+    QSignalSpy dataLabel(&*m_files, &TTestFileCommands::dataFileLabelChanged);
+    QSignalSpy title(&*m_files, &TTestFileCommands::titleChanged);
     m_status->selectTab(TPrintStatus::ResultTab);
     m_status->browse();
 
-    QCOMPARE(m_fx->program.TestFileName, QString());
-    QCOMPARE(m_fx->program.StepCount, 1);
-    QVERIFY(!m_fx->state.testProgramModified);
+    QCOMPARE(m_fx->program.TestFileName, QStringLiteral("Inductor.ziz"));
+    QCOMPARE(m_fx->program.StepCount, steps);
+    QCOMPARE(m_fx->state.testProgramModified, modified);
+    QCOMPARE(dataLabel.size(), 0);
+    QCOMPARE(title.size(), 0);
     QStringList expected{"open"};
-    if (modified)
-        expected << "message";
     if (!readable)
         expected << "message";
     QStringList what;
     for (const auto &a : op().asked)
         what << a.what;
     QCOMPARE(what, expected);
-    if (modified)
-        QVERIFY(op().asked.at(1).text.contains("save"));
     QCOMPARE(preview.constLast().at(0).toBool(), readable);
     QCOMPARE(m_status->dataFileChosen(), readable);
     QCOMPARE(m_progress, QStringList({printText(3), QString()}));
@@ -209,6 +211,10 @@ void TestPrintStatus::choosingADataFileMakesTheProgramNew()
     } else {
         QVERIFY(op().asked.constLast().text.contains("bad.csv"));
     }
+    // The program's own list is still there to print.
+    m_status->selectTab(TPrintStatus::ProgramListTab);
+    m_status->preview();
+    QCOMPARE(m_previews.size(), 1);
 }
 
 void TestPrintStatus::cancellingTheOpenDialogLeavesPreviewDisabled()

@@ -7,7 +7,6 @@
 #include "reports/printstatuswindow.h"
 #include "reports/reportpreview.h"
 #include "reports/selectpagewindow.h"
-#include "testprogram/testfilecommands.h"
 #include "tests/app/modaldriver.h"
 #include "tests/testprogram/programfixture.h"
 #include "widgets/progresswindow.h"
@@ -44,7 +43,6 @@ private:
     QPushButton *button(const char *name) { return control<QPushButton>(&*m_window, name); }
 
     std::optional<ProgramFixture> m_fx;
-    std::optional<TTestFileCommands> m_files;
     std::optional<ProgressWindow> m_progress;
     std::optional<TPrintStatusForm> m_window;
 };
@@ -53,16 +51,14 @@ void TestPrintStatusWindow::init()
 {
     m_fx.emplace();
     LoadControlTexts();
-    m_files.emplace(m_fx->editor, m_fx->state);
     m_progress.emplace();
-    m_window.emplace(m_fx->program, *m_files, &*m_progress);
+    m_window.emplace(m_fx->program, &*m_progress);
 }
 
 void TestPrintStatusWindow::cleanup()
 {
     m_window.reset();
     m_progress.reset();
-    m_files.reset();
     m_fx.reset();
 }
 
@@ -75,7 +71,6 @@ void TestPrintStatusWindow::filePrintOpensTheWindowWithoutATestFile()
 {
     m_window.reset();
     m_progress.reset();
-    m_files.reset();
     m_fx.reset();
     TestStation station;
     StationProgram program(station.path());

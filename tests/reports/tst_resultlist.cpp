@@ -4,14 +4,78 @@
 #include "reports/programlistlayout.h"
 #include "reports/reportlayout.h"
 #include "reports/resultlist.h"
+#include "reports/resultlistlayout.h"
 #include "testprogram/testprogram.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QTest>
 
 using namespace DataFileMaker;
+
+namespace {
+// A page that keeps the texts painted on it, as a printer would print them.
+class TextRecorder final : public QPaintDevice
+{
+public:
+    QStringList texts() const { return m_engine.texts; }
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmWidthMM:
+            return 842;
+        case PdmHeight:
+        case PdmHeightMM:
+            return 842;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 72;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return 256;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    class Engine final : public QPaintEngine
+    {
+    public:
+        Engine()
+            : QPaintEngine(AllFeatures)
+        {
+        }
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawLines(const QLineF *, int) override {}
+        void drawRects(const QRectF *, int) override {}
+        void drawTextItem(const QPointF &, const QTextItem &item) override { texts << item.text(); }
+        Type type() const override { return User; }
+
+        QStringList texts;
+    };
+    mutable Engine m_engine;
+};
+} // namespace
 
 // Reading a result data file into the rows and columns of the result list, the page ranges
 // of wide files, the `Test.csv` export, and the rows of the program list.
@@ -23,7 +87,9 @@ private slots:
     void columnsFollowTheResultsOfEachStep_data();
     void columnsFollowTheResultsOfEachStep();
     void headingsHoldSixRowsCutToSixCharacters();
-    void rowsCutValuesAndMarkFailedPieces();
+    void rowsKeepTheStoredDigitsAndMarkFailedPieces();
+    void printedValuesKeepTheirDigits_data();
+    void printedValuesKeepTheirDigits();
     void headerEntriesAndCounts();
     void wideFilesAreListedInRangesOf25_data();
     void wideFilesAreListedInRangesOf25();
@@ -90,18 +156,51 @@ void TestResultList::headingsHoldSixRowsCutToSixCharacters()
              QStringList({"1 KHz", "100 mVac", "0.09", "0.11", "RATIO[", "turns ratio"}));
 }
 
-void TestResultList::rowsCutValuesAndMarkFailedPieces()
+void TestResultList::rowsKeepTheStoredDigitsAndMarkFailedPieces()
 {
     const TResultList list = read(
         file({normalStep(1, "L", "R")},
-             {piece("Q1", {"1.0034567", "0.5"}, true), piece("Q2", {"-1.25", "12"}, false)}));
+             {piece("Q1", {"0.0123443", "0.5"}, true), piece("Q2", {"-1.25", "0.000004"}, false)}));
     QCOMPARE(list.pieces.size(), 2);
     QCOMPARE(list.pieces.at(0).no, QStringLiteral("1"));
-    QCOMPARE(list.pieces.at(0).values(), QStringList({"1.0034", "0.5"}));
+    QCOMPARE(list.pieces.at(0).values(), QStringList({"0.0123443", "0.5"}));
     QCOMPARE(list.pieces.at(1).no, QStringLiteral("2*"));
-    QCOMPARE(list.pieces.at(1).values(), QStringList({"-1.25", "12"}));
+    QCOMPARE(list.pieces.at(1).values(), QStringList({"-1.25", "0.000004"}));
     QCOMPARE(list.failures, 1);
     QCOMPARE(list.passed(), 1);
+}
+
+void TestResultList::printedValuesKeepTheirDigits_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("17 columns, portrait") << 17 << "0.0123443";
+    QTest::newRow("25 columns, landscape") << 25 << "0.0123443";
+    QTest::newRow("25 columns, a tiny value") << 25 << "0.000004";
+    QTest::newRow("25 columns, seven digits") << 25 << "481660.1";
+}
+
+// Every value stands on the printed page with all its digits, in the narrowest columns too.
+void TestResultList::printedValuesKeepTheirDigits()
+{
+    QFETCH(int, columns);
+    QFETCH(QString, value);
+    QStringList steps;
+    QStringList values;
+    for (int c = 1; c <= columns; ++c) {
+        steps << normalStep(c, QStringLiteral("L"), QStringLiteral("OFF"));
+        values << value;
+    }
+    const TResultList list = read(file(steps, {piece("Q1", values, true)}));
+    const TColumnRange range = ResultColumnRanges(columns).constFirst();
+    const TResultListLayout layout(ResultListData(list, range, ResultReportRows(list, range)));
+    TextRecorder page;
+    QPainter painter(&page);
+    const QSizeF size = ReportPageSize(layout.orientation());
+    layout.paintPage(painter, QRectF(QPointF(), size), 0, 1);
+    painter.end();
+    // Every value once per column, neither cut nor shortened with "...".
+    QCOMPARE(page.texts().count(value), columns);
 }
 
 void TestResultList::headerEntriesAndCounts()
@@ -162,7 +261,7 @@ void TestResultList::csvExportHoldsEveryRow()
                     {piece("Q1", {"1.0034567", "0.5"}, true), piece("Q2", {"1.25", "12"}, false)}));
     const QString csv = m_station.path("Test.csv");
     QCOMPARE(WriteResultCsv(csv, list), QString());
-    QCOMPARE(readLines(csv), QStringList({"1;1.0034;0.5;1:;", "2*;1.25;12;2:;"}));
+    QCOMPARE(readLines(csv), QStringList({"1;1.0034567;0.5;1:;", "2*;1.25;12;2:;"}));
     QCOMPARE(ResultCsvPath(), csv);
 }
 

@@ -19,11 +19,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QSvgRenderer>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -48,12 +51,18 @@ private slots:
     void clickOnAPointShowsItsValues();
     void savedPictureLeavesScreenColours_data();
     void savedPictureLeavesScreenColours();
+    void savedPictureIsTheChartAsShown_data();
+    void savedPictureIsTheChartAsShown();
     void closeDuringALineEndsTheLineFirst();
     void headerCloseDuringALineTimesNothingOut();
     void onlyStopAndCloseActDuringALine();
+    void stopActsDuringADcDelay();
     void parameterChangesTheStepAndTheChartTitle();
     void loadOffersSavingFirst_data();
     void loadOffersSavingFirst();
+    void loadedValuesShowWhole();
+    void captionsAndLegendFit();
+    void tabReachesEveryCommand();
     void shippedControlTexts();
 };
 
@@ -362,11 +371,16 @@ void TestGraphicWindow::zoomAndResetZoom()
     SweepChart *chart = w.window.chart();
     const TAxisRange bottom = chart->bottomRange();
     QVERIFY(!w.button("BtnResetZoom")->isEnabled());
+    // "Zoom in" magnifies (a narrower range about the same middle), "Zoom out" widens.
+    const auto span = [chart] { return chart->bottomRange().max - chart->bottomRange().min; };
+    const auto middle
+        = [chart] { return chart->bottomRange().min / 2 + chart->bottomRange().max / 2; };
     w.click("BtnZoomIn");
     QVERIFY(w.button("BtnResetZoom")->isEnabled());
-    QVERIFY(qFuzzyCompare(chart->bottomRange().max - chart->bottomRange().min,
-                          1.4 * (bottom.max - bottom.min)));
+    QVERIFY(qFuzzyCompare(span(), 0.6 * (bottom.max - bottom.min)));
+    QVERIFY(qFuzzyCompare(middle(), bottom.min / 2 + bottom.max / 2));
     w.click("BtnZoomOut");
+    QVERIFY(qFuzzyCompare(span(), 1.4 * 0.6 * (bottom.max - bottom.min)));
     w.click("BtnResetZoom");
     QVERIFY(!w.button("BtnResetZoom")->isEnabled());
     QCOMPARE(chart->bottomRange().min, bottom.min);
@@ -437,6 +451,75 @@ void TestGraphicWindow::savedPictureLeavesScreenColours()
     QVERIFY(w.button("BtnSave1")->isEnabled());
 }
 
+void TestGraphicWindow::savedPictureIsTheChartAsShown_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("bitmap") << "chart.bmp";
+    QTest::newRow("png") << "chart.png";
+    QTest::newRow("svg") << "chart.svg";
+    QTest::newRow("pdf") << "chart.pdf";
+}
+
+// After the window was made smaller, the picture is the chart at the view's size: its
+// texts reach to the picture's edges, none of it is a blank margin.
+void TestGraphicWindow::savedPictureIsTheChartAsShown()
+{
+    QFETCH(QString, name);
+    Window w;
+    QVERIFY(w.s.isReady());
+    w.runLine();
+    w.window.resize(900, 640);
+    QApplication::processEvents();
+    SweepChart *chart = w.window.chart();
+    const QSize shown = chart->size();
+    QVERIFY(shown.width() < 1000);
+    chart->setColors(SweepChart::printColors());
+    const QString path = w.s.t.station.path(name);
+    QCOMPARE(chart->savePicture(path), QString());
+    QImage picture;
+    if (name.endsWith(QLatin1String(".pdf"))) {
+        // One page of the view's size in points.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray pdf = file.readAll();
+        static const QRegularExpression box(
+            QStringLiteral("/MediaBox \\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)\\s*\\]"));
+        const QRegularExpressionMatch page = box.match(QString::fromLatin1(pdf));
+        QVERIFY(page.hasMatch());
+        QCOMPARE(qRound(page.captured(1).toDouble()), shown.width());
+        QCOMPARE(qRound(page.captured(2).toDouble()), shown.height());
+        return;
+    }
+    if (name.endsWith(QLatin1String(".svg"))) {
+        QSvgRenderer svg(path);
+        QVERIFY(svg.isValid());
+        QCOMPARE(svg.viewBoxF().size(), QSizeF(shown));
+        picture = QImage(shown, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        svg.render(&painter);
+    } else {
+        QVERIFY(picture.load(path));
+    }
+    QCOMPARE(picture.size(), shown);
+    // The drawing's extent: the legend at the left, the title at the top, the bottom
+    // axis's title at the bottom and its last label at the right.
+    QRect drawn;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != qRgb(255, 255, 255))
+                drawn |= QRect(x, y, 1, 1);
+    QVERIFY2(drawn.left() < shown.width() / 10 && drawn.right() > shown.width() * 9 / 10
+                 && drawn.top() < shown.height() / 10 && drawn.bottom() > shown.height() * 9 / 10,
+             qPrintable(QStringLiteral("drawn %1,%2 %3x%4 of %5x%6")
+                            .arg(drawn.x())
+                            .arg(drawn.y())
+                            .arg(drawn.width())
+                            .arg(drawn.height())
+                            .arg(shown.width())
+                            .arg(shown.height())));
+}
+
 void TestGraphicWindow::closeDuringALineEndsTheLineFirst()
 {
     Window w;
@@ -455,7 +538,8 @@ void TestGraphicWindow::closeDuringALineEndsTheLineFirst()
     w.op().messageAnswers << mrNo;
     w.runLine(QStringLiteral("40"));
     QVERIFY(closeAsked);
-    // The stopped line is gone; line 1 was not saved, so the close question comes.
+    // The stopped line kept its points; the lines were not saved, so the close question
+    // comes, and its No empties the window.
     QCOMPARE(w.op().texts().filter(graphic(89)).size(), 0);
     QVERIFY(w.op().texts().contains(graphic(16)));
     QVERIFY(!w.window.isVisible());
@@ -483,11 +567,12 @@ void TestGraphicWindow::headerCloseDuringALineTimesNothingOut()
             w.window.findChild<QAbstractButton *>(QStringLiteral("btclose"))->click();
         });
     });
-    w.op().messageAnswers << mrOk;
+    w.op().messageAnswers << mrOk << mrNo;
     w.runLine(QStringLiteral("40"));
     QVERIFY(closed);
-    // The line stopped first (and, stopped, is gone); its message came after it.
-    QCOMPARE(w.op().texts(), QStringList{QStringLiteral("Graphic close")});
+    // The line stopped first, keeping its points; the message and the question whether to
+    // save them came after it.
+    QCOMPARE(w.op().texts(), (QStringList{QStringLiteral("Graphic close"), graphic(16)}));
     QVERIFY(!w.window.isVisible());
     QVERIFY(!w.s.t.traffic().isEmpty());
     QFile log(w.s.t.logPath());
@@ -588,11 +673,118 @@ void TestGraphicWindow::loadOffersSavingFirst()
     }
 }
 
+// After Load the grid's columns are as wide as the loaded texts with their units.
+void TestGraphicWindow::loadedValuesShowWhole()
+{
+    Window w;
+    QVERIFY(w.s.isReady());
+    const QString path = w.s.t.station.path(QStringLiteral("ohms.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("1START;Dec 13, 2026;02:55:18 AM;Coil.ziz;Step-1;Major and Minor Results;\r\n"
+               "Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;Z;0;0;Ohm;R;0;5;Ohm;Series;Medium;1;0;2;"
+               "0;Impedance;\r\n"
+               "Frequency in KHz;Result in Ohm;Ohm;1;100;1000;KHz;100;  0;  500000;\r\n"
+               "Frequency in KHz;Result in Ohm;Ohm;1;\r\n"
+               "Parameter;Major;Minor;\r\n"
+               "Frequency; Line 1 ; Line 1 ;\r\n"
+               "100;481660.1234;1234.5678;\r\n"
+               "1000;481660.5678;1234.9876;\r\n");
+    file.close();
+    w.model().LoadSweepFileFrom(path);
+    auto *grid = w.window.findChild<QTableView *>(QStringLiteral("DBGrid1"));
+    const QAbstractItemView *view = grid; // its size hint is public here
+    QCOMPARE(grid->model()->rowCount(), 2);
+    QCOMPARE(grid->model()->index(1, TSweepTables::TextResult).data().toString(),
+             QStringLiteral("481660.5678 Ohm"));
+    for (int column : {int(TSweepTables::TextParameter), int(TSweepTables::TextResult)})
+        QVERIFY2(grid->columnWidth(column) >= view->sizeHintForColumn(column),
+                 qPrintable(QString::number(column)));
+}
+
+// Every button shows its whole caption, and an empty chart no legend box.
+void TestGraphicWindow::captionsAndLegendFit()
+{
+    Window w;
+    QVERIFY(w.s.isReady());
+    QApplication::processEvents();
+    for (const QPushButton *button : w.window.findChildren<QPushButton *>()) {
+        if (!button->isVisible())
+            continue;
+        QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->objectName()));
+    }
+    QChart *chart = w.window.chart()->chart();
+    QVERIFY(!chart->legend()->isVisible());
+    w.runLine();
+    QVERIFY(chart->legend()->isVisible());
+}
+
+// Tab from Start goes round the window's controls: every command enabled is on the way.
+void TestGraphicWindow::tabReachesEveryCommand()
+{
+    Window w;
+    QVERIFY(w.s.isReady());
+    w.runLine();
+    w.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QPushButton *start = w.button("BtnStart");
+    start->setFocus();
+    QTRY_VERIFY(start->hasFocus());
+    QSet<QString> reached;
+    for (int i = 0; i < 200; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget() == start)
+            break;
+        reached.insert(QApplication::focusWidget()->objectName());
+    }
+    QCOMPARE(QApplication::focusWidget(), start);
+    for (const QPushButton *button : w.window.findChildren<QPushButton *>())
+        if (button->isVisible() && button->isEnabled() && button != start)
+            QVERIFY2(reached.contains(button->objectName()), qPrintable(button->objectName()));
+}
+
 void TestGraphicWindow::shippedControlTexts()
 {
     Window w;
     QVERIFY(w.s.isReady());
     QCOMPARE(MissingControlTexts(&w.window, QStringLiteral("Graphic")), QStringList());
+}
+
+// A bias line with a DC delay at every point: the operator's click on Stop while a delay
+// counts ends the line after that point, which keeps what it measured.
+void TestGraphicWindow::stopActsDuringADcDelay()
+{
+    Window w;
+    QVERIFY(w.s.isReady());
+    w.s.program.SetTemplateField(6, QStringLiteral("INT ON"));
+    w.s.program.SetTemplateField(23, QStringLiteral("2 Sec."));
+    w.model().tabmenuClick(skBias);
+    w.model().setInputText(skBias, TSweepModel::ifStart, QStringLiteral("10"));
+    w.model().setInputText(skBias, TSweepModel::ifStop, QStringLiteral("600"));
+    w.model().setInputText(skBias, TSweepModel::ifStep, QStringLiteral("50"));
+    int delays = 0;
+    int recordedAtClick = -1;
+    bool stopEnabled = false;
+    connect(&w.s.driver, &Driver7180::dcDelayActiveChanged, &w.window, [&](bool active) {
+        // The fourth delay: the second of the points after the first.
+        if (!active || ++delays != 4)
+            return;
+        w.s.t.station.clock.startTimer(1000, true, [&] {
+            QAbstractButton *stop = w.button("BtnStop");
+            stopEnabled = stop->isEnabled() && stop->isEnabledTo(&w.window);
+            recordedAtClick = w.model().tables().numeric(1, false)->rowCount();
+            QTest::mouseClick(stop, Qt::LeftButton);
+        });
+    });
+    w.click("BtnStart");
+    QVERIFY(stopEnabled);
+    QCOMPARE(recordedAtClick, 2);
+    QCOMPARE(w.model().state().MajorLineCount, 1);
+    // The point in its delay at the click was measured to its end and kept.
+    QCOMPARE(w.model().tables().numeric(1, false)->rowCount(), recordedAtClick + 1);
+    QCOMPARE(delays, 4);
+    QVERIFY(w.button("BtnDelete")->isEnabled());
+    QVERIFY(!w.button("BtnStop")->isEnabled());
 }
 
 QTEST_MAIN(TestGraphicWindow)

@@ -6,9 +6,12 @@
 #include "tests/support/chartitems.h"
 
 #include <QAbstractAxis>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QGraphicsTextItem>
 #include <QLineSeries>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <limits>
@@ -22,6 +25,8 @@ class TestSweepChart : public QObject
 private slots:
     void everyRangeGivesFewTicks_data();
     void everyRangeGivesFewTicks();
+    void labelsReadInTheFormat_data();
+    void labelsReadInTheFormat();
     void chartObjectsGoWithTheView();
 };
 
@@ -123,6 +128,77 @@ void TestSweepChart::everyRangeGivesFewTicks()
         QCOMPARE(left.min, yMin);
         QCOMPARE(left.max, yMax);
     }
+}
+
+void TestSweepChart::labelsReadInTheFormat_data()
+{
+    QTest::addColumn<bool>("logBottom");
+    QTest::addColumn<bool>("logLeft");
+    QTest::addColumn<double>("xMin");
+    QTest::addColumn<double>("xMax");
+    QTest::addColumn<double>("yMin");
+    QTest::addColumn<double>("yMax");
+    QTest::addColumn<QStringList>("bottomLabels"); // among the bottom axis's labels
+    QTest::addColumn<QStringList>("leftLabels");
+    QTest::newRow("linear, ohms by thousands")
+        << false << false << 1000. << 2000. << 0. << 506e3 << QStringList{"1000", "2000"}
+        << QStringList{"0", "100000", "500000"};
+    QTest::newRow("linear, mega and small")
+        << false << false << 0. << 1e6 << 0.5 << 10. << QStringList{"0", "1000000"}
+        << QStringList{"1", "10"};
+    QTest::newRow("log, 12 k to 480 kOhm")
+        << false << true << 1. << 200. << 12e3 << 480e3 << QStringList{"20", "200"}
+        << QStringList{"20000", "50000", "100000", "200000"};
+    QTest::newRow("log, within one decade")
+        << true << true << 1. << 1.2344 << 2.1 << 8.7 << QStringList{"1", "1.1", "1.2"}
+        << QStringList{"3", "4", "5", "6", "7", "8"};
+    QTest::newRow("log, six decades")
+        << true << false << 1. << 1e6 << 0. << 10. << QStringList{"1", "1000", "1000000"}
+        << QStringList{"0", "10"};
+}
+
+// Every axis shows at least three labelled ticks, written "###0.###": no exponent, no
+// trailing zeros, at most three decimals where they tell the ticks apart.
+void TestSweepChart::labelsReadInTheFormat()
+{
+    QFETCH(bool, logBottom);
+    QFETCH(bool, logLeft);
+    QFETCH(double, xMin);
+    QFETCH(double, xMax);
+    QFETCH(double, yMin);
+    QFETCH(double, yMax);
+    QFETCH(QStringList, bottomLabels);
+    QFETCH(QStringList, leftLabels);
+    Chart c(logBottom, logLeft);
+    QVERIFY(QTest::qWaitForWindowExposed(&c.chart));
+    TSweepState &s = c.model.state();
+    s.XMin = xMin;
+    s.XMax = xMax;
+    s.YMinMajor = yMin;
+    s.YMaxMajor = yMax;
+    s.YMarginMajor = (yMax - yMin) / 20 * 15; // ticks a twentieth of the range apart
+    c.model.RescaleAxes();
+    QApplication::processEvents(); // the chart lays its axes out as the screen does
+    c.chart.grab();
+    const QRectF plot = c.chart.chart()->plotArea();
+    static const QRegularExpression number(QStringLiteral("^-?[0-9.e+]+$"));
+    static const QRegularExpression format(QStringLiteral("^-?[0-9]+(\\.[0-9]{0,2}[1-9])?$"));
+    QStringList bottom;
+    QStringList left;
+    for (QGraphicsItem *item : c.chart.scene()->items()) {
+        const auto *text = dynamic_cast<const QGraphicsTextItem *>(item);
+        if (!text || !text->isVisible() || !number.match(text->toPlainText()).hasMatch())
+            continue;
+        const QPointF at = text->sceneBoundingRect().center();
+        (at.y() > plot.bottom() + 2 ? bottom : left) << text->toPlainText();
+        QVERIFY2(format.match(text->toPlainText()).hasMatch(), qPrintable(text->toPlainText()));
+    }
+    QVERIFY2(bottom.size() >= 3, qPrintable(bottom.join(' ')));
+    QVERIFY2(left.size() >= 3, qPrintable(left.join(' ')));
+    for (const QString &label : bottomLabels)
+        QVERIFY2(bottom.contains(label), qPrintable(label + " not in " + bottom.join(' ')));
+    for (const QString &label : leftLabels)
+        QVERIFY2(left.contains(label), qPrintable(label + " not in " + left.join(' ')));
 }
 
 void TestSweepChart::chartObjectsGoWithTheView()

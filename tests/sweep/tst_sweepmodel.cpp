@@ -24,8 +24,8 @@ private slots:
     void startWarningsOnlyWarn();
     void descriptionRefused_data();
     void descriptionRefused();
-    void stopRemovesTheLine_data();
-    void stopRemovesTheLine();
+    void stopKeepsTheMeasuredPoints_data();
+    void stopKeepsTheMeasuredPoints();
     void stopInTheLastWaitsOfALineEndsNoOther_data();
     void stopInTheLastWaitsOfALineEndsNoOther();
     void thirdOverRangeTakesThePreviousValues();
@@ -335,47 +335,59 @@ void TestSweepModel::descriptionRefused()
     QVERIFY(!w.s.sent().contains(QStringLiteral("IMP:TRIG")));
 }
 
-void TestSweepModel::stopRemovesTheLine_data()
+void TestSweepModel::stopKeepsTheMeasuredPoints_data()
 {
     QTest::addColumn<int>("linesBefore");
-    QTest::newRow("first line: the window empties") << 0;
-    QTest::newRow("second line: the first stays") << 1;
+    QTest::addColumn<int>("stopAfter"); // recorded points of the running line at the click
+    QTest::newRow("first line") << 0 << 3;
+    QTest::newRow("second line") << 1 << 3;
+    QTest::newRow("during the first point") << 0 << 0;
 }
 
-void TestSweepModel::stopRemovesTheLine()
+void TestSweepModel::stopKeepsTheMeasuredPoints()
 {
     QFETCH(int, linesBefore);
+    QFETCH(int, stopAfter);
     SweepStation w;
     QVERIFY(w.isReady());
     for (int line = 1; line <= linesBefore; ++line)
         QVERIFY(w.runLine(0, "2", "4", "1", "KHz"));
     w.model.enable(TSweepModel::InputNames(), true);
     const int running = linesBefore + 1;
+    const auto stop = [&] {
+        QVERIFY(w.model.isEnabled(QStringLiteral("BtnStop")));
+        w.model.BtnStopClick();
+    };
     connect(&w.model, &TSweepModel::pointRecorded, &w.model, [&](int line) {
-        if (line == running && w.model.tables().numeric(line, false)->rowCount() == 3) {
-            QVERIFY(w.model.isEnabled(QStringLiteral("BtnStop")));
-            w.model.BtnStopClick();
-        }
+        if (stopAfter > 0 && line == running
+            && w.model.tables().numeric(line, false)->rowCount() == stopAfter)
+            stop();
     });
+    if (stopAfter == 0) // in the waits between the three measurements of the first point
+        w.s.t.station.clock.startTimer(300, true, stop);
     QVERIFY(w.runLine(0, "1", "200", "10", "KHz"));
-    // The point being measured ends the line.
-    QCOMPARE(w.model.state().MajorLineCount, linesBefore);
-    QCOMPARE(w.model.state().MinorLineCount, linesBefore);
-    QCOMPARE(w.model.tables().numeric(running, false)->rowCount(), 0);
-    QCOMPARE(w.model.tables().text(running, true)->rowCount(), 0);
-    QVERIFY(!w.model.seriesActive(running));
-    QCOMPARE(w.model.seriesTitle(running), graphic(51 + 2 * running));
-    QVERIFY(w.model.state().MajorLines[size_t(running)].isEmpty());
+    // The line ends after the point being measured, and keeps its points.
+    const QList<double> kept = stopAfter == 0 ? QList<double>{1} : QList<double>{1, 10, 20};
+    QCOMPARE(w.model.state().MajorLineCount, running);
+    QCOMPARE(w.model.state().MinorLineCount, running);
+    QCOMPARE(w.xValues(running), kept);
+    QCOMPARE(w.model.tables().text(running, true)->rowCount(), int(kept.size()));
+    QVERIFY(w.model.seriesActive(running));
+    QCOMPARE(w.model.state().MajorLines[size_t(running)].PointCount, int(kept.size()));
+    QVERIFY(w.model.state().ResultsUnsaved);
     QCOMPARE(w.op().texts().contains(graphic(89)), false); // the progress window, no question
-    if (linesBefore == 0) {
-        QCOMPARE(w.model.lineLabel(), QString());
-        QCOMPARE(w.model.state().MajorPoints.rowCount(), 0);
-        QVERIFY(!w.model.state().ResultsUnsaved);
-        QCOMPARE(w.model.bottomAxis(), (TAxisRange{0, 1000, 10}));
-    } else {
+    if (linesBefore > 0)
         QCOMPARE(w.xValues(1), (QList<double>{2, 3, 4}));
-        QVERIFY(w.model.seriesActive(1));
-    }
+    // As after any line: the next can start, and Delete removes the stopped one.
+    for (const char *name : {"BtnStart", "BtnDelete", "BtnReset", "BtnSave2"})
+        QVERIFY2(w.model.isEnabled(QLatin1String(name)), name);
+    QVERIFY(!w.model.isEnabled(QStringLiteral("BtnStop")));
+    w.model.BtnDeleteClick();
+    QCOMPARE(w.model.state().MajorLineCount, linesBefore);
+    QCOMPARE(w.model.tables().numeric(running, false)->rowCount(), 0);
+    if (linesBefore == 0)
+        for (const QString &input : TSweepModel::InputNames())
+            QVERIFY2(w.model.isEnabled(input), qPrintable(input));
 }
 
 void TestSweepModel::stopInTheLastWaitsOfALineEndsNoOther_data()

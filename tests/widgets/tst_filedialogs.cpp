@@ -37,7 +37,10 @@ private slots:
     void saveDoubleClickOnFileOnlyPicks();
 
     void openPickThenTypedName();
-    void openUnknownNameStaysSilently();
+    void openUnknownNameIsNamed();
+    void openNameWithoutItsEnding();
+    void typedWholePathIsTakenAsItIs_data();
+    void typedWholePathIsTakenAsItIs();
     void openDoubleClickFolderThenFile();
     void typedNameMasksList();
     void moveFolderGoesUp();
@@ -329,24 +332,70 @@ void TestFileDialogs::openPickThenTypedName()
     QVERIFY(m_station->op.asked.isEmpty());
 }
 
-void TestFileDialogs::openUnknownNameStaysSilently()
+void TestFileDialogs::openUnknownNameIsNamed()
 {
     bool stayedOpen = false;
-    whenModal([&stayedOpen](QWidget *dialog) {
+    QString listed;
+    whenModal([&](QWidget *dialog) {
         QTest::keyClicks(nameField(dialog), QStringLiteral("missing.ziz"));
         clickButton(dialog, "btnOpen");
         stayedOpen = dialog->isVisible();
-        // A folder is no file to open either.
+        QCOMPARE(dialog->focusWidget(), nameField(dialog));
+        // A folder is no file to open: it opens in the list.
         QTest::mouseClick(nameField(dialog), Qt::LeftButton);
         QTest::keyClicks(nameField(dialog), QStringLiteral("sub"));
         clickButton(dialog, "btnOpen");
         stayedOpen = stayedOpen && dialog->isVisible();
-        QCOMPARE(dialog->focusWidget(), nameField(dialog));
+        listed = m_open->folder();
         clickButton(dialog, "btnCancel");
     });
+    m_station->op.messageAnswers = {mrOk};
     QCOMPARE(m_open->exec(), int(QDialog::Rejected));
     QVERIFY(stayedOpen);
     QVERIFY(!m_open->state().Confirmed);
+    QCOMPARE(listed, folder(QStringLiteral("sub")));
+    QCOMPARE(m_station->op.asked.size(), 1);
+    QVERIFY2(m_station->op.asked.at(0).text.contains(QStringLiteral("missing.ziz")),
+             qPrintable(m_station->op.asked.at(0).text));
+}
+
+// Enter on a name typed without its ending opens the file of the dialog's kind.
+void TestFileDialogs::openNameWithoutItsEnding()
+{
+    whenModal([](QWidget *dialog) {
+        QTest::keyClicks(nameField(dialog), QStringLiteral("gamma"));
+        QTest::keyClick(nameField(dialog), Qt::Key_Return);
+    });
+    QCOMPARE(m_open->exec(), int(QDialog::Accepted));
+    QCOMPARE(m_open->state().ChosenPath, folder(QStringLiteral("gamma.ziz")));
+    QVERIFY(m_station->op.asked.isEmpty());
+}
+
+void TestFileDialogs::typedWholePathIsTakenAsItIs_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("save") << true;
+    QTest::newRow("open") << false;
+}
+
+// A whole path typed into the name field names that file, wherever the list stands.
+void TestFileDialogs::typedWholePathIsTakenAsItIs()
+{
+    QFETCH(bool, save);
+    const QString elsewhere = m_station->path(QStringLiteral("lists"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    QVERIFY(writeBytes(elsewhere + QStringLiteral("/resultlist.ziz"), "x;\r\n"));
+    const QString typed
+        = elsewhere + (save ? QStringLiteral("/newlist") : QStringLiteral("/resultlist.ziz"));
+    TFileDialogBase *dialog = save ? static_cast<TFileDialogBase *>(m_save) : m_open;
+    whenModal([typed, save](QWidget *shown) {
+        QTest::keyClicks(nameField(shown), typed);
+        clickButton(shown, save ? "btnSave" : "btnOpen");
+    });
+    QCOMPARE(dialog->exec(), int(QDialog::Accepted));
+    QCOMPARE(dialog->state().ChosenPath,
+             elsewhere
+                 + (save ? QStringLiteral("/newlist.ziz") : QStringLiteral("/resultlist.ziz")));
     QVERIFY(m_station->op.asked.isEmpty());
 }
 

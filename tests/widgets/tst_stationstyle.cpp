@@ -11,7 +11,9 @@
 #include "widgets/widgetoperator.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
@@ -48,6 +50,8 @@ private slots:
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
     void currentEntryOfAnOpenListIsReadable();
+    void focusedControlsAreFramed_data();
+    void focusedControlsAreFramed();
 
 private:
     TestStation *m_station = nullptr;
@@ -438,6 +442,63 @@ void TestStationStyle::currentEntryOfAnOpenListIsReadable()
     }
     QVERIFY2(legible > 0, "the current entry's text does not stand out from its highlight");
     combo->hidePopup();
+}
+
+void TestStationStyle::focusedControlsAreFramed_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"drop-down list", "button", "flat button", "field", "check box"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+// The control with the keyboard focus shows a clear frame: a ring of two pixels round it,
+// most of it at least, changes to a colour far from the one it had.
+void TestStationStyle::focusedControlsAreFramed()
+{
+    QFETCH(QString, kind);
+    QDialog window;
+    StationStyle::applyWindowLook(&window);
+    auto *layout = new QVBoxLayout(&window);
+    auto *other = new QPushButton(QStringLiteral("Other"), &window);
+    layout->addWidget(other);
+    QWidget *control = nullptr;
+    if (kind == QLatin1String("drop-down list")) {
+        auto *list = new QComboBox(&window);
+        list->addItems({QStringLiteral("BIAS OFF"), QStringLiteral("INT ON")});
+        control = list;
+    } else if (kind.endsWith(QLatin1String("button"))) {
+        auto *button = new QPushButton(QStringLiteral("Store Data"), &window);
+        button->setFlat(kind.startsWith(QLatin1String("flat")));
+        control = button;
+    } else if (kind == QLatin1String("field")) {
+        control = new QLineEdit(QStringLiteral("1 KHz"), &window);
+    } else {
+        control = new QCheckBox(QStringLiteral("Automode"), &window);
+    }
+    layout->addWidget(control);
+    window.resize(240, 120);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    const QImage before = control->grab().toImage();
+    control->setFocus();
+    QTRY_VERIFY(control->hasFocus());
+    const QImage after = control->grab().toImage();
+    QCOMPARE(after.size(), before.size());
+    int changed = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x) {
+            const QColor a = after.pixelColor(x, y);
+            const QColor b = before.pixelColor(x, y);
+            if (qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue())
+                > 150)
+                ++changed;
+        }
+    const int ring = 2 * (after.width() + after.height());
+    QVERIFY2(changed >= ring * 3 / 2,
+             qPrintable(QStringLiteral("%1 pixels changed, a ring is %2").arg(changed).arg(ring)));
 }
 
 QTEST_MAIN(TestStationStyle)
