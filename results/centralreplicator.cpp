@@ -29,7 +29,8 @@ const QString runColumns = QStringLiteral("station_id, run_id, program, program_
 const QString alarmColumns
     = QStringLiteral("station_id, run_id, record, step, result, rule, point_values");
 const QString baselineColumns = QStringLiteral("station_id, program, step, result, centre, "
-                                               "sigma_within, subgroup_size, points, frozen");
+                                               "sigma_within, subgroup_size, points, frozen, "
+                                               "released");
 // Rows per INSERT statement.
 constexpr int rowsPerStatement = 1000;
 
@@ -391,7 +392,8 @@ QString CentralReplicator::sendBatch(qint64 *sent)
                 QStringLiteral("ON CONFLICT (station_id, program, step, result) DO UPDATE SET "
                                "centre = excluded.centre, sigma_within = excluded.sigma_within, "
                                "subgroup_size = excluded.subgroup_size, "
-                               "points = excluded.points, frozen = excluded.frozen"));
+                               "points = excluded.points, frozen = excluded.frozen, "
+                               "released = excluded.released"));
         if (failed.isEmpty() && !central.commit())
             failed = central.lastError().text();
         if (!failed.isEmpty())

@@ -97,6 +97,23 @@ const QStringList version4 = {
                    "PRIMARY KEY (station_id, run_id, record, step, result, rule))"),
 };
 
+// Frozen limits can be released: `released` says when (none while they hold). Every limit
+// frozen is kept in `chart_baseline_history` with when it held, from `frozen` to
+// `released` (none while it holds); it stays on the station.
+const QStringList version5 = {
+    QStringLiteral("ALTER TABLE chart_baseline ADD COLUMN released TEXT"),
+    QStringLiteral("CREATE TABLE chart_baseline_history (station_id TEXT NOT NULL, "
+                   "program TEXT NOT NULL, step INTEGER NOT NULL, result TEXT NOT NULL, "
+                   "centre DOUBLE PRECISION NOT NULL, sigma_within DOUBLE PRECISION NOT NULL, "
+                   "subgroup_size INTEGER NOT NULL, points INTEGER NOT NULL, "
+                   "frozen TEXT NOT NULL, released TEXT, "
+                   "PRIMARY KEY (station_id, program, step, result, frozen))"),
+    QStringLiteral("INSERT INTO chart_baseline_history (station_id, program, step, result, "
+                   "centre, sigma_within, subgroup_size, points, frozen) SELECT station_id, "
+                   "program, step, result, centre, sigma_within, subgroup_size, points, frozen "
+                   "FROM chart_baseline"),
+};
+
 // Times stored before version 3 were local texts without an offset: they get the station's
 // offset at that time (see offsetLocalTimes).
 constexpr int offsetsSince = 3;
@@ -105,7 +122,7 @@ constexpr int offsetsSince = 3;
 constexpr qint64 schemaLockKey = 7180200401;
 
 // What brings the tables from version N to N + 1, at index N.
-const QList<QStringList> upgrades = {version1, version2, version3, version4};
+const QList<QStringList> upgrades = {version1, version2, version3, version4, version5};
 
 QString exec(QSqlDatabase &db, const QString &statement)
 {
