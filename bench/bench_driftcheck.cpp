@@ -43,8 +43,9 @@ public:
                       .isEmpty();
     }
 
-    // A watch starting afresh (another program hash: every check forms its limits again).
-    void restart() { m_run.programHash = QString::number(++m_runs); }
+    // A watch starting afresh on a program of its own: no limits kept from an earlier run,
+    // every check forms its limits again.
+    void restart() { m_run.program = QStringLiteral("Bench%1.ziz").arg(++m_runs); }
 
     // The next piece's readings in the limit units (mH and the quality factor).
     void measure(ResultsPiece *piece)
@@ -108,7 +109,7 @@ void BM_DriftWatchDesign(benchmark::State &state)
     }
     const double sigma = std::sqrt((squares - sum * sum / sample) / (sample - 1));
 
-    constexpr int inControlRuns = 20;
+    constexpr int inControlRuns = 60;
     constexpr int longest = 100000;
     constexpr int shiftRuns = 200;
     double inControl = 0;

@@ -100,8 +100,9 @@ struct ChartOptions
         }
     }
 
-    // The request the options give; an empty text, or what is wrong.
-    QString read(const TCommandLine &line, StoredChartRequest *request) const
+    // The request the options give (`sized`: with subgroup size and pieces); an empty text,
+    // or what is wrong.
+    QString read(const TCommandLine &line, bool sized, StoredChartRequest *request) const
     {
         request->program = line.value(program);
         if (request->program.isEmpty())
@@ -112,6 +113,8 @@ struct ChartOptions
             return QStringLiteral("--step needs a step number from 1, not \"%1\"")
                 .arg(line.value(step));
         request->major = !line.isSet(minor);
+        if (!sized)
+            return {};
         const std::optional<int> subgroupSize = SubgroupSizeNamed(line.value(subgroup));
         if (!subgroupSize)
             return SubgroupSizeComplaint(line.value(subgroup));
@@ -175,7 +178,7 @@ int RunResultsChartCommand(const QStringList &args, QTextStream &out)
         return *status;
 
     StoredChartRequest request;
-    if (const QString problem = options.read(line, &request); !problem.isEmpty())
+    if (const QString problem = options.read(line, true, &request); !problem.isEmpty())
         return HeadlessError(line.complaint(problem));
     const QList<std::pair<QCommandLineOption, ChartFile>> kinds{
         {pdf, ChartFile::Pdf}, {png, ChartFile::Png}, {svg, ChartFile::Svg}};
@@ -240,7 +243,7 @@ int RunResultsFreezeCommand(const QStringList &args, QTextStream &out)
     if (const std::optional<int> status = parse(line, args.mid(1), out))
         return *status;
     StoredChartRequest request;
-    if (const QString problem = options.read(line, &request); !problem.isEmpty())
+    if (const QString problem = options.read(line, freeze, &request); !problem.isEmpty())
         return HeadlessError(line.complaint(problem));
 
     THeadlessStation stationFolder;

@@ -53,7 +53,8 @@ std::optional<ChartBaseline> baselineOfKept(std::span<const SubgroupPoint> point
 
 } // namespace
 
-RevisedBaseline ReviseBaseline(std::span<const SubgroupPoint> points, int subgroupSize)
+RevisedBaseline ReviseBaseline(std::span<const SubgroupPoint> points, int subgroupSize,
+                               bool byRanges)
 {
     RevisedBaseline revised;
     if (!IsValidSubgroupSize(subgroupSize))
@@ -76,7 +77,7 @@ RevisedBaseline ReviseBaseline(std::span<const SubgroupPoint> points, int subgro
                 changed = true;
             }
         }
-        for (size_t i = 0; i < points.size(); ++i) {
+        for (size_t i = 0; byRanges && i < points.size(); ++i) {
             const bool spansSetAside = subgroupSize == 1 && i > 0 && !kept[i - 1];
             if (kept[i] && points[i].range && !spansSetAside
                 && limits.rangeBeyond(*points[i].range)) {

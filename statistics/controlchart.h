@@ -55,7 +55,10 @@ struct RevisedBaseline
     std::optional<ChartBaseline> baseline;
     std::vector<qsizetype> setAside; // counted from 0, in order
 };
-RevisedBaseline ReviseBaseline(std::span<const SubgroupPoint> points, int subgroupSize);
+// `byRanges` false sets aside only values beyond the limits: a range beyond its limit comes
+// from an in-control process once in 100 points, and setting those aside narrows the limits.
+RevisedBaseline ReviseBaseline(std::span<const SubgroupPoint> points, int subgroupSize,
+                               bool byRanges = true);
 
 // Individuals with moving ranges (size 1) or X-bar with R (2 to 10), and the points that
 // break the run rules on the X chart (rules 1 to 4) or lie beyond the range chart's limits

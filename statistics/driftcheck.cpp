@@ -32,7 +32,7 @@ std::optional<RunRuleHit> DriftCheck::add(std::optional<double> value)
         m_formingValues += readable ? 1 : 0;
         if (m_formingValues < BaselinePieces)
             return std::nullopt;
-        m_baseline = ReviseBaseline(SubgroupPoints(m_forming, 1), 1).baseline;
+        m_baseline = ReviseBaseline(SubgroupPoints(m_forming, 1), 1, false).baseline;
         if (m_baseline) {
             startJudging();
         } else { // no two readable pieces in a row: start again

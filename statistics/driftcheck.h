@@ -20,8 +20,8 @@
 // limits' own error costs the most); a shift of 2 sigma is caught after about 8 pieces.
 // The rules of the control chart on every result would raise a false alarm about every
 // 26th piece of one result: far too many for a program of many results.
-// Without a frozen baseline the first `BaselinePieces` values form one (with the chart's
-// phase I revision); nothing is judged meanwhile. A spread of 0 or below the readings'
+// Without a frozen baseline the first `BaselinePieces` values form one, values beyond its
+// trial limits set aside (not ranges: see ReviseBaseline); nothing is judged meanwhile. A spread of 0 or below the readings'
 // resolution judges nothing. An over-range piece is left out and ends the moving range.
 struct CusumDesign
 {

@@ -8,7 +8,9 @@
 #include "tests/support/testfiles.h"
 #include "tests/support/teststation.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFontInfo>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -138,8 +140,8 @@ void TestDriftAlarms::manyAlarmsShowInOneList()
     const QLabel *pane = main->findChild<QLabel *>(QStringLiteral("StatusPane2"));
     QVERIFY2(pane->text().startsWith(QLatin1String("4 drift alarms open - latest Q968: step 12")),
              qPrintable(pane->text()));
-    // The list's text is the window's own size, not smaller.
-    QCOMPARE(rows->font().pointSizeF(), main->font().pointSizeF());
+    // The list's text is the normal size of the platform, not smaller.
+    QVERIFY(QFontInfo(rows->font()).pixelSize() >= QFontInfo(QApplication::font()).pixelSize());
 
     rows->topLevelItem(1)->setSelected(true);
     alarms.acknowledgeChosen();

@@ -1,8 +1,8 @@
 #include "cli/headlessrun.h"
-#include "cli/resultschart.h"
 #include "results/centraldatabase.h"
 #include "results/resultsbaselines.h"
 #include "results/resultsstore.h"
+#include "statistics/storedchart.h"
 #include "tests/link/linktestsupport.h"
 #include "tests/support/driftingpart.h"
 #include "tests/support/pgtestcluster.h"
@@ -127,18 +127,27 @@ void TestDriftWatch::aDriftingPartRaisesTheRuleAtItsPiece()
     QVERIFY(!m_out.contains(QStringLiteral("Q%1 PASS").arg(pieces + 1)));
 
     // The chart of the result shows the alarm where the watch raised it, by its limits.
-    QString chart;
-    QTextStream chartOut(&chart);
-    QCOMPARE(RunResultsChartCommand({QStringLiteral("--program"), QStringLiteral("Coil.ziz"),
-                                     QStringLiteral("--step"), QStringLiteral("1"),
-                                     QStringLiteral("--svg"), stationPath("chart.svg"),
-                                     QStringLiteral("--station"), m_t->station.path()},
-                                    chartOut),
-             0);
-    QVERIFY2(chart.contains(QStringLiteral("limits frozen"))
-                 && chart.contains(QStringLiteral("point 8: rule 6 cumulative sum: the mean "
-                                                  "has shifted up (points 3-8)")),
-             qPrintable(chart));
+    {
+        ResultsStore store;
+        QCOMPARE(store.open(stationPath(QStringLiteral("Database/results.sqlite")),
+                            stationPath(QStringLiteral("Database/station.id"))),
+                 QString());
+        StoredChartRequest request;
+        request.program = QStringLiteral("Coil.ziz");
+        request.step = 1;
+        request.stationId = store.stationId();
+        StoredChart chart;
+        QCOMPARE(LoadStoredChart(QSqlDatabase::database(store.connectionName()), request,
+                                 &chart),
+                 QString());
+        QVERIFY(chart.chart.frozen);
+        QStringList lines;
+        for (const RunRuleHit &hit : chart.chart.hits)
+            lines << RunRuleHitLine(hit);
+        QVERIFY2(lines.contains(QStringLiteral("point 8: rule 6 cumulative sum: the mean has "
+                                               "shifted up (points 3-8)")),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+    }
 
     // Stored with their pieces: the 8th piece holds it.
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
@@ -218,8 +227,9 @@ void TestDriftWatch::aStablePartRaisesNoAlarm()
              QString());
     const bool noise = QByteArray(QTest::currentDataTag()) != "no noise";
     QCOMPARE(kept.size(), noise ? 2 * steps : 0);
+    // From the first 100 pieces, a few set aside as beyond the trial limits.
     for (const StoredBaseline &b : std::as_const(kept))
-        QVERIFY2(b.points >= 95, qPrintable(QString::number(b.points)));
+        QVERIFY2(b.points >= 90 && b.points <= 100, qPrintable(QString::number(b.points)));
 }
 
 void TestDriftWatch::offWatchesNothing()

@@ -79,10 +79,13 @@ void TestResultsChart::chartFileAndFlaggedPoints()
     QVERIFY(written.read(start.size()) == start);
 
     QStringList points = result.out.split('\n', Qt::SkipEmptyParts);
-    QVERIFY2(points.size() == 4, qPrintable(result.out));
+    QVERIFY2(points.size() == 5, qPrintable(result.out));
     QVERIFY2(points.takeFirst().contains("31 points of 31 values (1 over range left out)"),
              qPrintable(result.out));
+    // The moving range into piece 28, 0.08, lies beyond its limit 3.267 x 0.02: the range
+    // chart is read first.
     const QStringList expected{
+        "point 28: rule 5 range beyond the range chart's limit (point 28)",
         "point 28: rule 1 one point beyond 3 sigma (point 28)",
         "point 29: rule 2 two of three consecutive points beyond 2 sigma on the same side "
         "(points 28-29)",

@@ -19,6 +19,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <cmath>
+
 // The "Control Chart" window of the Graph group on a station whose results store holds
 // values that break the run rules at known points: it charts them, freezes the limits into
 // the store, and later charts take the frozen limits.
@@ -291,8 +293,9 @@ private:
         bool end() override { return true; }
         void updateState(const QPaintEngineState &state) override
         {
+            // The length of a unit upwards: rotated text (the axis titles) scales alike.
             if (state.state() & DirtyTransform)
-                m_scale = state.transform().m22();
+                m_scale = std::hypot(state.transform().m12(), state.transform().m22());
         }
         void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
         void drawPath(const QPainterPath &) override {}
