@@ -7,12 +7,14 @@
 #include <QPointer>
 
 class QLabel;
-class QMessageBox;
+class QTreeWidget;
 class QWidget;
 
 // The drift watch's alarms in the main window, never in the operator's way: the status pane
-// names the latest open alarm, and each step, result and rule gets one message window until
-// the operator acknowledges it with its "OK"; the pass goes on meanwhile.
+// says how many alarms are open and names the latest, and one list window beside the main
+// window shows them all (one row per step, result and rule, the latest piece that raised it
+// with its values) until the operator acknowledges them there; the pass goes on meanwhile.
+// A click on the status pane shows the list again.
 class DriftAlarmPane final : public QObject
 {
     Q_OBJECT
@@ -23,14 +25,24 @@ public:
     void showAlarms(const QString &pieceId, const QList<ResultsAlarm> &alarms);
     // The alarms not yet acknowledged.
     int openAlarms() const { return int(m_open.size()); }
+    // The list window, once an alarm made it.
+    QWidget *listWindow() const { return m_list.data(); }
+    // Acknowledges the alarms chosen in the list, or all of them.
+    void acknowledgeChosen();
+    void acknowledgeAll();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void acknowledge(const QString &key);
+    void showList();
     void showPane();
 
     QLabel *m_pane;
     QWidget *m_window;
+    QPointer<QWidget> m_list;
+    QTreeWidget *m_rows = nullptr;
     QString m_latest;
-    // By step, result and rule.
-    QMap<QString, QPointer<QMessageBox>> m_open;
+    // By step, result and rule: the text of its row.
+    QMap<QString, QStringList> m_open;
 };

@@ -16,6 +16,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTextStream>
 
 #include <cstdio>
 #include <optional>
@@ -202,6 +203,13 @@ int main(int argc, char *argv[])
         return runReportCommand(argc, argv, [](const QStringList &a) {
             return RunResultsChartCommand(a.mid(1));
         });
+    if (argc > 2 && qstrcmp(argv[1], "results") == 0
+        && (qstrcmp(argv[2], "freeze") == 0 || qstrcmp(argv[2], "unfreeze") == 0)) {
+        return runReportCommand(argc, argv, [](const QStringList &a) {
+            QTextStream out(stdout);
+            return RunResultsFreezeCommand(a, out);
+        });
+    }
     if (argc > 1 && qstrcmp(argv[1], "results") == 0)
         return runResults(argc, argv);
     // Its charts are painted without a window, as the lists are.

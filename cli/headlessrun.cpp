@@ -142,7 +142,8 @@ int runPasses(const THeadlessOptions &options, StationCore &core, QTextStream &o
                 .arg(store.storedPieces())
                 .arg(summary.pieces)
                 .arg(store.path()));
-    if (driftStop && summary.pieces < options.passes)
+    // An alarm on the last pass stops the line as well: the status says so.
+    if (driftStop)
         return HeadlessError(
             QStringLiteral("The run stops after %1 of the %2 passes: a drift alarm, and the "
                            "drift watch is set to \"Stop\".")

@@ -204,6 +204,8 @@ int RunResultsCommand(const QStringList &args, QTextStream &out)
         if (const QString problem = QueryStepReadings(db, seriesFilter, &series);
             !problem.isEmpty())
             return HeadlessError(QStringLiteral("The capability cannot be read: ") + problem);
+        if (series.isEmpty())
+            return HeadlessError(NoValuesText(seriesFilter));
         const QList<CapabilityRow> rows = CapabilityRows(series, *subgroupSize);
         if (!line.isSet(csv)) {
             out << CapabilityTableText(rows);

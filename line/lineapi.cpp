@@ -250,8 +250,11 @@ QString colourOf(const Capability &c)
     case CapabilityStatus::Marginal:
         return QStringLiteral("amber");
     case CapabilityStatus::NotCapable:
+    case CapabilityStatus::NotStable:
         return QStringLiteral("red");
     case CapabilityStatus::None:
+    case CapabilityStatus::NoVariation:
+    case CapabilityStatus::VariationBelowResolution:
         break;
     }
     return QStringLiteral("grey");

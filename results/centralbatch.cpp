@@ -26,7 +26,8 @@ const QString runColumns = QStringLiteral("station_id, run_id, program, program_
 const QString alarmColumns
     = QStringLiteral("station_id, run_id, record, step, result, rule, point_values");
 const QString baselineColumns = QStringLiteral("station_id, program, step, result, centre, "
-                                               "sigma_within, subgroup_size, points, frozen");
+                                               "sigma_within, subgroup_size, points, frozen, "
+                                               "released");
 const QString stationUpsert
     = QStringLiteral("ON CONFLICT (station_id) DO UPDATE SET host = excluded.host");
 const QString runUpsert
@@ -34,7 +35,7 @@ const QString runUpsert
 const QString baselineUpsert = QStringLiteral(
     "ON CONFLICT (station_id, program, step, result) DO UPDATE SET centre = excluded.centre, "
     "sigma_within = excluded.sigma_within, subgroup_size = excluded.subgroup_size, "
-    "points = excluded.points, frozen = excluded.frozen");
+    "points = excluded.points, frozen = excluded.frozen, released = excluded.released");
 const QString skipThere = QStringLiteral("ON CONFLICT DO NOTHING");
 // Values per INSERT statement (the protocol allows 65,535).
 constexpr int valuesPerStatement = 30000;

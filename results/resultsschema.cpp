@@ -103,6 +103,7 @@ const QStringList version4 = {
 // own line, hashed), wherever the file lies and whichever station or import brings it: a
 // copy of a line counts once. `data_line_copy` numbers identical lines of one file (1, 2,
 // ...). Pieces stored before have none and are known by their places as before.
+//
 // On the line's database a piece is there once, whichever station brought it first (one
 // that continued another station's data file brings that station's pieces too): a later
 // copy is left out with its results and alarms. "{line}" marks what only the line's
@@ -128,6 +129,23 @@ const QStringList version5 = {
                    "FOR EACH ROW EXECUTE FUNCTION of_a_piece()"),
 };
 
+// Frozen limits can be released: `released` says when (none while they hold). Every limit
+// frozen is kept in `chart_baseline_history` with when it held, from `frozen` to
+// `released` (none while it holds); it stays on the station.
+const QStringList version6 = {
+    QStringLiteral("ALTER TABLE chart_baseline ADD COLUMN released TEXT"),
+    QStringLiteral("CREATE TABLE chart_baseline_history (station_id TEXT NOT NULL, "
+                   "program TEXT NOT NULL, step INTEGER NOT NULL, result TEXT NOT NULL, "
+                   "centre DOUBLE PRECISION NOT NULL, sigma_within DOUBLE PRECISION NOT NULL, "
+                   "subgroup_size INTEGER NOT NULL, points INTEGER NOT NULL, "
+                   "frozen TEXT NOT NULL, released TEXT, "
+                   "PRIMARY KEY (station_id, program, step, result, frozen))"),
+    QStringLiteral("INSERT INTO chart_baseline_history (station_id, program, step, result, "
+                   "centre, sigma_within, subgroup_size, points, frozen) SELECT station_id, "
+                   "program, step, result, centre, sigma_within, subgroup_size, points, frozen "
+                   "FROM chart_baseline"),
+};
+
 // Times stored before version 3 were local texts without an offset: they get the station's
 // offset at that time (see offsetLocalTimes).
 constexpr int offsetsSince = 3;
@@ -136,7 +154,8 @@ constexpr int offsetsSince = 3;
 constexpr qint64 schemaLockKey = 7180200401;
 
 // What brings the tables from version N to N + 1, at index N.
-const QList<QStringList> upgrades = {version1, version2, version3, version4, version5};
+const QList<QStringList> upgrades = {version1, version2, version3, version4, version5,
+                                     version6};
 
 QString exec(QSqlDatabase &db, const QString &statement)
 {

@@ -23,7 +23,10 @@
 //                low_limit, high_limit, pass, overrange (1: the result is over range or
 //                unreadable and has no value)
 //   chart_baseline  station_id, program, step, result, centre, sigma_within, subgroup_size,
-//                points, frozen: a control chart's limits as frozen on the station
+//                points, frozen, released: a control chart's limits as frozen on the station
+//                (released: when they were given up; none while they hold)
+//   chart_baseline_history  the same columns keyed by the time frozen too: every limit
+//                that held, from frozen to released (on the station only)
 //   drift_alarm  station_id, run_id, record, step, result, rule, point_values: a run rule
 //                the piece broke, with the plotted values involved
 //
@@ -37,9 +40,9 @@
 // tables when they are missing and brings an older version up to its own. A program finding
 // a newer version writes into it while that allows its own version: the stations of a line
 // need not all be upgraded at once.
-constexpr int ResultsSchemaVersion = 5;
-// Version 3 names pieces by their record numbers, which no older program writes; version 4
-// only adds tables that version 3 leaves alone.
+constexpr int ResultsSchemaVersion = 6;
+// Version 3 names pieces by their record numbers, which no older program writes; versions 4
+// to 6 only add tables and columns that version 3 leaves alone.
 constexpr int ResultsSchemaWritableFrom = 3;
 
 // The `result` column's text: "major" or "minor".

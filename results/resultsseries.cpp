@@ -19,33 +19,30 @@ bool isSqlite(const QSqlDatabase &db)
     return db.driverName() == QLatin1String("QSQLITE");
 }
 
-// The moment a time text names, as a number: texts of other offsets do not sort as text.
-QString instant(const QSqlDatabase &db, const QString &column)
-{
-    return (isSqlite(db) ? QStringLiteral("julianday(%1)")
-                         : QStringLiteral("EXTRACT(EPOCH FROM CAST(%1 AS timestamptz))"))
-        .arg(column);
-}
-
 std::optional<double> optionalNumber(const QVariant &value)
 {
     return value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
 }
 
-// A piece of the selection: its run (index into the runs found) and record, and when.
+// A piece of the selection: its run (index into the runs found) and record.
 struct PieceAt
 {
-    double moment = 0;
     int run = 0;
     qint64 record = 0;
 };
 
+// A series while it is read: its values with their pieces' places as they come (memory for
+// the values read, not for every piece of the selection), and the latest piece seen.
+struct Gathered
+{
+    qint64 place = 0;
+    std::optional<double> value;
+    std::uint16_t station = 0;
+};
 
-// A series while it is read: the value at each piece's place, and the latest piece seen.
 struct Gathering
 {
-    std::vector<std::optional<double>> atPlace;
-    std::vector<bool> present;
+    std::vector<Gathered> atPlace;
     qint64 latestPlace = -1;
     int latestRun = 0;
     qint64 latestRecord = 0;
@@ -96,33 +93,29 @@ QString QueryStepReadings(QSqlDatabase db, const SeriesFilter &filter, QList<Ste
             return query.lastError().text();
     }
 
-    // The pieces in the order they were tested: by the moment, then station, run and record.
+    // The pieces in the order they were tested: by the moment, then station, run and record
+    // (runs are numbered in the order of their keys).
     std::vector<PieceAt> pieces;
     {
         QSqlQuery query(db);
         QVariantList values = runValues;
         QString statement = runsOf
-                            + QStringLiteral("SELECT r.n, p.record, %1 FROM piece p JOIN runs r "
+                            + QStringLiteral("SELECT r.n, p.record FROM piece p JOIN runs r "
                                              "ON r.station_id = p.station_id AND r.run_id = "
-                                             "p.run_id")
-                                  .arg(instant(db, QStringLiteral("p.started")));
+                                             "p.run_id");
         if (!filter.since.isEmpty()) {
             statement += QStringLiteral(" WHERE p.started >= ?");
             values << filter.since;
         }
+        statement += QStringLiteral(" ORDER BY %1, r.n, p.record")
+                         .arg(ResultsInstant(db, QStringLiteral("p.started")));
         if (const QString problem = ExecBound(query, statement, values); !problem.isEmpty())
             return problem;
         while (query.next())
-            pieces.push_back({query.value(2).toDouble(),
-                              query.value(0).toInt() - 1,
-                              query.value(1).toLongLong()});
+            pieces.push_back({query.value(0).toInt() - 1, query.value(1).toLongLong()});
         if (query.lastError().isValid())
             return query.lastError().text();
     }
-    // Runs are numbered in the order of their keys.
-    std::sort(pieces.begin(), pieces.end(), [](const PieceAt &a, const PieceAt &b) {
-        return std::tie(a.moment, a.run, a.record) < std::tie(b.moment, b.run, b.record);
-    });
     if (filter.lastPieces > 0 && qint64(pieces.size()) > filter.lastPieces)
         pieces.erase(pieces.begin(), pieces.end() - filter.lastPieces);
     // The pieces' places in the order they were tested, by run and record.
@@ -137,11 +130,17 @@ QString QueryStepReadings(QSqlDatabase db, const SeriesFilter &filter, QList<Ste
     QHash<qint64, Gathering *> gatheredBy;
     QHash<QString, int> programNumbers;
     QList<int> runProgram;
+    // Runs come in the order of their keys: a station's runs lie together.
+    QList<std::uint16_t> runStation;
     for (const QStringList &run : std::as_const(runs)) {
         auto number = programNumbers.find(run.at(2));
         if (number == programNumbers.end())
             number = programNumbers.insert(run.at(2), int(programNumbers.size()));
         runProgram << number.value();
+        const bool sameStation = !runStation.isEmpty()
+                                 && runs.at(runStation.size() - 1).at(0) == run.at(0);
+        runStation << std::uint16_t(runStation.isEmpty() ? 0
+                                    : runStation.constLast() + (sameStation ? 0 : 1));
     }
     {
         QSqlQuery query(db);
@@ -184,14 +183,10 @@ QString QueryStepReadings(QSqlDatabase db, const SeriesFilter &filter, QList<Ste
             const int result = query.value(1).toInt();
             const qint64 key = (qint64(runProgram.at(run)) << 32) | result;
             Gathering *&found = gatheredBy[key];
-            if (!found) {
+            if (!found)
                 found = &gathered[{runs.at(run).at(2), result >> 1, (result & 1) == 1}];
-                found->atPlace.resize(pieces.size());
-                found->present.resize(pieces.size());
-            }
             Gathering &g = *found;
-            g.atPlace[size_t(place)] = optionalNumber(query.value(2));
-            g.present[size_t(place)] = true;
+            g.atPlace.push_back({place, optionalNumber(query.value(2)), runStation.at(run)});
             if (place > g.latestPlace) {
                 g.latestPlace = place;
                 g.latestRun = run;
@@ -213,10 +208,15 @@ QString QueryStepReadings(QSqlDatabase db, const SeriesFilter &filter, QList<Ste
         s.program = std::get<0>(key);
         s.step = std::get<1>(key);
         s.major = !std::get<2>(key);
-        for (size_t place = 0; place < g.atPlace.size(); ++place) {
-            if (g.present[place])
-                s.readings.push_back(g.atPlace[place]);
+        std::sort(g.atPlace.begin(), g.atPlace.end(),
+                  [](const Gathered &a, const Gathered &b) { return a.place < b.place; });
+        s.readings.reserve(g.atPlace.size());
+        s.stations.reserve(g.atPlace.size());
+        for (const Gathered &at : g.atPlace) {
+            s.readings.push_back(at.value);
+            s.stations.push_back(at.station);
         }
+        g.atPlace = {};
         for (const QVariant &value : {QVariant(runs.at(g.latestRun).at(0)),
                                       QVariant(runs.at(g.latestRun).at(1)),
                                       QVariant(g.latestRecord),

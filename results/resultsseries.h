@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct StepReadings
     std::optional<double> low;
     std::optional<double> high;
     std::vector<std::optional<double>> readings;
+    // The station of each reading, numbered from 0 in the order of their ids: moving ranges
+    // and subgroups are formed within one station's pieces.
+    std::vector<std::uint16_t> stations;
 };
 
 // The series of the filter, ordered by program, step, major before minor. The same on the

@@ -3,6 +3,7 @@ target_sources(ravik_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/controlconstants.h ${CMAKE_CURRENT_LIST_DIR}/controlconstants.cpp
     ${CMAKE_CURRENT_LIST_DIR}/resultseries.h ${CMAKE_CURRENT_LIST_DIR}/resultseries.cpp
     ${CMAKE_CURRENT_LIST_DIR}/subgrouppoints.h ${CMAKE_CURRENT_LIST_DIR}/subgrouppoints.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/spread.h ${CMAKE_CURRENT_LIST_DIR}/spread.cpp
     ${CMAKE_CURRENT_LIST_DIR}/capability.h ${CMAKE_CURRENT_LIST_DIR}/capability.cpp
     ${CMAKE_CURRENT_LIST_DIR}/runrules.h ${CMAKE_CURRENT_LIST_DIR}/runrules.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controlchart.h ${CMAKE_CURRENT_LIST_DIR}/controlchart.cpp

@@ -1,5 +1,6 @@
 #include "statistics/capability.h"
 
+#include "statistics/spread.h"
 #include "statistics/subgrouppoints.h"
 
 #include <algorithm>
@@ -73,12 +74,18 @@ ComputeCapability(const ResultSeries &series, const SpecLimits &limits, int subg
     c.mean = MeanOf(series.values);
     if (c.n >= 2)
         c.s = standardDeviation(series.values, *c.mean);
-    c.sigmaWithin = SigmaWithin(series.values, subgroupSize);
+    c.sigmaWithin = SigmaWithin(series.readings, subgroupSize, series.stations);
 
-    const CapabilityIndices within = IndicesOf(limits, *c.mean, c.sigmaWithin);
+    // An index divided by a spread the readings cannot show would be a figure of rounding.
+    const double resolution = ReadingResolution(series.values);
+    const auto resolved = [resolution](const std::optional<double> &sigma) {
+        return sigma && SpreadOf(*sigma, resolution) == Spread::Resolved
+                   ? sigma : std::optional<double>();
+    };
+    const CapabilityIndices within = IndicesOf(limits, *c.mean, resolved(c.sigmaWithin));
     c.cp = within.potential;
     c.cpk = within.actual;
-    const CapabilityIndices overall = IndicesOf(limits, *c.mean, c.s);
+    const CapabilityIndices overall = IndicesOf(limits, *c.mean, resolved(c.s));
     c.pp = overall.potential;
     c.ppk = overall.actual;
     if (limits.any()) {
@@ -86,17 +93,42 @@ ComputeCapability(const ResultSeries &series, const SpecLimits &limits, int subg
         if (c.s)
             c.ppmExpected = ExpectedPpm(limits, *c.mean, *c.s);
     }
-    c.status = CapabilityStatusOf(c.cpk);
+    SuccessiveDifferences stability;
+    if (SuccessiveDifferencesOf(series.values, &stability))
+        c.stabilityZ = stability.z;
+
+    // The reason a spread gives no index; the overall one first, as it holds the other.
+    for (const std::optional<double> &sigma : {c.s, c.sigmaWithin}) {
+        if (!sigma || c.status != CapabilityStatus::None)
+            continue;
+        const Spread spread = SpreadOf(*sigma, resolution);
+        if (spread == Spread::None)
+            c.status = CapabilityStatus::NoVariation;
+        else if (spread == Spread::BelowResolution)
+            c.status = CapabilityStatus::VariationBelowResolution;
+    }
+    if (c.status != CapabilityStatus::None)
+        return c;
+    // Under 25 values the test is too weak to call a process unstable.
+    if ((c.cpk || c.ppk) && !c.tooFew && c.stabilityZ && *c.stabilityZ < NotStableZ)
+        c.status = CapabilityStatus::NotStable;
+    else
+        c.status = CapabilityStatusOf(c.cpk, c.ppk);
     return c;
 }
 
-CapabilityStatus CapabilityStatusOf(std::optional<double> cpk)
+CapabilityStatus CapabilityStatusOf(std::optional<double> cpk, std::optional<double> ppk)
 {
-    if (!cpk)
+    std::optional<double> lower;
+    for (const std::optional<double> &index : {cpk, ppk}) {
+        if (index)
+            lower = std::min(lower.value_or(INFINITY), std::round(*index * 100) / 100);
+    }
+    if (!lower)
         return CapabilityStatus::None;
-    if (*cpk >= 1.33)
+    if (*lower >= 1.33)
         return CapabilityStatus::Capable;
-    if (*cpk >= 1.0)
+    if (*lower >= 1.0)
         return CapabilityStatus::Marginal;
     return CapabilityStatus::NotCapable;
 }
@@ -110,6 +142,12 @@ QString CapabilityStatusText(CapabilityStatus status)
         return QStringLiteral("marginal");
     case CapabilityStatus::NotCapable:
         return QStringLiteral("not capable");
+    case CapabilityStatus::NotStable:
+        return QStringLiteral("not stable");
+    case CapabilityStatus::NoVariation:
+        return QString::fromLatin1(SpreadText(Spread::None));
+    case CapabilityStatus::VariationBelowResolution:
+        return QString::fromLatin1(SpreadText(Spread::BelowResolution));
     case CapabilityStatus::None:
         break;
     }

@@ -30,11 +30,28 @@ QList<CapabilityRow> CapabilityRows(const QList<StepReadings> &series, int subgr
         row.step = s.step;
         row.major = s.major;
         row.unit = s.unit;
-        row.limits = SpecLimits::fromStep(s.low, s.high);
-        row.capability = ComputeCapability(MakeResultSeries(s.readings), row.limits, subgroupSize);
+        row.limits = SpecLimits::fromStep(s.low, s.high, s.unit);
+        row.capability = ComputeCapability(MakeResultSeries(s.readings, s.stations),
+                                           row.limits, subgroupSize);
         rows.append(row);
     }
     return rows;
+}
+
+QString NoValuesText(const SeriesFilter &filter)
+{
+    QStringList of;
+    if (filter.step > 0)
+        of << QStringLiteral("step %1").arg(filter.step);
+    if (!filter.program.isEmpty())
+        of << filter.program;
+    QString text = of.isEmpty() ? QStringLiteral("no values")
+                                : QStringLiteral("no values of ") + of.join(QStringLiteral(" of "));
+    if (!filter.station.isEmpty())
+        text += QStringLiteral(" from station %1").arg(filter.station);
+    if (!filter.since.isEmpty())
+        text += QStringLiteral(" since %1").arg(filter.since);
+    return text + QStringLiteral(" in the results store");
 }
 
 QString CapabilityTableText(const QList<CapabilityRow> &rows)

@@ -21,6 +21,10 @@ struct CapabilityRow
 // One row per series, in the series' order.
 QList<CapabilityRow> CapabilityRows(const QList<StepReadings> &series, int subgroupSize);
 
+// What to say when a selection holds no values: "no values of step 3 of Coil.ziz in the
+// results store" and so on.
+QString NoValuesText(const SeriesFilter &filter);
+
 // The rows as a table of aligned columns with a header line.
 QString CapabilityTableText(const QList<CapabilityRow> &rows);
 // The rows as CSV with a header line: program, step, result, unit, low and high limit and

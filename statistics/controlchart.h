@@ -1,6 +1,7 @@
 #pragma once
 
 #include "statistics/runrules.h"
+#include "statistics/spread.h"
 #include "statistics/subgrouppoints.h"
 
 #include <optional>
@@ -21,6 +22,9 @@ struct ChartBaseline
     int points = 0;       // that it was formed from
 };
 
+// Limits from fewer points than this are provisional: 25 single values, or 20 subgroups.
+int SettledBaselinePoints(int subgroupSize);
+
 // The lines of the two charts for one subgroup size.
 struct ChartLimits
 {
@@ -34,25 +38,53 @@ struct ChartLimits
     // The centre moved by `sigmas` (-3 to 3): the zone lines and the control limits.
     double line(int sigmas) const { return centre + sigmas * sigma; }
     ZoneLimits zones() const { return {centre, sigma}; }
+    // Whether a range lies beyond the range chart's limits (a lower limit of 0 is none).
+    bool rangeBeyond(double range) const
+    {
+        return range > rangeUpper || (rangeLower > 0 && range < rangeLower);
+    }
 };
-
-// The baseline from the first `BaselinePoints` points, or all when there are fewer; none
-// when they hold no range.
-std::optional<ChartBaseline> BaselineOf(std::span<const SubgroupPoint> points, int subgroupSize);
 ChartLimits LimitsOf(const ChartBaseline &baseline, int subgroupSize);
 
+// Phase I as the textbook does it: trial limits from the points; a point beyond them (its
+// value beyond 3 sigma, or its range beyond the range chart's limits) is set aside, with the
+// moving ranges that span it, and the limits formed again from the rest, until none lies
+// beyond. None when no range is left.
+struct RevisedBaseline
+{
+    std::optional<ChartBaseline> baseline;
+    std::vector<qsizetype> setAside; // counted from 0, in order
+};
+// `byRanges` false sets aside only values beyond the limits: a range beyond its limit comes
+// from an in-control process once in 100 points, and setting those aside narrows the limits.
+RevisedBaseline ReviseBaseline(std::span<const SubgroupPoint> points, int subgroupSize,
+                               bool byRanges = true);
+
 // Individuals with moving ranges (size 1) or X-bar with R (2 to 10), and the points that
-// break the run rules.
+// break the run rules on the X chart (rules 1 to 4) or lie beyond the range chart's limits
+// (rule 5), in point order. Single pieces against frozen limits also show the drift
+// watch's signals (rules 6 and 7; see driftcheck.h).
 struct ControlChart
 {
     std::vector<SubgroupPoint> points;
     ChartBaseline baseline;
     bool frozen = false;
+    // The first points' trial limits set these aside (none with a frozen baseline).
+    std::vector<qsizetype> setAside;
     ChartLimits limits;
+    // No spread, or one below the readings' resolution, flags nothing.
+    Spread spread = Spread::Resolved;
     std::vector<RunRuleHit> hits;
+
+    bool provisional() const
+    {
+        return baseline.points + qsizetype(setAside.size())
+               < SettledBaselinePoints(limits.subgroupSize);
+    }
 };
 
-// None when the size is not 1 to 10 or no baseline can be formed.
-std::optional<ControlChart> BuildControlChart(std::span<const double> values,
+// The chart of the readings of consecutive pieces (none: left out). None when the size is
+// not 1 to 10 or no baseline can be formed.
+std::optional<ControlChart> BuildControlChart(std::span<const std::optional<double>> readings,
                                               int subgroupSize,
                                               const std::optional<ChartBaseline> &frozen = {});

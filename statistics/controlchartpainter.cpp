@@ -1,6 +1,7 @@
 #include "statistics/controlchartpainter.h"
 
 #include "reports/reportlayout.h"
+#include "statistics/storedchart.h"
 #include "widgets/chartaxis.h"
 
 #include <QBuffer>
@@ -16,6 +17,8 @@ namespace {
 
 // The drawing is laid out for an area this high and scaled to the one it gets.
 constexpr qreal DesignHeight = 540;
+// The size of the smallest text (labels, axis numbers) at the design height.
+constexpr qreal SmallestText = 7;
 
 const QColor PointColour(0x1F, 0x4E, 0x8C);
 const QColor FlagColour(0xC6, 0x28, 0x28);
@@ -63,6 +66,9 @@ public:
         return m_plot.bottom() - std::clamp(share, -0.02, 1.02) * m_plot.height();
     }
 
+    // Whether a height lies in the upper half of the plot.
+    bool upperHalf(qreal at) const { return at < m_plot.center().y(); }
+
     void band(QPainter &painter, double from, double to, const QColor &colour) const
     {
         const qreal top = std::max(m_plot.top(), std::min(y(from), y(to)));
@@ -82,7 +88,7 @@ public:
         if (name.isEmpty())
             return;
         painter.setPen(pen.color());
-        painter.setFont(ReportPaint::font(7 * m_scale));
+        painter.setFont(ReportPaint::font(SmallestText * m_scale));
         const QRectF label(m_plot.right() + 3 * m_scale, at - 6 * m_scale, 80 * m_scale,
                            12 * m_scale);
         ReportPaint::text(painter, label, name + QLatin1Char(' ') + number(value));
@@ -94,7 +100,7 @@ public:
         painter.setPen(QPen(Qt::black, 0.8 * m_scale));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(m_plot);
-        painter.setFont(ReportPaint::font(7 * m_scale));
+        painter.setFont(ReportPaint::font(SmallestText * m_scale));
         const qreal tick = 3 * m_scale;
         const double first = std::ceil(m_ticks.min / m_ticks.interval) * m_ticks.interval;
         for (int i = 0; i <= MaxAxisTicks; ++i) {
@@ -178,6 +184,34 @@ void drawSeries(QPainter &painter,
     }
 }
 
+// Each flagged point of one chart in red with the numbers of the rules it breaks beside it,
+// away from the middle of the plot: above a high point, below a low one, where the series'
+// line does not run through them.
+void drawFlags(QPainter &painter, const Panel &panel, const ControlChart &chart,
+               const std::vector<std::optional<double>> &values, bool rangeChart, qreal scale)
+{
+    std::map<qsizetype, QStringList> flagged;
+    for (const RunRuleHit &hit : chart.hits) {
+        if ((hit.rule == RunRule::RangeBeyondLimit) == rangeChart)
+            flagged[hit.last] << QString::number(int(hit.rule));
+    }
+    painter.setFont(ReportPaint::font(SmallestText * scale, true));
+    const qreal dot = 3 * scale;
+    for (const auto &[point, rules] : flagged) {
+        if (!values[size_t(point)])
+            continue;
+        const QPointF at(panel.x(point), panel.y(*values[size_t(point)]));
+        painter.setPen(QPen(FlagColour, 0.8 * scale));
+        painter.setBrush(FlagColour);
+        painter.drawEllipse(at, dot, dot);
+        const qreal height = 10 * scale;
+        const qreal top = panel.upperHalf(at.y()) ? at.y() - 5 * scale - height
+                                                  : at.y() + 5 * scale;
+        ReportPaint::text(painter, QRectF(at.x() - 20 * scale, top, 40 * scale, height),
+                          rules.join(QLatin1Char(',')), Qt::AlignHCenter);
+    }
+}
+
 void paintValueChart(QPainter &painter, const QRectF &plot, const ControlChart &chart,
                      const ControlChartCaption &caption, qreal scale)
 {
@@ -204,23 +238,7 @@ void paintValueChart(QPainter &painter, const QRectF &plot, const ControlChart &
     panel.line(painter, limits.centre, QPen(CentreColour, 1.0 * scale), QStringLiteral("CL"));
 
     drawSeries(painter, panel, values, scale);
-
-    // Each flagged point in red with the numbers of the rules it breaks above it.
-    std::map<qsizetype, QStringList> flagged;
-    for (const RunRuleHit &hit : chart.hits)
-        flagged[hit.last] << QString::number(int(hit.rule));
-    painter.setFont(ReportPaint::font(7 * scale, true));
-    const qreal dot = 3 * scale;
-    for (const auto &[point, rules] : flagged) {
-        const QPointF at(panel.x(point), panel.y(chart.points[size_t(point)].value));
-        painter.setPen(QPen(FlagColour, 0.8 * scale));
-        painter.setBrush(FlagColour);
-        painter.drawEllipse(at, dot, dot);
-        ReportPaint::text(painter,
-                          QRectF(at.x() - 20 * scale, at.y() - 15 * scale, 40 * scale,
-                                 10 * scale),
-                          rules.join(QLatin1Char(',')), Qt::AlignHCenter);
-    }
+    drawFlags(painter, panel, chart, values, false, scale);
     const bool single = limits.subgroupSize == 1;
     panel.axes(painter,
                withUnit(single ? QStringLiteral("Value") : QStringLiteral("Subgroup mean"),
@@ -249,6 +267,7 @@ void paintRangeChart(QPainter &painter, const QRectF &plot, const ControlChart &
     panel.line(painter, limits.rangeCentre, QPen(CentreColour, 1.0 * scale),
                QStringLiteral("CL"));
     drawSeries(painter, panel, values, scale);
+    drawFlags(painter, panel, chart, values, true, scale);
     const bool single = limits.subgroupSize == 1;
     panel.axes(painter,
                withUnit(single ? QStringLiteral("Moving range") : QStringLiteral("Range"),
@@ -269,19 +288,18 @@ QString ControlChartTitle(const ControlChart &chart, const ControlChartCaption &
                              caption);
     title += size == 1 ? QStringLiteral(": individuals and moving ranges")
                        : QStringLiteral(": X-bar and R, subgroups of %1").arg(size);
-    if (chart.frozen)
-        return title + QStringLiteral(", limits frozen");
-    return title + QStringLiteral(", limits from the first %1 %2")
-                       .arg(chart.baseline.points)
-                       .arg(size == 1 ? QStringLiteral("points") : QStringLiteral("subgroups"));
+    return title + QStringLiteral(", ") + ChartLimitsText(chart);
 }
 
 void PaintControlChart(QPainter &painter,
                        const QRectF &area,
                        const ControlChart &chart,
-                       const ControlChartCaption &caption)
+                       const ControlChartCaption &caption,
+                       qreal smallestText)
 {
-    const qreal scale = area.height() / DesignHeight;
+    // Everything grows with the area, but the smallest text (7 at the design height) never
+    // below `smallestText`: margins grow with it, the charts take what is left.
+    const qreal scale = std::max(area.height() / DesignHeight, smallestText / SmallestText);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::black);

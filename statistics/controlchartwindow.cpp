@@ -7,6 +7,7 @@
 #include "station/stationcore.h"
 #include "testprogram/testprogram.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,7 +52,7 @@ protected:
         painter.scale(points, points);
         const QRectF area(QPointF(0, 0), QSizeF(size()) / points);
         PaintControlChart(painter, area.adjusted(6, 6, -6, -6), m_chart->chart,
-                          m_chart->caption);
+                          m_chart->caption, font().pointSizeF());
     }
 
 private:
@@ -112,6 +113,7 @@ TControlChartWindow::TControlChartWindow(StationCore &core, QWidget *parent)
     auto *buttons = new QHBoxLayout;
     QPushButton *show = addButton(buttons, "BtnShow", QStringLiteral("Show"), this);
     m_freeze = addButton(buttons, "BtnFreeze", QStringLiteral("Freeze limits"), this);
+    m_unfreeze = addButton(buttons, "BtnUnfreeze", QStringLiteral("Unfreeze"), this);
     m_print = addButton(buttons, "BtnPrint", QStringLiteral("Print"), this);
     m_pdf = addButton(buttons, "BtnPdf", QStringLiteral("PDF"), this);
     buttons->addStretch(1);
@@ -132,6 +134,7 @@ TControlChartWindow::TControlChartWindow(StationCore &core, QWidget *parent)
     connect(m_step, &QSpinBox::valueChanged, this, &TControlChartWindow::chooseStep);
     connect(show, &QPushButton::clicked, this, &TControlChartWindow::showChart);
     connect(m_freeze, &QPushButton::clicked, this, &TControlChartWindow::freezeLimits);
+    connect(m_unfreeze, &QPushButton::clicked, this, &TControlChartWindow::unfreezeLimits);
     connect(m_print, &QPushButton::clicked, this, &TControlChartWindow::print);
     connect(m_pdf, &QPushButton::clicked, this, &TControlChartWindow::savePdf);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
@@ -157,12 +160,26 @@ void TControlChartWindow::showEvent(QShowEvent *event)
     takeProgram();
 }
 
+bool TControlChartWindow::event(QEvent *event)
+{
+    // The operator loads programs in the main window: coming back here shows the one loaded.
+    if (event->type() == QEvent::WindowActivate)
+        takeProgram();
+    return QWidget::event(event);
+}
+
 void TControlChartWindow::takeProgram()
 {
     const TTestProgram &program = m_core.program;
+    const QString loaded = program.TestFileName + QLatin1Char('\n')
+                           + QString::number(program.StepCount);
+    if (loaded == m_program)
+        return;
+    m_program = loaded;
     m_step->setMaximum(std::max(1, program.StepCount));
     chooseStep(m_step->value());
-    if (m_chart && m_chart->caption.program != program.TestFileName) {
+    // A chart of another program (or of the same one edited) is no chart of this one.
+    if (m_chart) {
         m_chart.reset();
         tell({});
     }
@@ -227,6 +244,7 @@ void TControlChartWindow::showChart()
 
 void TControlChartWindow::freezeLimits()
 {
+    takeProgram();
     if (!m_chart || !m_core.results.isOpen())
         return;
     const StoredBaseline baseline = BaselineToStore(m_chart->caption.step,
@@ -244,14 +262,36 @@ void TControlChartWindow::freezeLimits()
     showChart();
 }
 
+void TControlChartWindow::unfreezeLimits()
+{
+    takeProgram();
+    if (!m_chart || !m_chart->chart.frozen || !m_core.results.isOpen())
+        return;
+    bool released = false;
+    const QString problem = ReleaseBaseline(QSqlDatabase::database(
+                                                m_core.results.connectionName()),
+                                            m_core.results.stationId(),
+                                            m_chart->caption.program, m_chart->caption.step,
+                                            m_chart->caption.major, &released);
+    if (!problem.isEmpty()) {
+        tell(QStringLiteral("The frozen limits cannot be released in the results store %1: "
+                            "%2")
+                 .arg(m_core.results.path(), problem));
+        return;
+    }
+    showChart();
+}
+
 void TControlChartWindow::print()
 {
+    takeProgram();
     if (m_chart)
         TReportPreview::show(TControlChartPage(m_chart->chart, m_chart->caption), this);
 }
 
 void TControlChartWindow::savePdf()
 {
+    takeProgram();
     if (m_chart)
         SaveReportPdf(TControlChartPage(m_chart->chart, m_chart->caption));
 }
@@ -266,10 +306,12 @@ void TControlChartWindow::tell(const QString &text)
     QString shown = text;
     if (shown.isEmpty() && m_chart) {
         const ControlChart &chart = m_chart->chart;
-        shown = QStringLiteral("%1 points of %2 values, %3 over range left out; %4 flagged.")
+        shown = QStringLiteral("%1 points of %2 values, %3 over range left out; %4; %5 "
+                               "flagged.")
                     .arg(chart.points.size())
                     .arg(m_chart->values)
                     .arg(m_chart->leftOut)
+                    .arg(ChartLimitsText(chart))
                     .arg(chart.hits.size());
         // The most recent ones: they matter while production goes on.
         const size_t listed = std::min(chart.hits.size(), size_t(ListedHits));
@@ -279,5 +321,7 @@ void TControlChartWindow::tell(const QString &text)
     m_message->setText(shown);
     for (QPushButton *button : {m_freeze, m_print, m_pdf})
         button->setEnabled(m_chart.has_value());
+    // Limits this station froze can be released; those of the chart's own points not.
+    m_unfreeze->setEnabled(m_chart && m_chart->chart.frozen);
     m_view->update();
 }

@@ -1,57 +1,65 @@
 #include "statistics/driftcheck.h"
 
+#include "statistics/spread.h"
+
+#include <algorithm>
 #include <cmath>
 
-DriftCheck::DriftCheck(int subgroupSize, const std::optional<ChartBaseline> &frozen)
-    : m_subgroupSize(IsValidSubgroupSize(subgroupSize) ? subgroupSize : MinSubgroupSize)
+DriftCheck::DriftCheck(const std::optional<ChartBaseline> &frozen, CusumDesign design)
+    : m_design(design)
     , m_baseline(frozen)
 {
     if (m_baseline)
-        startRules();
+        startJudging();
     else
-        m_forming.reserve(BaselinePoints);
+        m_forming.reserve(BaselinePieces);
 }
 
-void DriftCheck::startRules()
+void DriftCheck::startJudging()
 {
-    m_tracker.emplace(LimitsOf(*m_baseline, m_subgroupSize).zones());
-    // The baseline's own points go through the rules unreported, so that a pattern that
-    // begins among them is seen as the chart sees it.
-    for (const SubgroupPoint &point : m_forming)
-        m_tracker->add(point.value);
     m_forming = {};
+    // Limits the readings cannot resolve judge nothing: every piece off the centre would
+    // seem a shift.
+    const double resolution = ReadingResolution(m_baseline->centre);
+    m_judging = SpreadOf(m_baseline->sigmaWithin, resolution) == Spread::Resolved;
 }
 
-double DriftCheck::pointValue(qsizetype point) const
+std::optional<RunRuleHit> DriftCheck::add(std::optional<double> value)
 {
-    return m_tracker ? m_tracker->value(point) : m_forming[size_t(point)].value;
-}
-
-RunRuleHits DriftCheck::add(std::optional<double> value)
-{
-    if (!value || !std::isfinite(*value))
-        return {};
-    SubgroupPoint point;
-    if (m_subgroupSize == 1) {
-        point.value = *value;
-        if (m_previous)
-            point.range = RangeOf(std::array{*m_previous, *value});
-        m_previous = value;
-    } else {
-        m_group[size_t(m_grouped++)] = *value;
-        if (m_grouped < m_subgroupSize)
-            return {};
-        const std::span<const double> group(m_group.data(), size_t(m_subgroupSize));
-        point = {MeanOf(group), RangeOf(group)};
-        m_grouped = 0;
+    if (!m_baseline) {
+        const bool readable = value && std::isfinite(*value);
+        m_forming.push_back(readable ? value : std::nullopt);
+        m_formingValues += readable ? 1 : 0;
+        if (m_formingValues < BaselinePieces)
+            return std::nullopt;
+        m_baseline = ReviseBaseline(SubgroupPoints(m_forming, 1), 1, false).baseline;
+        if (m_baseline) {
+            startJudging();
+        } else { // no two readable pieces in a row: start again
+            m_forming.clear();
+            m_formingValues = 0;
+        }
+        return std::nullopt;
     }
-    if (m_tracker)
-        return m_tracker->add(point.value);
-    m_forming.push_back(point);
-    if (m_forming.size() == size_t(BaselinePoints)) {
-        m_baseline = BaselineOf(m_forming, m_subgroupSize);
-        if (m_baseline)
-            startRules();
+    if (!value || !std::isfinite(*value) || !m_judging)
+        return std::nullopt;
+    const qsizetype point = m_points++;
+    m_recent[size_t(point % Kept)] = *value;
+    const double z = (*value - m_baseline->centre) / m_baseline->sigmaWithin;
+    if (m_upper == 0)
+        m_upperFrom = point;
+    if (m_lower == 0)
+        m_lowerFrom = point;
+    m_upper = std::max(0.0, m_upper + z - m_design.reference);
+    m_lower = std::max(0.0, m_lower - z - m_design.reference);
+    std::optional<RunRuleHit> signal;
+    if (m_upper > m_design.decision)
+        signal = RunRuleHit{RunRule::ShiftUp, std::max(m_upperFrom, point - Kept + 1), point};
+    else if (m_lower > m_design.decision)
+        signal = RunRuleHit{RunRule::ShiftDown, std::max(m_lowerFrom, point - Kept + 1), point};
+    if (signal) {
+        m_upper = 0;
+        m_lower = 0;
     }
-    return {};
+    return signal;
 }

@@ -3,7 +3,6 @@
 #include "results/resultsschema.h"
 #include "run/runcontroller.h"
 #include "statistics/frozenbaselines.h"
-#include "statistics/runrules.h"
 
 #include <QSqlDatabase>
 #include <QStringList>
@@ -78,18 +77,34 @@ void DriftWatch::check(const ResultsRun &run, ResultsPiece &piece)
         auto found = m_checks.find(key);
         if (found == m_checks.end()) {
             const std::optional<ChartBaseline> frozen = FrozenBaseline(m_frozen, m.step, m.major);
-            found = m_checks.insert(key, DriftCheck(frozen ? frozen->subgroupSize : 1, frozen));
+            found = m_checks.insert(key, DriftCheck(frozen));
         }
         DriftCheck &drift = found.value();
-        const RunRuleHits hits = drift.add(m.value);
-        for (const RunRuleHit &hit : hits) {
+        const bool forming = !drift.baseline();
+        const std::optional<RunRuleHit> hit = drift.add(m.value);
+        if (forming && drift.judging())
+            keepFormed(run.program, m.step, m.major, *drift.baseline());
+        if (hit) {
             QStringList values;
-            for (qsizetype point = hit.first; point <= hit.last; ++point)
+            for (qsizetype point = hit->first; point <= hit->last; ++point)
                 values << QString::number(drift.pointValue(point), 'g', 6);
             piece.alarms.append(
-                {m.step, m.major, int(hit.rule), values.join(QLatin1Char(' '))});
+                {m.step, m.major, int(hit->rule), values.join(QLatin1Char(' '))});
         }
     }
+}
+
+void DriftWatch::keepFormed(const QString &program, int step, bool major,
+                            const ChartBaseline &baseline)
+{
+    // Kept as frozen limits: the charts of the result (here, headless and on the line) show
+    // the limits the watch judges by, and a restart does not form them again from pieces
+    // that may have drifted meanwhile. The watch goes on without when the store fails.
+    if (!m_store.isOpen())
+        return;
+    StoredBaseline stored = BaselineToStore(step, major, baseline);
+    StoreBaseline(QSqlDatabase::database(m_store.connectionName()), m_store.stationId(),
+                  program, stored);
 }
 
 void DriftWatch::attach(TRunController &controller, ResultsStore &store)

@@ -11,11 +11,12 @@
 
 class TRunController;
 
-// The drift watch: after each counted piece every result of the test program is checked
-// against its control limits with the run rules (a frozen baseline from the results store,
-// or the first pieces of the program tested since the watch began). Limits frozen while the
-// program runs hold from the next piece on. What a piece breaks is added to it as alarms,
-// stored with it.
+// The drift watch: after each counted piece every result of the test program goes through
+// its CUSUM (see driftcheck.h) against a frozen baseline from the results store, or limits
+// formed from the first pieces of the program tested since the watch began, which are then
+// kept as the result's frozen limits (so the control charts show what the watch judges by).
+// Limits frozen while the program runs hold from the next piece on. A shift signalled is
+// added to the piece as an alarm, stored with it.
 class DriftWatch
 {
 public:
@@ -34,6 +35,8 @@ private:
     void restart(const ResultsRun &run);
     // Reads the frozen baselines again; a result whose baseline changed starts afresh.
     void refreshFrozen(const QString &program);
+    // Keeps limits the watch formed from a result's first pieces as its frozen ones.
+    void keepFormed(const QString &program, int step, bool major, const ChartBaseline &baseline);
 
     ResultsStore &m_store;
     QString m_programKey;
@@ -43,8 +46,8 @@ private:
     QHash<int, DriftCheck> m_checks;
 };
 
-// An alarm as a headless run prints it: "alarm: Q17 step 3 major rule 2 (two of three
-// consecutive points beyond 2 sigma on the same side): 1.0312 1.0297".
+// An alarm as a headless run prints it: "alarm: Q17 step 3 major rule 6 (cumulative sum: the
+// mean has shifted up): 1.0312 1.0297 1.0301", the values since the sum began to rise.
 QString DriftAlarmLine(const QString &pieceId, const ResultsAlarm &alarm);
 // The same for the operator, without the "alarm:" prefix.
 QString DriftAlarmText(const ResultsAlarm &alarm);

@@ -16,6 +16,32 @@ bool isStepLine(const QString &line)
 
 QString TGaussData::read(const QString &path)
 {
+    return readPieces(path, [this](const QStringList &fields) {
+        ++pieceCount;
+        if (values.size() >= MaxComponents)
+            return;
+        QStringList pieceValues;
+        for (qsizetype f = 1; f < fields.size() && pieceValues.size() < MaxValues; f += 2)
+            pieceValues << fields.at(f);
+        values.append(pieceValues);
+    });
+}
+
+QString TGaussData::readColumn(const QString &path, int column, QStringList *texts) const
+{
+    texts->clear();
+    TGaussData again;
+    const QString problem = again.readPieces(path, [&](const QStringList &fields) {
+        texts->append(fields.value(2 * column - 1));
+    });
+    if (!problem.isEmpty())
+        texts->clear();
+    return problem;
+}
+
+QString TGaussData::readPieces(const QString &path,
+                               const std::function<void(const QStringList &)> &piece)
+{
     *this = TGaussData();
     // The header's parts in the order they come; the file is read line by line.
     enum class Part { Start, Inputs, Steps, Pieces };
@@ -56,13 +82,8 @@ QString TGaussData::read(const QString &path)
                 takeStep(line);
             return;
         case Part::Pieces:
-            if (values.size() >= MaxComponents || line.trimmed().isEmpty())
-                return;
-            const QStringList fields = DataFileFields(line);
-            QStringList pieceValues;
-            for (qsizetype f = 1; f < fields.size() && pieceValues.size() < MaxValues; f += 2)
-                pieceValues << fields.at(f);
-            values.append(pieceValues);
+            if (!line.trimmed().isEmpty())
+                piece(DataFileFields(line));
             return;
         }
     };

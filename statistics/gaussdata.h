@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // A result data file as the Gauss chart reads it: the header (date, time, test program and
 // up to ten "name;value;" inputs), the step lines as a table of fields, and the values of
 // every piece.
@@ -22,8 +24,12 @@ public:
         QString value;
     };
 
-    // Reads `path`. Returns an empty text, or a message naming the file and what is wrong.
+    // Reads `path`, the values of its first `MaxComponents` pieces. Returns an empty text, or
+    // a message naming the file and what is wrong.
     QString read(const QString &path);
+    // The texts of value column `column` (counted from 1) of every piece of `path`, however
+    // many: the chart counts the first `MaxComponents`, the capability rates them all.
+    QString readColumn(const QString &path, int column, QStringList *texts) const;
 
     QString date;
     QString time;
@@ -34,6 +40,9 @@ public:
     QList<QStringList> steps;
     // Value v of piece p is values[p][v - 1].
     QList<QStringList> values;
+
+    // The pieces of the file, also those beyond the values kept.
+    int pieceCount = 0;
 
     int stepCount() const { return int(steps.size()); }
     int componentCount() const { return int(values.size()); }
@@ -46,4 +55,9 @@ public:
     bool hasMinor(int step) const;
     // The value column (counted from 1) of a step's major or minor result; 0 when none.
     int valueColumn(int step, bool minor) const;
+
+private:
+    // Reads the header into this and hands each piece line's fields to `piece`.
+    QString readPieces(const QString &path,
+                       const std::function<void(const QStringList &)> &piece);
 };

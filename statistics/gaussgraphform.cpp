@@ -26,8 +26,11 @@ QColor statusColour(CapabilityStatus status)
     case CapabilityStatus::Marginal:
         return QColor(0xE0, 0x9A, 0x00);
     case CapabilityStatus::NotCapable:
+    case CapabilityStatus::NotStable:
         return QColor(0xC6, 0x28, 0x28);
     case CapabilityStatus::None:
+    case CapabilityStatus::NoVariation:
+    case CapabilityStatus::VariationBelowResolution:
         break;
     }
     return Qt::black;

@@ -194,15 +194,19 @@ void TGaussGraphOption::setLimits(const QString &low, const QString &high)
     showLimits();
 }
 
-std::optional<double> TGaussGraphOption::limit(int field, int prompt, bool given)
+std::optional<double> TGaussGraphOption::limit(int field, int prompt, bool *given)
 {
     QString value = m_data.field(m_step, field);
-    if (value == ZeroText && !given) {
+    if (value == ZeroText && !*given) {
         const std::optional<QString> answer = Operator::instance().inputText(text(7),
                                                                              text(prompt), {});
         if (!answer || answer->trimmed().isEmpty() || answer->trimmed() == ZeroText)
             return std::nullopt;
         value = answer->trimmed();
+        // Kept as if given with "Change limit": the page, its capability box and the next
+        // preview all take this one.
+        m_data.setField(m_step, field, value);
+        *given = true;
     }
     const std::optional<double> number = ReadDecimalCommaNumber(value);
     if (!number)
@@ -217,9 +221,29 @@ bool TGaussGraphOption::countValues(TGaussCount &count,
                                     std::vector<std::optional<double>> *readings)
 {
     const int column = m_data.valueColumn(m_step, m_minor);
-    readings->reserve(size_t(m_data.componentCount()));
-    for (int p = 0; p < m_data.componentCount(); ++p) {
-        const QString value = m_data.values.at(p).value(column - 1);
+    QStringList texts;
+    texts.reserve(m_data.componentCount());
+    for (int p = 0; p < m_data.componentCount(); ++p)
+        texts << m_data.values.at(p).value(column - 1);
+    if (!takeValues(texts, &count, readings))
+        return false;
+    // The chart counts the first pieces; the capability rates every one of the file.
+    if (m_data.pieceCount <= m_data.componentCount())
+        return true;
+    if (const QString problem = m_data.readColumn(m_path, column, &texts); !problem.isEmpty()) {
+        tell(problem);
+        return false;
+    }
+    readings->clear();
+    return takeValues(texts, nullptr, readings);
+}
+
+bool TGaussGraphOption::takeValues(const QStringList &texts, TGaussCount *count,
+                                   std::vector<std::optional<double>> *readings)
+{
+    readings->reserve(size_t(texts.size()));
+    for (qsizetype p = 0; p < texts.size(); ++p) {
+        const QString &value = texts.at(p);
         const std::optional<double> number = ReadDecimalCommaNumber(value);
         if (!number) {
             tell(QStringLiteral("The value \"%1\" of piece %2 (step %3) in %4 is no number.")
@@ -229,18 +253,12 @@ bool TGaussGraphOption::countValues(TGaussCount &count,
                      .arg(ShownFileName(m_path)));
             return false;
         }
-        CountGaussValue(*number, count);
+        if (count)
+            CountGaussValue(*number, *count);
         // The chart counts an over-range result as a fail; it has no value to rate.
         readings->push_back(value == OverrangeText ? std::nullopt : number);
     }
     return true;
-}
-
-SpecLimits TGaussGraphOption::specLimits() const
-{
-    const LimitFields fields = limitFields();
-    return SpecLimits::fromStep(ReadDecimalCommaNumber(m_data.field(m_step, fields.low)),
-                                ReadDecimalCommaNumber(m_data.field(m_step, fields.high)));
 }
 
 bool TGaussGraphOption::preview()
@@ -254,10 +272,10 @@ bool TGaussGraphOption::preview()
     const LimitFields fields = limitFields();
     if (fields.low == 0)
         return false;
-    const std::optional<double> low = limit(fields.low, 8, m_lowGiven);
+    const std::optional<double> low = limit(fields.low, 8, &m_lowGiven);
     if (!low)
         return false;
-    const std::optional<double> high = limit(fields.high, 9, m_highGiven);
+    const std::optional<double> high = limit(fields.high, 9, &m_highGiven);
     if (!high)
         return false;
 
@@ -270,7 +288,9 @@ bool TGaussGraphOption::preview()
     std::vector<std::optional<double>> readings;
     if (!countValues(count, &readings))
         return false;
-    report.capability = ComputeCapability(MakeResultSeries(readings), specLimits());
+    report.capability
+        = ComputeCapability(MakeResultSeries(readings),
+                            SpecLimits::fromStep(*low, *high, m_data.field(m_step, fields.unit)));
     tell(m_table.append(count.classes));
 
     const bool transformer = m_data.isTransformer(m_step);

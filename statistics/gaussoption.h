@@ -74,9 +74,14 @@ private:
         int unit = 0;
     };
     LimitFields limitFields() const;
-    std::optional<double> limit(int field, int prompt, bool given);
+    // The limit of `field`, a stored "0" asked for unless `given`; an answer is kept.
+    std::optional<double> limit(int field, int prompt, bool *given);
+    // Counts the kept pieces' values into `count`; `readings` are every piece's of the file.
     bool countValues(TGaussCount &count, std::vector<std::optional<double>> *readings);
-    SpecLimits specLimits() const;
+    // The readings of `texts` (none for over range), counted into `count` when given; false,
+    // told, when one is no number.
+    bool takeValues(const QStringList &texts, TGaussCount *count,
+                    std::vector<std::optional<double>> *readings);
     void showLimits();
     void reset();
     void tell(const QString &problem);

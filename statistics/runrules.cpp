@@ -13,6 +13,12 @@ QString RunRuleText(RunRule rule)
         return QStringLiteral("four of five beyond 1 sigma on the same side");
     case RunRule::EightOnOneSide:
         return QStringLiteral("eight consecutive points on the same side of the centre");
+    case RunRule::RangeBeyondLimit:
+        return QStringLiteral("range beyond the range chart's limit");
+    case RunRule::ShiftUp:
+        return QStringLiteral("cumulative sum: the mean has shifted up");
+    case RunRule::ShiftDown:
+        return QStringLiteral("cumulative sum: the mean has shifted down");
     }
     return {};
 }
@@ -34,8 +40,6 @@ qsizetype RunRuleTracker::earliestBeyond(int side, int level, int window, int ne
 
 RunRuleHits RunRuleTracker::add(double value)
 {
-    // Distances compared with multiples of sigma: a sigma of 0 puts every point off the
-    // centre beyond 3 sigma instead of dividing by it.
     const double distance = value - m_zones.centre;
     const double beyond = std::abs(distance);
     const double sigma = m_zones.sigma;
@@ -48,7 +52,8 @@ RunRuleHits RunRuleTracker::add(double value)
     const auto hit = [&](RunRule rule, qsizetype first) {
         result.hits[size_t(result.count++)] = {rule, first, point};
     };
-    if (mark.side == 0)
+    // A sigma of 0 has no zones: every point off the centre would lie beyond 3 sigma of it.
+    if (mark.side == 0 || !(sigma > 0))
         return result;
     if (mark.level == 3)
         hit(RunRule::BeyondThreeSigma, point);

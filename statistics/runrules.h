@@ -8,12 +8,16 @@
 #include <vector>
 
 // The Western Electric run rules on the X or X-bar chart, numbered as the quality engineer
-// knows them.
+// knows them; then the range chart's one rule, and the drift watch's two signals (see
+// driftcheck.h). The numbers are stored with the drift alarms.
 enum class RunRule {
     BeyondThreeSigma = 1,
     TwoOfThreeBeyondTwoSigma = 2,
     FourOfFiveBeyondOneSigma = 3,
     EightOnOneSide = 4,
+    RangeBeyondLimit = 5,
+    ShiftUp = 6,
+    ShiftDown = 7,
 };
 
 // "one point beyond 3 sigma" and so on.
@@ -48,7 +52,8 @@ struct RunRuleHits
 // Takes the points one by one and tells which rules each new point completes. It keeps only
 // the last eight points, so a check costs the same after a million points. A point is
 // flagged when it lies in the rule's zone and completes the pattern with the points before
-// it; a point exactly on the centre line is on neither side.
+// it; a point exactly on the centre line is on neither side. With a sigma of 0 nothing is
+// flagged.
 class RunRuleTracker
 {
 public:

@@ -5,6 +5,7 @@
 #include "statistics/frozenbaselines.h"
 #include "statistics/resultseries.h"
 
+#include <QStringList>
 
 namespace {
 
@@ -34,17 +35,15 @@ QString LoadStoredChart(QSqlDatabase db, const StoredChartRequest &request, Stor
     const StepReadings &readings = series.constFirst();
     const ResultSeries values = MakeResultSeries(readings.readings);
 
-    // A store from before frozen limits has no table for them, and so none frozen.
     QList<StoredBaseline> stored;
-    if (db.tables().contains(QStringLiteral("chart_baseline"))) {
-        if (const QString problem = LoadBaselines(db, request.program, request.stationId,
-                                                  &stored);
-            !problem.isEmpty())
-            return QStringLiteral("The frozen limits of %1 cannot be read: %2")
-                .arg(request.program, problem);
-    }
+    if (const QString problem = request.ownLimits ? QString()
+                                                  : LoadBaselines(db, request.program,
+                                                                  request.stationId, &stored);
+        !problem.isEmpty())
+        return QStringLiteral("The frozen limits of %1 cannot be read: %2")
+            .arg(request.program, problem);
     const std::optional<ControlChart> built
-        = BuildControlChart(values.values, request.subgroupSize,
+        = BuildControlChart(values.readings, request.subgroupSize,
                             FrozenBaseline(stored, request.step, request.major));
     if (!built) {
         // A baseline needs one range: two single values, or one whole subgroup.
@@ -62,6 +61,39 @@ QString LoadStoredChart(QSqlDatabase db, const StoredChartRequest &request, Stor
     chart->values = int(values.values.size());
     chart->leftOut = values.leftOut;
     return {};
+}
+
+QString ChartLimitsText(const ControlChart &chart)
+{
+    const bool single = chart.limits.subgroupSize == 1;
+    const QString unit = single ? QStringLiteral("points") : QStringLiteral("subgroups");
+    QString text;
+    if (chart.frozen) {
+        text = chart.provisional()
+                   ? QStringLiteral("provisional limits frozen from %1 %2")
+                         .arg(chart.baseline.points).arg(unit)
+                   : QStringLiteral("limits frozen");
+    } else {
+        const qsizetype trial = chart.baseline.points + qsizetype(chart.setAside.size());
+        text = QStringLiteral("%1 from the first %2 %3")
+                   .arg(chart.provisional() ? QStringLiteral("provisional limits")
+                                            : QStringLiteral("limits"))
+                   .arg(trial)
+                   .arg(unit);
+        if (!chart.setAside.empty()) {
+            QStringList points;
+            for (qsizetype point : chart.setAside)
+                points << QString::number(point + 1);
+            text += QStringLiteral(" (%1 %2 beyond the trial limits set aside)")
+                        .arg(chart.setAside.size() == 1 ? QStringLiteral("point")
+                                                        : QStringLiteral("points"),
+                             points.join(QStringLiteral(", ")));
+        }
+    }
+    if (chart.spread != Spread::Resolved)
+        text += QStringLiteral(", %1: nothing flagged")
+                    .arg(QLatin1String(SpreadText(chart.spread)));
+    return text;
 }
 
 QString RunRuleHitLine(const RunRuleHit &hit)

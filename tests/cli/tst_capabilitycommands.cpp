@@ -87,6 +87,11 @@ void TestCapabilityCommands::wrongRequestsAreRefused_data()
     QTest::newRow("import without a file") << QStringList{"import"};
     QTest::newRow("a data file that is not there") << QStringList{"import", "missing.csv"};
     QTest::newRow("unknown word") << QStringList{"capabilities"};
+    // Nothing stored for them: said so, not an empty table.
+    QTest::newRow("unknown program") << QStringList{"capability", "--program", "Nothing.ziz"};
+    QTest::newRow("unknown step") << QStringList{"capability", "--step", "9"};
+    QTest::newRow("unknown program as CSV")
+        << QStringList{"capability", "--program", "Nothing.ziz", "--csv", "nothing.csv"};
 }
 
 void TestCapabilityCommands::wrongRequestsAreRefused()

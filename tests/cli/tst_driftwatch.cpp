@@ -2,6 +2,7 @@
 #include "results/centraldatabase.h"
 #include "results/resultsbaselines.h"
 #include "results/resultsstore.h"
+#include "statistics/storedchart.h"
 #include "tests/link/linktestsupport.h"
 #include "tests/support/driftingpart.h"
 #include "tests/support/pgtestcluster.h"
@@ -27,6 +28,8 @@ private slots:
 
     void aDriftingPartRaisesTheRuleAtItsPiece_data();
     void aDriftingPartRaisesTheRuleAtItsPiece();
+    void aStablePartRaisesNoAlarm_data();
+    void aStablePartRaisesNoAlarm();
     void offWatchesNothing();
     void alarmsAndFrozenLimitsReachTheCentralDatabase();
 
@@ -95,37 +98,58 @@ int TestDriftWatch::run(const QString &mode, int passes, const QString &central)
 void TestDriftWatch::aDriftingPartRaisesTheRuleAtItsPiece_data()
 {
     QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("passes");
     QTest::addColumn<int>("status");
     QTest::addColumn<int>("pieces");
-    QTest::newRow("Stop ends the run after the piece") << "Stop" << 2 << 6;
-    QTest::newRow("Warn goes on") << "Warn" << 0 << 10;
+    QTest::newRow("Stop ends the run after the piece") << "Stop" << 10 << 2 << 8;
+    // The run ends with its passes, yet it was stopped by the alarm all the same.
+    QTest::newRow("Stop on the last pass") << "Stop" << 8 << 2 << 8;
+    QTest::newRow("Warn goes on") << "Warn" << 10 << 0 << 10;
 }
 
 void TestDriftWatch::aDriftingPartRaisesTheRuleAtItsPiece()
 {
     QFETCH(QString, mode);
+    QFETCH(int, passes);
     QFETCH(int, status);
     QFETCH(int, pieces);
 
-    QCOMPARE(run(mode, 10), status);
+    QCOMPARE(run(mode, passes), status);
 
     const QStringList alarms = m_out.split(QLatin1Char('\n')).filter(QRegularExpression("^alarm: "));
-    QVERIFY2(!alarms.isEmpty(), qPrintable(m_out));
-    // The points of the pattern, in mH as the limits are.
-    QCOMPARE(alarms.at(0),
-             QStringLiteral("alarm: Q6 step 1 major rule 3 (four of five "
-                            "beyond 1 sigma on the same side): 1.00112 1.00154 1.00196 1.00238"));
-    if (mode == QLatin1String("Warn")) {
-        QVERIFY2(alarms.size() >= 3, qPrintable(m_out));
-        QVERIFY2(alarms.at(1).startsWith(QLatin1String("alarm: Q7 step 1 major rule 2 (two of three")),
-                 qPrintable(alarms.at(1)));
-    } else {
-        QCOMPARE(alarms.size(), 1);
-    }
+    // The upper sum (k = 1, h = 7) adds 0.12, 0.54, 0.96, 1.38, 1.80, 2.22 from the 3rd
+    // piece: 7.02 at the 8th. The values since it began to rise, in mH as the limits are.
+    QCOMPARE(alarms,
+             QStringList{QStringLiteral("alarm: Q8 step 1 major rule 6 (cumulative sum: the "
+                                        "mean has shifted up): 1.00112 1.00154 1.00196 "
+                                        "1.00238 1.0028 1.00322")});
     QVERIFY2(m_out.contains(QStringLiteral("Q%1 PASS").arg(pieces)), qPrintable(m_out));
     QVERIFY(!m_out.contains(QStringLiteral("Q%1 PASS").arg(pieces + 1)));
 
-    // Stored with their pieces: the 6th piece holds the first.
+    // The chart of the result shows the alarm where the watch raised it, by its limits.
+    {
+        ResultsStore store;
+        QCOMPARE(store.open(stationPath(QStringLiteral("Database/results.sqlite")),
+                            stationPath(QStringLiteral("Database/station.id"))),
+                 QString());
+        StoredChartRequest request;
+        request.program = QStringLiteral("Coil.ziz");
+        request.step = 1;
+        request.stationId = store.stationId();
+        StoredChart chart;
+        QCOMPARE(LoadStoredChart(QSqlDatabase::database(store.connectionName()), request,
+                                 &chart),
+                 QString());
+        QVERIFY(chart.chart.frozen);
+        QStringList lines;
+        for (const RunRuleHit &hit : chart.chart.hits)
+            lines << RunRuleHitLine(hit);
+        QVERIFY2(lines.contains(QStringLiteral("point 8: rule 6 cumulative sum: the mean has "
+                                               "shifted up (points 3-8)")),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+
+    // Stored with their pieces: the 8th piece holds it.
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
     db.setDatabaseName(stationPath(QStringLiteral("Database/results.sqlite")));
     QVERIFY(db.open());
@@ -136,17 +160,76 @@ void TestDriftWatch::aDriftingPartRaisesTheRuleAtItsPiece()
             "JOIN piece p ON p.station_id = a.station_id AND p.run_id = a.run_id AND "
             "p.record = a.record ORDER BY p.record, a.rule LIMIT 1")));
         QVERIFY(query.next());
-        QCOMPARE(query.value(0).toString(), QStringLiteral("Q6"));
+        QCOMPARE(query.value(0).toString(), QStringLiteral("Q8"));
         QCOMPARE(query.value(1).toInt(), 1);
         QCOMPARE(query.value(2).toString(), QStringLiteral("major"));
-        QCOMPARE(query.value(3).toInt(), 3);
-        QCOMPARE(query.value(4).toString(), QStringLiteral("1.00112 1.00154 1.00196 1.00238"));
+        QCOMPARE(query.value(3).toInt(), 6);
+        QCOMPARE(query.value(4).toString(),
+                 QStringLiteral("1.00112 1.00154 1.00196 1.00238 1.0028 1.00322"));
         QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*) FROM piece")) && query.next());
         QCOMPARE(query.value(0).toInt(), pieces);
     }
     db.close();
     db = {};
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
+}
+
+void TestDriftWatch::aStablePartRaisesNoAlarm_data()
+{
+    QTest::addColumn<QByteArray>("fixture");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<int>("passes");
+    // Readings all alike: no spread, nothing to judge by (every piece from the 26th raised
+    // an alarm when a sigma of 0 made every difference a signal).
+    QTest::newRow("no noise") << QByteArray(R"({ "noise": { "scale": 0 },
+        "terminals": [1, 2, 0, 0], "components": [ { "type": "inductor", "channels": [1, 2],
+        "inductance": 0.0011, "resistance": 2 } ] })") << 1 << 130;
+    // The simulator's Gaussian noise on 40 results: the rules of the chart on each raised an
+    // alarm on about one piece in eight.
+    QTest::newRow("noise, 20 steps") << QByteArray(R"({ "noise": { "seed": 38 },
+        "terminals": [1, 2, 0, 0], "components": [ { "type": "inductor", "channels": [1, 2],
+        "inductance": 0.001, "resistance": 2 } ] })") << 20 << 250;
+}
+
+void TestDriftWatch::aStablePartRaisesNoAlarm()
+{
+    QFETCH(QByteArray, fixture);
+    QFETCH(int, steps);
+    QFETCH(int, passes);
+    m_t.reset();
+    m_t.emplace(fixture);
+    QVERIFY(m_t->isReady());
+    LinkLog::instance().close();
+    QByteArray program = "Last saved Jan 15, 2024;10:30:00 AM;Coil.ziz;;;\r\n";
+    for (int step = 1; step <= steps; ++step)
+        program += "S" + QByteArray::number(step)
+                   + ";Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;0.9;1.2;mH;R;0;5;Ohm;Series;"
+                     "Medium;1;0;2;0;Inductance;;0 Sec.;;\r\n";
+    QVERIFY(writeBytes(stationPath(QStringLiteral("Ziz/Coil.ziz")), program));
+
+    QCOMPARE(run(QStringLiteral("Warn"), passes), 0);
+    QVERIFY2(m_out.contains(QStringLiteral("Q%1 PASS").arg(passes)), qPrintable(m_out.right(2000)));
+    const QStringList alarms
+        = m_out.split(QLatin1Char('\n')).filter(QRegularExpression("^alarm: "));
+    QVERIFY2(alarms.isEmpty(), qPrintable(QStringLiteral("%1 alarms, the first: %2")
+                                              .arg(alarms.size())
+                                              .arg(alarms.value(0))));
+
+    // The limits the watch formed are kept as the results' frozen ones, for the charts;
+    // readings without spread give none.
+    ResultsStore store;
+    QCOMPARE(store.open(stationPath(QStringLiteral("Database/results.sqlite")),
+                        stationPath(QStringLiteral("Database/station.id"))),
+             QString());
+    QList<StoredBaseline> kept;
+    QCOMPARE(LoadBaselines(QSqlDatabase::database(store.connectionName()),
+                           QStringLiteral("Coil.ziz"), store.stationId(), &kept),
+             QString());
+    const bool noise = QByteArray(QTest::currentDataTag()) != "no noise";
+    QCOMPARE(kept.size(), noise ? 2 * steps : 0);
+    // From the first 100 pieces, a few set aside as beyond the trial limits.
+    for (const StoredBaseline &b : std::as_const(kept))
+        QVERIFY2(b.points >= 90 && b.points <= 100, qPrintable(QString::number(b.points)));
 }
 
 void TestDriftWatch::offWatchesNothing()
@@ -177,8 +260,7 @@ void TestDriftWatch::alarmsAndFrozenLimitsReachTheCentralDatabase()
         QStringList alarms;
         while (query.next())
             alarms << query.value(0).toString() + QLatin1Char(' ') + query.value(1).toString();
-        // Q6: rule 3; Q7: rules 2 and 3; Q8: rules 1, 2, 3, and 4 (eight above the centre).
-        QCOMPARE(alarms, (QStringList{"Q6 3", "Q7 2", "Q7 3", "Q8 1", "Q8 2", "Q8 3", "Q8 4"}));
+        QCOMPARE(alarms, QStringList{"Q8 6"});
         QVERIFY(query.exec(QStringLiteral("SELECT program, step, result, centre, sigma_within "
                                           "FROM chart_baseline")));
         QVERIFY(query.next());

@@ -1,6 +1,8 @@
 #include "base/stationfolder.h"
 #include "cli/headlessrun.h"
 #include "link/linklog.h"
+#include "results/resultsbaselines.h"
+#include "results/resultsstore.h"
 #include "tests/link/linktestsupport.h"
 #include "tests/statistics/chartstoremaker.h"
 #include "tests/support/pgtestcluster.h"
@@ -8,6 +10,8 @@
 #include "tests/support/testfiles.h"
 
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTest>
@@ -27,6 +31,8 @@ private slots:
     void badInputWritesNoFile_data();
     void badInputWritesNoFile();
     void centralChartIsTheLocalOne();
+    void frozenLimitsHoldInTheCentralDatabasesOwnSchema();
+    void freezeAndUnfreezeCommands();
 
 private:
     using Result = RavikCommandResult;
@@ -73,10 +79,13 @@ void TestResultsChart::chartFileAndFlaggedPoints()
     QVERIFY(written.read(start.size()) == start);
 
     QStringList points = result.out.split('\n', Qt::SkipEmptyParts);
-    QVERIFY2(points.size() == 4, qPrintable(result.out));
+    QVERIFY2(points.size() == 5, qPrintable(result.out));
     QVERIFY2(points.takeFirst().contains("31 points of 31 values (1 over range left out)"),
              qPrintable(result.out));
+    // The moving range into piece 28, 0.08, lies beyond its limit 3.267 x 0.02: the range
+    // chart is read first.
     const QStringList expected{
+        "point 28: rule 5 range beyond the range chart's limit (point 28)",
         "point 28: rule 1 one point beyond 3 sigma (point 28)",
         "point 29: rule 2 two of three consecutive points beyond 2 sigma on the same side "
         "(points 28-29)",
@@ -174,6 +183,90 @@ void TestResultsChart::centralChartIsTheLocalOne()
         QCOMPARE(central.out.section(':', 1), local.out.section(':', 1));
         QCOMPARE(readBytes(centralPng), readBytes(localPng));
     }
+}
+
+void TestResultsChart::frozenLimitsHoldInTheCentralDatabasesOwnSchema()
+{
+    PgTestCluster cluster;
+    QString error;
+    QVERIFY2(cluster.start(&error), qPrintable(error));
+    QVERIFY2(cluster.createDatabase(QStringLiteral("line"), &error), qPrintable(error));
+    {
+        // The line's tables in a schema of their own, as a database shared with others has.
+        QSqlDatabase db = cluster.open(QStringLiteral("schema"), QStringLiteral("line"));
+        QVERIFY(db.isOpen());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("CREATE SCHEMA line")));
+        QVERIFY(query.exec(QStringLiteral("ALTER DATABASE line SET search_path = line")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("schema"));
+    LinkTestStation t;
+    QVERIFY(t.isReady());
+    LinkLog::instance().close();
+    const QString settingsPath = t.station.path(QStringLiteral("ravik.dsf"));
+    QByteArray settings = readBytes(settingsPath);
+    settings.replace("CentralDatabase=;",
+                     "CentralDatabase=" + cluster.connectionOptions("line").toUtf8() + ";");
+    QVERIFY(writeBytes(settingsPath, settings));
+    QVERIFY(writeBytes(t.station.path(QStringLiteral("Database/simulator.json")),
+                       readBytes(QStringLiteral(":/station/Database/simulator.json"))));
+    QString report;
+    QTextStream out(&report);
+    const QStringList run{"Inductor.ziz", "--passes", "30", "--virtual-time", "--station",
+                          t.station.path()};
+    QCOMPARE(RunHeadless(run, out), 0);
+    {
+        ResultsStore store;
+        QCOMPARE(store.open(t.station.path(QStringLiteral("Database/results.sqlite")),
+                            t.station.path(QStringLiteral("Database/station.id"))),
+                 QString());
+        StoredBaseline frozen;
+        frozen.step = 1;
+        frozen.centre = 1.0;
+        frozen.sigmaWithin = 0.001;
+        frozen.points = 25;
+        QCOMPARE(StoreBaseline(QSqlDatabase::database(store.connectionName()),
+                               store.stationId(), QStringLiteral("Inductor.ziz"), frozen),
+                 QString());
+    }
+    // The limits go to the central database with the next pieces.
+    QCOMPARE(RunHeadless(run, out), 0);
+
+    const QStringList chart{"results", "chart", "--program", "Inductor.ziz", "--step", "1",
+                            "--station", t.station.path(), "--png",
+                            t.station.path("chart.png")};
+    const RavikCommandResult local = RunRavikCommand(chart);
+    QVERIFY2(local.out.contains("limits frozen"), qPrintable(local.out + local.err));
+    const RavikCommandResult central = RunRavikCommand(chart + QStringList{"--central"});
+    QVERIFY2(central.out.contains("limits frozen"), qPrintable(central.out + central.err));
+}
+
+void TestResultsChart::freezeAndUnfreezeCommands()
+{
+    const auto command = [this](const QString &word, const QStringList &more = {}) {
+        return RunRavikCommand(QStringList{"results", word, "--program", "Coil.ziz", "--step",
+                                           "1", "--station", m_station}
+                               + more);
+    };
+    const QString file = m_dir.filePath("frozen.png");
+    const RavikCommandResult freeze = command("freeze");
+    QVERIFY2(freeze.status == 0, qPrintable(freeze.err));
+    QVERIFY2(freeze.out.startsWith("limits of step 1 major of Coil.ziz frozen: centre 1.0096, "),
+             qPrintable(freeze.out));
+    QVERIFY2(ravik({"--program", "Coil.ziz", "--step", "1", "--png", file})
+                 .out.contains("limits frozen"),
+             "the chart takes the frozen limits");
+    const RavikCommandResult unfreeze = command("unfreeze");
+    QVERIFY2(unfreeze.status == 0, qPrintable(unfreeze.err));
+    QCOMPARE(unfreeze.out, QStringLiteral("limits of step 1 major of Coil.ziz released\n"));
+    QVERIFY(ravik({"--program", "Coil.ziz", "--step", "1", "--png", file})
+                .out.contains("limits from the first 25 points"));
+    const RavikCommandResult again = command("unfreeze");
+    QCOMPARE(again.status, 2);
+    QVERIFY2(again.err.contains("No limits of step 1 major of Coil.ziz are frozen"),
+             qPrintable(again.err));
+    QCOMPARE(command("freeze", {"--step", "x"}).status, 2);
 }
 
 QTEST_GUILESS_MAIN(TestResultsChart)

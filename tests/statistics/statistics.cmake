@@ -8,3 +8,4 @@ ravik_add_test(tst_capability ${CMAKE_CURRENT_LIST_DIR}/tst_capability.cpp LIBS 
 ravik_add_test(tst_controlchart ${CMAKE_CURRENT_LIST_DIR}/tst_controlchart.cpp LIBS ravik_core)
 ravik_add_test(tst_controlchartwindow ${CMAKE_CURRENT_LIST_DIR}/tst_controlchartwindow.cpp
                ${CMAKE_CURRENT_LIST_DIR}/chartstoremaker.h LIBS ravik_ui)
+ravik_add_test(tst_stepreadings ${CMAKE_CURRENT_LIST_DIR}/tst_stepreadings.cpp LIBS ravik_core)

@@ -1,4 +1,7 @@
 #include "statistics/capability.h"
+#include "statistics/capabilitytable.h"
+#include "statistics/controlchart.h"
+#include "statistics/spread.h"
 #include "statistics/subgrouppoints.h"
 
 #include <QTest>
@@ -54,6 +57,7 @@ double tailPpm(double z)
 } // namespace
 
 Q_DECLARE_METATYPE(Expected)
+Q_DECLARE_METATYPE(Spread)
 
 // Capability of one result series, against figures worked out by hand from the definitions:
 // mean, s with n - 1, sigma within from the average (moving) range over d2, Cp and Cpk with
@@ -67,9 +71,17 @@ private slots:
     void figuresOfASeries();
     void sigmaWithinLeavesTheIncompleteSubgroupOut_data();
     void sigmaWithinLeavesTheIncompleteSubgroupOut();
-    void statusFollowsCpk_data();
-    void statusFollowsCpk();
+    void readingsWithoutSpreadGiveNoIndex_data();
+    void readingsWithoutSpreadGiveNoIndex();
+    void statusFollowsThePrintedLowerIndex_data();
+    void statusFollowsThePrintedLowerIndex();
+    void aShiftedProcessIsNotStable_data();
+    void aShiftedProcessIsNotStable();
+    void successiveDifferencesWorkedByHand();
     void tooFewBelowTwentyFiveValues();
+    void sigmaWithinIsPooledFromEachStationsOwnSeries();
+    void aLowLimitOfZeroIsOneSidedForQuantitiesNeverNegative_data();
+    void aLowLimitOfZeroIsOneSidedForQuantitiesNeverNegative();
     void pistonRingsFromTheTextbook();
 };
 
@@ -85,10 +97,10 @@ void TestCapability::figuresOfASeries_data()
     const QList<double> thirtyFives(30, 5.0);
     QTest::newRow("constant values inside")
         << thirtyFives << 4.0 << 6.0 << 1
-        << Expected{30, 0, 5, 0, 0, none, none, none, none, 0, 0, S::None};
+        << Expected{30, 0, 5, 0, 0, none, none, none, none, 0, 0, S::NoVariation};
     QTest::newRow("constant values outside")
         << QList<double>(30, 7.0) << 4.0 << 6.0 << 1
-        << Expected{30, 0, 7, 0, 0, none, none, none, none, 1e6, 1e6, S::None};
+        << Expected{30, 0, 7, 0, 0, none, none, none, none, 1e6, 1e6, S::NoVariation};
 
     // 1 and 3: mean 2, s = sqrt(2), moving range 2, sigma within 2 / 1.128; the limits lie
     // 1 and 3 s from the mean: erfc gives the tails.
@@ -98,10 +110,17 @@ void TestCapability::figuresOfASeries_data()
         << QList<double>{1, 3} << 0.0 << 6.0 << 1
         << Expected{2, 0, 2, s2, w2, 6 / (6 * w2), 2 / (3 * w2), 6 / (6 * s2), 2 / (3 * s2), 0,
                     1e6 * 0.5 * (std::erfc(1) + std::erfc(2)), S::NotCapable};
+    // The moving range from 1 to 3 would span the piece left out: none is left.
     QTest::newRow("over-range and unreadable left out")
         << QList<double>{1, none, 3, INFINITY} << 0.0 << 6.0 << 1
-        << Expected{2, 2, 2, s2, w2, 6 / (6 * w2), 2 / (3 * w2), 6 / (6 * s2), 2 / (3 * s2), 0,
+        << Expected{2, 2, 2, s2, none, none, none, 6 / (6 * s2), 2 / (3 * s2), 0,
                     1e6 * 0.5 * (std::erfc(1) + std::erfc(2)), S::NotCapable};
+    QTest::newRow("over-range between pairs")
+        << QList<double>{1, 3, none, 3, 1} << 0.0 << 6.0 << 1
+        << Expected{4, 1, 2, std::sqrt(4.0 / 3), w2, 6 / (6 * w2), 2 / (3 * w2),
+                    6 / (6 * std::sqrt(4.0 / 3)), 2 / (3 * std::sqrt(4.0 / 3)), 0,
+                    tailPpm(2 / std::sqrt(4.0 / 3)) + tailPpm(4 / std::sqrt(4.0 / 3)),
+                    S::NotCapable};
     QTest::newRow("high limit only")
         << QList<double>{1, 3} << none << 6.0 << 1
         << Expected{2, 0, 2, s2, w2, none, 4 / (3 * w2), none, 4 / (3 * s2), 0,
@@ -209,29 +228,134 @@ void TestCapability::sigmaWithinLeavesTheIncompleteSubgroupOut()
     QFETCH(QList<double>, values);
     QFETCH(int, subgroupSize);
     QFETCH(double, sigmaWithin);
-    const std::vector<double> v(values.begin(), values.end());
+    const std::vector<std::optional<double>> v(values.begin(), values.end());
     const QString found = mismatch("sigma within", SigmaWithin(v, subgroupSize), sigmaWithin);
     QVERIFY2(found.isEmpty(), qPrintable(found));
 }
 
-void TestCapability::statusFollowsCpk_data()
+void TestCapability::readingsWithoutSpreadGiveNoIndex_data()
 {
-    QTest::addColumn<double>("cpk");
+    QTest::addColumn<QList<double>>("readings");
     QTest::addColumn<CapabilityStatus>("status");
-    QTest::newRow("2") << 2.0 << CapabilityStatus::Capable;
-    QTest::newRow("1.33") << 1.33 << CapabilityStatus::Capable;
-    QTest::newRow("1.3299") << 1.3299 << CapabilityStatus::Marginal;
-    QTest::newRow("1.00") << 1.0 << CapabilityStatus::Marginal;
-    QTest::newRow("0.9999") << 0.9999 << CapabilityStatus::NotCapable;
-    QTest::newRow("mean outside the limits") << -0.5 << CapabilityStatus::NotCapable;
-    QTest::newRow("no Cpk") << none << CapabilityStatus::None;
+    QTest::addColumn<Spread>("spread"); // of the individuals chart
+
+    // 1.1 has no exact binary form: a plain sum of a hundred of them ends off 1.1.
+    QTest::newRow("100 readings of 1.1")
+        << QList<double>(100, 1.1) << CapabilityStatus::NoVariation << Spread::None;
+    // 0.1 * 3 and 0.3 differ in the last bit: a unit conversion's rounding, no spread.
+    QList<double> converted;
+    for (int i = 0; i < 60; ++i)
+        converted << (i % 3 ? 0.3 : 0.1 * 3);
+    QTest::newRow("rounding of a conversion")
+        << converted << CapabilityStatus::VariationBelowResolution << Spread::BelowResolution;
+    // Six significant digits: 1.00000 and 1.00001 differ by one step of the last digit;
+    // a spread of half a step cannot be told from the reading's rounding.
+    QList<double> lastDigit;
+    for (int i = 0; i < 60; ++i)
+        lastDigit << (i % 2 ? 1.00001 : 1.0);
+    QTest::newRow("half a step of the last digit")
+        << lastDigit << CapabilityStatus::VariationBelowResolution << Spread::BelowResolution;
 }
 
-void TestCapability::statusFollowsCpk()
+void TestCapability::readingsWithoutSpreadGiveNoIndex()
+{
+    QFETCH(QList<double>, readings);
+    QFETCH(CapabilityStatus, status);
+    QFETCH(Spread, spread);
+    std::vector<std::optional<double>> stored(readings.begin(), readings.end());
+    const Capability c = ComputeCapability(MakeResultSeries(stored), {0.0, 2.0});
+    QCOMPARE(c.status, status);
+    QVERIFY(!c.cp && !c.cpk && !c.pp && !c.ppk);
+    QVERIFY(c.s && c.mean);
+    if (status == CapabilityStatus::NoVariation) {
+        QCOMPARE(*c.mean, readings.first()); // exactly
+        QCOMPARE(*c.s, 0.0);
+    }
+    QVERIFY(!CapabilityStatusText(c.status).isEmpty());
+
+    // Nor does the chart of the same readings flag any of them.
+    const auto chart = BuildControlChart(stored, 1);
+    QVERIFY(chart);
+    QCOMPARE(chart->spread, spread);
+    QVERIFY(chart->hits.empty());
+}
+
+void TestCapability::statusFollowsThePrintedLowerIndex_data()
+{
+    QTest::addColumn<double>("cpk");
+    QTest::addColumn<double>("ppk");
+    QTest::addColumn<CapabilityStatus>("status");
+    using S = CapabilityStatus;
+    QTest::newRow("2") << 2.0 << none << S::Capable;
+    QTest::newRow("1.33") << 1.33 << none << S::Capable;
+    // Printed "1.33" and "1.00": the status the figure shows.
+    QTest::newRow("1.3296 shows as 1.33") << 1.3296 << none << S::Capable;
+    QTest::newRow("1.3249 shows as 1.32") << 1.3249 << none << S::Marginal;
+    QTest::newRow("1.00") << 1.0 << none << S::Marginal;
+    QTest::newRow("0.9960 shows as 1.00") << 0.9960 << none << S::Marginal;
+    QTest::newRow("0.9949 shows as 0.99") << 0.9949 << none << S::NotCapable;
+    QTest::newRow("mean outside the limits") << -0.5 << none << S::NotCapable;
+    QTest::newRow("no Cpk") << none << none << S::None;
+    // A process that holds still within but drifted overall: the lower index decides.
+    QTest::newRow("Cpk 1.5, Ppk 0.60") << 1.5 << 0.6 << S::NotCapable;
+    QTest::newRow("Cpk 1.5, Ppk 1.2") << 1.5 << 1.2 << S::Marginal;
+    QTest::newRow("Ppk only") << none << 1.4 << S::Capable;
+}
+
+void TestCapability::statusFollowsThePrintedLowerIndex()
 {
     QFETCH(double, cpk);
+    QFETCH(double, ppk);
     QFETCH(CapabilityStatus, status);
-    QCOMPARE(CapabilityStatusOf(given(cpk)), status);
+    QCOMPARE(CapabilityStatusOf(given(cpk), given(ppk)), status);
+}
+
+void TestCapability::aShiftedProcessIsNotStable_data()
+{
+    QTest::addColumn<QList<double>>("readings");
+    QTest::addColumn<CapabilityStatus>("status");
+    // Alternating values: successive differences larger than the spread, stable.
+    QList<double> alternating;
+    for (int i = 0; i < 60; ++i)
+        alternating << (i % 2 ? 10.05 : 9.95);
+    QTest::newRow("alternating") << alternating << CapabilityStatus::Capable;
+    // The same noise, the second half 0.3 higher: Cpk from the moving ranges stays high,
+    // the overall spread grows; the lower index would call it marginal at best.
+    QList<double> shifted;
+    for (int i = 0; i < 60; ++i)
+        shifted << (i % 2 ? 10.02 : 9.98) + (i >= 30 ? 0.3 : 0);
+    QTest::newRow("a shift halfway") << shifted << CapabilityStatus::NotStable;
+    // A slow drift of 0.01 per piece with a little noise.
+    QList<double> drifting;
+    for (int i = 0; i < 60; ++i)
+        drifting << 10 + 0.01 * i + (i % 2 ? 0.005 : -0.005);
+    QTest::newRow("a drift") << drifting << CapabilityStatus::NotStable;
+}
+
+void TestCapability::aShiftedProcessIsNotStable()
+{
+    QFETCH(QList<double>, readings);
+    QFETCH(CapabilityStatus, status);
+    std::vector<std::optional<double>> stored(readings.begin(), readings.end());
+    const Capability c = ComputeCapability(MakeResultSeries(stored), {9.0, 11.0});
+    QVERIFY(c.cpk && c.ppk);
+    QCOMPARE(c.status, status);
+}
+
+void TestCapability::successiveDifferencesWorkedByHand()
+{
+    // 1, 2, 3, 4, 5: successive differences 1 each, squared 4 in all; deviations from 3
+    // squared 10; ratio 0.4. Its standard deviation 2 sqrt(3 / 24) = 0.70711: z = -2.2627.
+    SuccessiveDifferences test;
+    QVERIFY(SuccessiveDifferencesOf(std::vector<double>{1, 2, 3, 4, 5}, &test));
+    QCOMPARE(test.ratio, 0.4);
+    QCOMPARE(qRound(test.z * 10000), -22627);
+    // The published 1 % points of the ratio (von Neumann 1941, as tabulated): 1.36 for 50
+    // values and 1.54 for 100. The normal approximation at z = -2.326 gives the same.
+    for (const auto &[n, ratio] : {std::pair{50, 1.36}, std::pair{100, 1.54}})
+        QCOMPARE(std::round(SuccessiveDifferencesRatioAt(n, -2.326) * 100) / 100, ratio);
+    QVERIFY(!SuccessiveDifferencesOf(std::vector<double>(5, 1.0), &test)); // no spread
+    QVERIFY(!SuccessiveDifferencesOf(std::vector<double>{1, 2}, &test));
 }
 
 void TestCapability::tooFewBelowTwentyFiveValues()
@@ -243,6 +367,66 @@ void TestCapability::tooFewBelowTwentyFiveValues()
     QVERIFY(ComputeCapability(series, {1.0, 3.0}).tooFew);
     series.values.push_back(1);
     QVERIFY(!ComputeCapability(series, {1.0, 3.0}).tooFew);
+}
+
+void TestCapability::sigmaWithinIsPooledFromEachStationsOwnSeries()
+{
+    // Two stations tested in turn: one reads about 1.00, the other about 1.10, each with
+    // moving ranges of 0.02 among its own pieces. Ranges from one station's piece to the
+    // other's would hold their 0.1 apart.
+    StepReadings readings;
+    readings.program = QStringLiteral("Coil.ziz");
+    readings.step = 1;
+    readings.unit = QStringLiteral("mH");
+    readings.low = 0.9;
+    readings.high = 1.2;
+    for (int i = 0; i < 60; ++i) {
+        const int station = i % 2;
+        const bool up = (i / 2) % 2 == 1;
+        readings.readings.push_back((station ? 1.10 : 1.00) + (up ? 0.02 : 0.0));
+        readings.stations.push_back(std::uint16_t(station));
+    }
+    for (const int size : {1, 2}) {
+        const Capability c = CapabilityRows({readings}, size).constFirst().capability;
+        QVERIFY(c.sigmaWithin);
+        QVERIFY2(std::abs(*c.sigmaWithin - 0.02 / 1.128) < 1e-9, // d2 of 2 for both
+                 qPrintable(QString::number(*c.sigmaWithin)));
+    }
+}
+
+void TestCapability::aLowLimitOfZeroIsOneSidedForQuantitiesNeverNegative_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<bool>("oneSided");
+    QTest::newRow("mH") << "mH" << true;
+    QTest::newRow("pF") << "pF" << true;
+    QTest::newRow("KOhm") << "KOhm" << true;
+    QTest::newRow("Q") << "Q" << true;
+    QTest::newRow("mD") << "mD" << true;
+    QTest::newRow("turns ratio") << "N" << true;
+    QTest::newRow("angle") << QString(QChar(0xB0)) << false;
+    QTest::newRow("percent") << "%" << false;
+}
+
+void TestCapability::aLowLimitOfZeroIsOneSidedForQuantitiesNeverNegative()
+{
+    QFETCH(QString, unit);
+    QFETCH(bool, oneSided);
+    StepReadings readings;
+    readings.program = QStringLiteral("Coil.ziz");
+    readings.step = 1;
+    readings.unit = unit;
+    readings.low = 0.0;
+    readings.high = 6.0;
+    for (int i = 0; i < 30; ++i)
+        readings.readings.push_back(i % 2 ? 4.9 : 5.1);
+    const QList<CapabilityRow> rows = CapabilityRows({readings}, 1);
+    QCOMPARE(rows.size(), 1);
+    const Capability &c = rows.constFirst().capability;
+    QCOMPARE(rows.constFirst().limits.low.has_value(), !oneSided);
+    // Cp would rate the spread against 0 to 6 where only 6 holds.
+    QCOMPARE(c.cp.has_value(), !oneSided);
+    QVERIFY(c.cpk);
 }
 
 void TestCapability::pistonRingsFromTheTextbook()

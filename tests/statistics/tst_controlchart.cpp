@@ -2,6 +2,7 @@
 #include "statistics/driftcheck.h"
 #include "statistics/resultseries.h"
 #include "statistics/runrules.h"
+#include "statistics/storedchart.h"
 
 #include <QTest>
 
@@ -13,6 +14,17 @@ std::vector<double> values(const QList<double> &list)
 {
     return {list.begin(), list.end()};
 }
+
+// Readings of consecutive pieces; NaN: a piece left out (over range).
+std::vector<std::optional<double>> readings(const QList<double> &list)
+{
+    std::vector<std::optional<double>> pieces;
+    for (double v : list)
+        pieces.push_back(std::isnan(v) ? std::nullopt : std::optional<double>(v));
+    return pieces;
+}
+
+constexpr double gap = std::numeric_limits<double>::quiet_NaN();
 
 // The first hit of `rule`, if any.
 std::optional<RunRuleHit> firstHit(const std::vector<RunRuleHit> &hits, RunRule rule)
@@ -68,10 +80,18 @@ private slots:
     void patternsThatAreNoRuleStayQuiet_data();
     void patternsThatAreNoRuleStayQuiet();
     void onePointNamesEveryRuleItBreaks();
-    void driftCheckFlagsWhatTheChartFlags_data();
-    void driftCheckFlagsWhatTheChartFlags();
+    void rangeChartPointsBeyondTheirLimitAreFlagged_data();
+    void rangeChartPointsBeyondTheirLimitAreFlagged();
+    void phaseOneSetsAsideWhatLiesBeyondTheTrialLimits();
+    void aRangeNeverSpansALeftOutPiece_data();
+    void aRangeNeverSpansALeftOutPiece();
+    void limitsFromFewPointsAreProvisional_data();
+    void limitsFromFewPointsAreProvisional();
+    void cusumMatchesTheTextbookTable_data();
+    void cusumMatchesTheTextbookTable();
+    void driftWatchDesignHoldsForAProgram();
     void driftCheckIsQuietWhileItsBaselineForms();
-    void drivenDriftRaisesFourOfFiveFirst();
+    void drivenDriftIsCaughtByTheCumulativeSum();
 };
 
 void TestControlChart::individualsChartFromTheHandbook()
@@ -82,7 +102,7 @@ void TestControlChart::individualsChartFromTheHandbook()
     // here as well: the values add up to 508.1; the nine moving ranges (2.0, 2.3, 1.4, 3.5,
     // 3.4, 1.4, 0.2, 1.2, 1.5) to 16.9; 50.81 +- 3 * 1.8778 / 1.128 and 3.267 * 1.8778.
     const auto chart = BuildControlChart(
-        values({49.6, 47.6, 49.9, 51.3, 47.8, 51.2, 52.6, 52.4, 53.6, 52.1}), 1);
+        readings({49.6, 47.6, 49.9, 51.3, 47.8, 51.2, 52.6, 52.4, 53.6, 52.1}), 1);
     QVERIFY(chart);
     QCOMPARE(chart->baseline.points, 10); // fewer than 25: all of them
     QCOMPARE(qRound(chart->limits.centre * 100), 5081);
@@ -135,7 +155,7 @@ void TestControlChart::baselineIsTheFirstTwentyFivePoints()
     QFETCH(int, subgroupSize);
     QFETCH(double, centre);
     QFETCH(double, sigma);
-    const auto chart = BuildControlChart(values(series), subgroupSize);
+    const auto chart = BuildControlChart(readings(series), subgroupSize);
     QVERIFY(chart);
     QVERIFY(!chart->frozen);
     QCOMPARE(chart->points.size(), size_t(series.size() / subgroupSize));
@@ -152,7 +172,7 @@ void TestControlChart::frozenBaselineReplacesTheFirstPoints()
     QList<double> series;
     for (int i = 0; i < 30; ++i)
         series << (i % 2 ? 11.01 : 10.99);
-    const auto chart = BuildControlChart(values(series), 1, frozen);
+    const auto chart = BuildControlChart(readings(series), 1, frozen);
     QVERIFY(chart);
     QVERIFY(chart->frozen);
     QCOMPARE(chart->limits.centre, 10.0);
@@ -161,7 +181,7 @@ void TestControlChart::frozenBaselineReplacesTheFirstPoints()
     QVERIFY(beyond);
     QCOMPARE(beyond->last, 0);
     // A frozen sigma within serves another subgroup size: the X-bar sigma shrinks with it.
-    const auto byFours = BuildControlChart(values(series), 4, frozen);
+    const auto byFours = BuildControlChart(readings(series), 4, frozen);
     QVERIFY(byFours);
     QVERIFY(qFuzzyCompare(byFours->limits.sigma, 0.05));
     QVERIFY(qFuzzyCompare(byFours->limits.rangeCentre, 0.1 * 2.059));
@@ -192,7 +212,7 @@ void TestControlChart::rangeChartLimitsFollowTheSubgroupSize()
         for (int i = 2; i < subgroupSize; ++i)
             series << 1;
     }
-    const auto chart = BuildControlChart(values(series), subgroupSize);
+    const auto chart = BuildControlChart(readings(series), subgroupSize);
     QVERIFY(chart);
     QVERIFY(qFuzzyCompare(chart->limits.rangeCentre, 2.0));
     QVERIFY(qFuzzyCompare(chart->limits.rangeLower + 1, lower * 2 + 1));
@@ -213,7 +233,7 @@ void TestControlChart::noChartWithoutARange()
 {
     QFETCH(QList<double>, series);
     QFETCH(int, subgroupSize);
-    QVERIFY(!BuildControlChart(values(series), subgroupSize));
+    QVERIFY(!BuildControlChart(readings(series), subgroupSize));
 }
 
 void TestControlChart::eachRuleFiresOnThePointThatCompletesIt_data()
@@ -296,83 +316,236 @@ void TestControlChart::onePointNamesEveryRuleItBreaks()
                             "rule 4 at 7 from 0"));
 }
 
-void TestControlChart::driftCheckFlagsWhatTheChartFlags_data()
+void TestControlChart::rangeChartPointsBeyondTheirLimitAreFlagged_data()
 {
+    QTest::addColumn<QList<double>>("series");
     QTest::addColumn<int>("subgroupSize");
-    QTest::newRow("single pieces") << 1;
-    QTest::newRow("subgroups of 3") << 3;
-    QTest::newRow("subgroups of 10") << 10;
+    QTest::addColumn<QString>("flagged");
+
+    // After the baseline (moving ranges 0.2: UCL 0.6534; X limits 9.468 to 10.524), 10.5
+    // and 9.7 both lie inside the X limits, their moving range 0.8 beyond its UCL.
+    QTest::newRow("moving range")
+        << steadyBaseline() + QList<double>{10.5, 9.7, 9.9} << 1
+        << QStringLiteral("rule 5 at 26 from 26");
+    // Subgroups of 5 with range 0.2 (UCL 0.4228), then one of range 0.45 and mean 10.
+    QList<double> fives;
+    for (int i = 0; i < 25; ++i)
+        fives << 9.9 << 10.1 << 10 << 9.95 << 10.05;
+    QTest::newRow("range of subgroups of 5")
+        << fives + QList<double>{9.8, 10.25, 10, 10, 9.95} << 5
+        << QStringLiteral("rule 5 at 25 from 25");
 }
 
-void TestControlChart::driftCheckFlagsWhatTheChartFlags()
+void TestControlChart::rangeChartPointsBeyondTheirLimitAreFlagged()
 {
+    QFETCH(QList<double>, series);
     QFETCH(int, subgroupSize);
-    // Seeded noise, unreadable pieces now and then, and a slow drift after piece 400.
-    std::mt19937_64 engine(7180);
-    std::normal_distribution<double> noise(0, 0.01);
-    std::vector<std::optional<double>> readings;
-    for (int piece = 0; piece < 800; ++piece) {
-        if (piece % 97 == 13)
-            readings.push_back(std::nullopt);
-        else
-            readings.push_back(1.0 + noise(engine) + (piece > 400 ? (piece - 400) * 1e-4 : 0));
-    }
-    const auto chart = BuildControlChart(MakeResultSeries(readings).values, subgroupSize);
+    QFETCH(QString, flagged);
+    const auto chart = BuildControlChart(readings(series), subgroupSize);
     QVERIFY(chart);
-    std::vector<RunRuleHit> afterBaseline;
-    for (const RunRuleHit &hit : chart->hits) {
-        if (hit.last >= BaselinePoints)
-            afterBaseline.push_back(hit);
-    }
-    QVERIFY(afterBaseline.size() > 10); // the drift is seen
+    QCOMPARE(describe(chart->hits), flagged);
+}
 
-    DriftCheck check(subgroupSize);
-    std::vector<RunRuleHit> watched;
-    for (const std::optional<double> &reading : readings) {
-        for (const RunRuleHit &hit : check.add(reading))
-            watched.push_back(hit);
+void TestControlChart::phaseOneSetsAsideWhatLiesBeyondTheTrialLimits()
+{
+    // Montgomery's phase I: an outlier at piece 21 among the first 25 would widen the limits
+    // 2.7 times; set aside with the moving ranges that span it, the limits are those of the
+    // other 24, and later points beyond them are seen.
+    QList<double> series = steadyBaseline();
+    series[20] = 11.5;
+    series << 10.1 << 9.9 << 10.65 << 9.9;
+    const auto chart = BuildControlChart(readings(series), 1);
+    QVERIFY(chart);
+    QCOMPARE(chart->setAside, std::vector<qsizetype>{20});
+    QCOMPARE(chart->baseline.points, 24);
+    QVERIFY(qFuzzyCompare(chart->baseline.sigmaWithin, 0.2 / 1.128));
+    QVERIFY(qFuzzyCompare(chart->limits.centre, (249.9 - 9.9) / 24));
+    // The outlier itself is still flagged where it lies.
+    QVERIFY2(describe(chart->hits).contains(QStringLiteral("rule 1 at 20 from 20"))
+                 && describe(chart->hits).contains(QStringLiteral("rule 1 at 27 from 27")),
+             qPrintable(describe(chart->hits)));
+    QVERIFY(ChartLimitsText(*chart).contains(QStringLiteral("point 21 beyond the trial limits")));
+}
+
+void TestControlChart::aRangeNeverSpansALeftOutPiece_data()
+{
+    QTest::addColumn<QList<double>>("series");
+    QTest::addColumn<int>("subgroupSize");
+    QTest::addColumn<double>("averageRange");
+    // 1, 2 | 10, 11: the range from 2 to 10 would span the piece left out.
+    QTest::newRow("moving ranges") << QList<double>{1, 2, gap, 10, 11} << 1 << 1.0;
+    // (1, 2), 3 left over before the gap, (10, 11): never (3, 10).
+    QTest::newRow("subgroups of 2") << QList<double>{1, 2, 3, gap, 10, 11} << 2 << 1.0;
+    QTest::newRow("subgroups of 3, gap inside")
+        << QList<double>{1, 2, gap, 4, 5, 7, 9, 9, 9} << 3 << 1.5;
+}
+
+void TestControlChart::aRangeNeverSpansALeftOutPiece()
+{
+    QFETCH(QList<double>, series);
+    QFETCH(int, subgroupSize);
+    QFETCH(double, averageRange);
+    const std::optional<double> rangeBar
+        = AverageRange(SubgroupPoints(readings(series), subgroupSize));
+    QVERIFY(rangeBar);
+    QCOMPARE(*rangeBar, averageRange);
+}
+
+void TestControlChart::limitsFromFewPointsAreProvisional_data()
+{
+    QTest::addColumn<int>("pieces");
+    QTest::addColumn<int>("subgroupSize");
+    QTest::addColumn<bool>("provisional");
+    QTest::newRow("2 single values") << 2 << 1 << true;
+    QTest::newRow("24 single values") << 24 << 1 << true;
+    QTest::newRow("25 single values") << 25 << 1 << false;
+    QTest::newRow("one subgroup") << 5 << 5 << true;
+    QTest::newRow("19 subgroups") << 95 << 5 << true;
+    QTest::newRow("20 subgroups") << 100 << 5 << false;
+}
+
+void TestControlChart::limitsFromFewPointsAreProvisional()
+{
+    QFETCH(int, pieces);
+    QFETCH(int, subgroupSize);
+    QFETCH(bool, provisional);
+    QList<double> series;
+    for (int i = 0; i < pieces; ++i)
+        series << (i % 2 ? 10.1 : 9.9);
+    const auto chart = BuildControlChart(readings(series), subgroupSize);
+    QVERIFY(chart);
+    QCOMPARE(chart->provisional(), provisional);
+    QCOMPARE(ChartLimitsText(*chart).startsWith(QStringLiteral("provisional")), provisional);
+}
+
+void TestControlChart::cusumMatchesTheTextbookTable_data()
+{
+    // Montgomery, Introduction to Statistical Quality Control, the ARL table of the
+    // two-sided tabular CUSUM with k = 1/2: h = 4 and h = 5 at shifts of 0, 1 and 2 sigma.
+    QTest::addColumn<double>("decision");
+    QTest::addColumn<double>("shift");
+    QTest::addColumn<double>("arl");
+    QTest::newRow("h 4, in control") << 4.0 << 0.0 << 168.0;
+    QTest::newRow("h 4, 1 sigma") << 4.0 << 1.0 << 8.38;
+    QTest::newRow("h 5, in control") << 5.0 << 0.0 << 465.0;
+    QTest::newRow("h 5, 1 sigma") << 5.0 << 1.0 << 10.4;
+    QTest::newRow("h 5, 2 sigma") << 5.0 << 2.0 << 4.01;
+}
+
+void TestControlChart::cusumMatchesTheTextbookTable()
+{
+    QFETCH(double, decision);
+    QFETCH(double, shift);
+    QFETCH(double, arl);
+    std::mt19937_64 engine(7180);
+    std::normal_distribution<double> noise(shift, 1);
+    constexpr int runs = 4000;
+    double total = 0;
+    for (int run = 0; run < runs; ++run) {
+        DriftCheck check(ChartBaseline{0, 1, 1, 100}, CusumDesign{0.5, decision});
+        int length = 1;
+        while (!check.add(noise(engine)))
+            ++length;
+        total += length;
     }
-    QCOMPARE(describe(watched), describe(afterBaseline));
-    QVERIFY(check.baseline());
-    QCOMPARE(check.baseline()->centre, chart->baseline.centre);
-    QCOMPARE(check.baseline()->sigmaWithin, chart->baseline.sigmaWithin);
+    // Within 5 %: the simulation's own error is about 1.6 % of the in-control ARL.
+    const double mean = total / runs;
+    QVERIFY2(std::abs(mean - arl) < 0.05 * arl, qPrintable(QString::number(mean)));
+}
+
+void TestControlChart::driftWatchDesignHoldsForAProgram()
+{
+    // 40 results (20 steps, major and minor) of independent Gaussian noise, each check
+    // forming its limits from its first 100 pieces: the whole program's run to its first
+    // false alarm. The rules of the chart on every result gave one every 7 pieces or so.
+    std::mt19937_64 engine(7180);
+    std::normal_distribution<double> noise(10, 0.1);
+    constexpr int results = 40;
+    constexpr int runs = 40;
+    constexpr int longest = 100000;
+    double total = 0;
+    for (int run = 0; run < runs; ++run) {
+        std::vector<DriftCheck> checks(results);
+        int piece = 0;
+        bool alarm = false;
+        while (!alarm && piece < longest) {
+            ++piece;
+            for (DriftCheck &check : checks)
+                alarm = check.add(noise(engine)).has_value() || alarm;
+        }
+        total += piece - DriftCheck::BaselinePieces;
+    }
+    const double inControl = total / runs;
+    QVERIFY2(inControl >= 1000, qPrintable(QString::number(inControl)));
+
+    // One result of them shifted by 2 sigma after its limits formed: caught within 20
+    // pieces on average.
+    double caught = 0;
+    constexpr int shifts = 400;
+    for (int run = 0; run < shifts; ++run) {
+        DriftCheck check;
+        for (int i = 0; i < DriftCheck::BaselinePieces; ++i)
+            check.add(noise(engine));
+        int length = 1;
+        while (!check.add(noise(engine) + 0.2))
+            ++length;
+        caught += length;
+    }
+    QVERIFY2(caught / shifts <= 20, qPrintable(QString::number(caught / shifts)));
 }
 
 void TestControlChart::driftCheckIsQuietWhileItsBaselineForms()
 {
-    // A wild piece among the first 25 widens the limits; it is no alarm of its own.
-    QList<double> first = steadyBaseline();
-    first[10] = 50;
-    DriftCheck forming(1);
-    for (double v : first)
-        QVERIFY(forming.add(v).empty());
+    // A wild piece among the first 100 is set aside from the limits and is no alarm of its
+    // own; a piece left out does not count towards them.
+    DriftCheck forming;
+    for (int i = 0; i < DriftCheck::BaselinePieces; ++i) {
+        QVERIFY(!forming.add(i == 10 ? 50.0 : (i % 2 ? 10.1 : 9.9)));
+        if (i == 50)
+            QVERIFY(!forming.add(std::nullopt));
+    }
     QVERIFY(forming.baseline());
-    QCOMPARE(forming.baseline()->points, 25);
+    QCOMPARE(forming.baseline()->points, DriftCheck::BaselinePieces - 1);
+    QVERIFY(qFuzzyCompare(forming.baseline()->sigmaWithin, 0.2 / 1.128));
 
-    // With a frozen baseline the very first piece is judged.
-    DriftCheck frozen(1, ChartBaseline{10.0, 0.1, 1, 25});
-    const RunRuleHits hits = frozen.add(10.5);
-    QCOMPARE(hits.count, 1);
-    QCOMPARE(hits.hits[0].rule, RunRule::BeyondThreeSigma);
-    QCOMPARE(frozen.pointValue(hits.hits[0].last), 10.5);
+    // With a frozen baseline the very first piece is judged: 10 sigma at once.
+    DriftCheck frozen(ChartBaseline{10.0, 0.1, 1, 25});
+    const std::optional<RunRuleHit> hit = frozen.add(11.0);
+    QVERIFY(hit);
+    QCOMPARE(hit->rule, RunRule::ShiftUp);
+    QCOMPARE(frozen.pointValue(hit->last), 11.0);
+
+    // Constant readings give no limits to judge by.
+    DriftCheck constant;
+    for (int i = 0; i < 200; ++i)
+        QVERIFY(!constant.add(1.1));
+    QVERIFY(!constant.add(1.2));
 }
 
-void TestControlChart::drivenDriftRaisesFourOfFiveFirst()
+void TestControlChart::drivenDriftIsCaughtByTheCumulativeSum()
 {
-    // Baseline: centre 9.996 (249.9 / 25), sigma 0.2 / 1.128 = 0.1773. Then pieces at
-    // 10 + 0.05 j: beyond 1 sigma (10.173) from j = 4, so the 4th of five at j = 7 (piece 32,
-    // counted from 1); beyond 2 sigma (10.3506) only from j = 8; eight above from j = 8.
-    DriftCheck check(1);
-    for (double v : steadyBaseline())
-        check.add(v);
+    // Frozen centre 10, sigma 0.1; pieces at 10 + 0.05 j lie 0.5 j sigma above: the upper
+    // sum adds 0.5 j - 1 from j = 3 on: 0.5, 1.5, 3.0, 5.0, 7.5 beyond 7 at j = 7. The
+    // alarm names the values since the sum left 0.
+    DriftCheck check(ChartBaseline{10.0, 0.1, 1, 25});
     for (int j = 1; j <= 6; ++j)
-        QVERIFY2(check.add(10 + 0.05 * j).empty(), qPrintable(QString::number(j)));
-    const RunRuleHits hits = check.add(10 + 0.05 * 7);
-    QCOMPARE(hits.count, 1);
-    QCOMPARE(hits.hits[0].rule, RunRule::FourOfFiveBeyondOneSigma);
-    QCOMPARE(hits.hits[0].last, 31);
-    QCOMPARE(hits.hits[0].first, 28);
-    QVERIFY(qFuzzyCompare(check.pointValue(28), 10.2));
+        QVERIFY2(!check.add(10 + 0.05 * j), qPrintable(QString::number(j)));
+    QCOMPARE(check.upper(), 5.0);
+    const std::optional<RunRuleHit> hit = check.add(10 + 0.05 * 7);
+    QVERIFY(hit);
+    QCOMPARE(hit->rule, RunRule::ShiftUp);
+    QCOMPARE(hit->first, 2);
+    QCOMPARE(hit->last, 6);
+    QVERIFY(qFuzzyCompare(check.pointValue(2), 10.15));
+    QCOMPARE(check.upper(), 0.0); // started again
+    // Downwards alike.
+    DriftCheck falling(ChartBaseline{10.0, 0.1, 1, 25});
+    std::optional<RunRuleHit> down;
+    for (int j = 1; !down && j < 20; ++j)
+        down = falling.add(10 - 0.05 * j);
+    QVERIFY(down);
+    QCOMPARE(down->rule, RunRule::ShiftDown);
+    QCOMPARE(down->last, 6);
 }
 
 QTEST_GUILESS_MAIN(TestControlChart)

@@ -10,12 +10,16 @@
 #include "tests/support/teststation.h"
 
 #include <QLabel>
+#include <QPaintEngine>
 #include <QPointer>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QTest>
+
+#include <cmath>
 
 // The "Control Chart" window of the Graph group on a station whose results store holds
 // values that break the run rules at known points: it charts them, freezes the limits into
@@ -33,6 +37,9 @@ private slots:
     void noChartGivesAReason_data();
     void noChartGivesAReason();
     void printAndPdfTakeThePage();
+    void unfreezeReleasesTheLimitsAndKeepsTheirHistory();
+    void aNewlyLoadedProgramReplacesTheChart();
+    void chartTextIsAtLeastTheWindowFont();
 
 private:
     TControlChartWindow *openWindow();
@@ -187,6 +194,143 @@ void TestControlChartWindow::printAndPdfTakeThePage()
     m_station->op.fileAnswers << FileDialogAnswer{true, pdf, 0};
     click("BtnPdf");
     QVERIFY(readBytes(pdf).startsWith("%PDF"));
+}
+
+void TestControlChartWindow::unfreezeReleasesTheLimitsAndKeepsTheirHistory()
+{
+    QVERIFY(openWindow());
+    click("BtnShow");
+    QVERIFY(!control<QPushButton>(m_window, "BtnUnfreeze")->isEnabled());
+    click("BtnFreeze");
+    QVERIFY(m_window->chart()->chart.frozen);
+    QVERIFY(control<QPushButton>(m_window, "BtnUnfreeze")->isEnabled());
+    click("BtnUnfreeze");
+    QVERIFY2(m_window->chart(), qPrintable(m_window->message()));
+    QVERIFY(!m_window->chart()->chart.frozen);
+    ResultsStore &store = m_program->core().results;
+    QSqlDatabase db = QSqlDatabase::database(store.connectionName());
+    QList<StoredBaseline> stored;
+    QCOMPARE(LoadBaselines(db, "Coil.ziz", store.stationId(), &stored), QString());
+    QVERIFY(stored.isEmpty());
+    // Frozen again after a process change: the history says which limits held when.
+    control<QSpinBox>(m_window, "PiecesBox")->setValue(10);
+    click("BtnShow");
+    click("BtnFreeze");
+    QVERIFY(m_window->chart()->chart.frozen);
+    QSqlQuery query(db);
+    QVERIFY(query.exec(QStringLiteral("SELECT points, released IS NULL FROM "
+                                      "chart_baseline_history ORDER BY frozen")));
+    QStringList history;
+    while (query.next())
+        history << QStringLiteral("%1 %2").arg(query.value(0).toInt()).arg(
+            query.value(1).toInt() ? "holds" : "released");
+    QCOMPARE(history, (QStringList{"25 released", "9 holds"}));
+}
+
+void TestControlChartWindow::aNewlyLoadedProgramReplacesTheChart()
+{
+    QVERIFY(openWindow());
+    click("BtnShow");
+    QVERIFY2(m_window->chart(), qPrintable(m_window->message()));
+    // The operator loads another program in the main window, then comes back.
+    TTestProgram &program = m_program->core().program;
+    program.TestFileName = QStringLiteral("Other.ziz");
+    program.StepCount = 3;
+    program.SetField(2, 3, QStringLiteral("Normal"));
+    program.SetField(7, 3, QStringLiteral("C"));
+    program.SetField(11, 3, QStringLiteral("D"));
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(m_window, &activate);
+    QVERIFY(!m_window->chart());
+    for (const char *name : {"BtnFreeze", "BtnPrint", "BtnPdf"})
+        QVERIFY(!control<QPushButton>(m_window, name)->isEnabled());
+    QCOMPARE(control<QSpinBox>(m_window, "StepBox")->maximum(), 3);
+    control<QSpinBox>(m_window, "StepBox")->setValue(3);
+    QCOMPARE(control<QSpinBox>(m_window, "StepBox")->value(), 3);
+    QVERIFY(control<QRadioButton>(m_window, "Radio2")->isEnabled());
+}
+
+namespace {
+
+// A paint device that keeps the smallest text drawn on it, in its pixels.
+class TextSizes final : public QPaintDevice
+{
+public:
+    qreal smallest = 1e9;
+
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return 900;
+        case PdmHeight:
+            return 720;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 1;
+        }
+    }
+
+private:
+    class Engine final : public QPaintEngine
+    {
+    public:
+        explicit Engine(TextSizes *device)
+            : m_device(device)
+        {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &state) override
+        {
+            // The length of a unit upwards: rotated text (the axis titles) scales alike.
+            if (state.state() & DirtyTransform)
+                m_scale = std::hypot(state.transform().m12(), state.transform().m22());
+        }
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF &, const QTextItem &item) override
+        {
+            if (!item.text().trimmed().isEmpty())
+                m_device->smallest = std::min(m_device->smallest,
+                                              item.font().pixelSize() * m_scale);
+        }
+        Type type() const override { return User; }
+
+    private:
+        TextSizes *m_device;
+        qreal m_scale = 1;
+    };
+    mutable Engine m_engine{this};
+};
+
+} // namespace
+
+void TestControlChartWindow::chartTextIsAtLeastTheWindowFont()
+{
+    QVERIFY(openWindow());
+    click("BtnShow");
+    QVERIFY2(m_window->chart(), qPrintable(m_window->message()));
+    QWidget *view = m_window->findChild<QWidget *>(QStringLiteral("ChartView"));
+    QVERIFY(view);
+    TextSizes sizes;
+    view->render(&sizes);
+    QVERIFY(sizes.smallest < 1e9);
+    // The window's font in pixels of the view.
+    const qreal normal = view->font().pointSizeF() * view->logicalDpiY() / 72;
+    QVERIFY2(sizes.smallest >= normal - 0.7,
+             qPrintable(QStringLiteral("%1 px against %2").arg(sizes.smallest).arg(normal)));
 }
 
 QTEST_MAIN(TestControlChartWindow)

@@ -65,6 +65,9 @@ private slots:
     void transformerStepTakesItsLimitFields();
     void unreadableValueStopsThePreviewNamingTheFile();
     void changedLimitsAreUsed();
+    void capabilityRatesEveryPieceOfTheFile();
+    void typedLimitsRateTheCapability_data();
+    void typedLimitsRateTheCapability();
 
 private:
     QString write(const QStringList &lines, const QString &name = QStringLiteral("g.csv"))
@@ -424,6 +427,68 @@ void TestGaussChart::changedLimitsAreUsed()
     QCOMPARE(m_station->op.asked.size(), 2);
     QCOMPARE(m_report->count.fail, 2);
     QCOMPARE(m_report->count.classes.constLast().bound, 0.0);
+}
+
+void TestGaussChart::capabilityRatesEveryPieceOfTheFile()
+{
+    // 600 pieces, the last 100 higher: the chart counts the first 500, the box rates all.
+    QStringList values;
+    std::vector<std::optional<double>> readings;
+    for (int i = 0; i < 600; ++i) {
+        const double v = (i < 500 ? 1.0 : 1.04) + (i % 3 - 1) * 0.01;
+        values << QString::number(v);
+        readings.push_back(v);
+    }
+    QVERIFY(previewFile(oneStep("0.9", "1.1", values)));
+    QCOMPARE(m_report->count.total(), TGaussData::MaxComponents);
+    const Capability &c = m_report->capability;
+    QCOMPARE(c.n, 600);
+    const Capability expected = ComputeCapability(MakeResultSeries(readings), {0.9, 1.1});
+    QVERIFY(c.mean && c.s && c.cpk && expected.cpk);
+    QCOMPARE(*c.mean, *expected.mean);
+    QCOMPARE(*c.cpk, *expected.cpk);
+    QCOMPARE(c.status, expected.status);
+}
+
+void TestGaussChart::typedLimitsRateTheCapability_data()
+{
+    QTest::addColumn<QString>("storedLow");
+    QTest::addColumn<QString>("storedHigh");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::newRow("low limit typed") << "0" << "1.1" << QStringList{"0.97"} << 0.97 << 1.1;
+    QTest::newRow("both typed") << "0" << "0" << QStringList{"0.97", "1.03"} << 0.97 << 1.03;
+}
+
+void TestGaussChart::typedLimitsRateTheCapability()
+{
+    QFETCH(QString, storedLow);
+    QFETCH(QString, storedHigh);
+    QFETCH(QStringList, typed);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QStringList values;
+    std::vector<std::optional<double>> readings;
+    for (int i = 0; i < 30; ++i) {
+        const double v = 1.0 + (i % 3 - 1) * 0.01;
+        values << QString::number(v);
+        readings.push_back(v);
+    }
+    for (const QString &answer : typed)
+        m_station->op.textAnswers << answer;
+    QVERIFY(previewFile(oneStep(storedLow, storedHigh, values)));
+    QCOMPARE(m_report->lowLimit, gaussText(14) + QString::number(low) + " mH");
+    // The box rates the values against the limits the page shows.
+    const Capability expected = ComputeCapability(MakeResultSeries(readings), {low, high});
+    QVERIFY(m_report->capability.cpk && expected.cpk);
+    QCOMPARE(*m_report->capability.cpk, *expected.cpk);
+    QCOMPARE(m_report->capability.status, expected.status);
+    QVERIFY(m_report->capability.cp);
+    // Kept for the next preview: not asked again.
+    const qsizetype asked = m_station->op.asked.size();
+    QVERIFY(m_option->preview());
+    QCOMPARE(m_station->op.asked.size(), asked);
 }
 
 QTEST_GUILESS_MAIN(TestGaussChart)
