@@ -247,7 +247,8 @@ int RunResultsFreezeCommand(const QStringList &args, QTextStream &out)
         return HeadlessError(line.complaint(problem));
 
     THeadlessStation stationFolder;
-    if (const QString problem = stationFolder.open(line.value(options.station), false);
+    if (const QString problem
+        = stationFolder.open(line.value(options.station), false, THeadlessStation::Store);
         !problem.isEmpty())
         return HeadlessError(problem);
     if (!QFileInfo::exists(ResultsStore::stationDatabasePath()))

@@ -168,3 +168,20 @@ QString SettingRangeProblem(int field, bool transformer, const QString &text)
     }
     return {};
 }
+
+std::optional<double> LowestSetting(int field, const QString &unit)
+{
+    for (const SettingRow &row : settings) {
+        if (row.field != field || row.transformer)
+            continue;
+        for (const UnitRow &candidate : row.units) {
+            if (unit != QLatin1String(candidate.unit))
+                continue;
+            for (const Range &range : row.ranges) {
+                if (range.kind == candidate.kind && range.lowIncluded)
+                    return range.low / candidate.factor;
+            }
+        }
+    }
+    return std::nullopt;
+}

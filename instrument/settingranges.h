@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The analyser's ranges for the settings the driver sends with a value. Every such value
 // is checked against them before it is sent: a text the command translation would garble
 // ("1e308 KHz" goes out as 1308eKHz, "NaN KHz" as NaNKHz) or a value the analyser would
@@ -27,3 +29,7 @@ inline constexpr int WindingSettingField = 8;
 // `transformer`), cannot be sent as it asks; empty when it can or when the field carries no
 // value of the table.
 QString SettingRangeProblem(int field, bool transformer, const QString &text);
+
+// The lowest value the analyser takes for field `field` of a Normal step, in `unit`; none
+// when the field or unit is not in the table or its range excludes its bound.
+std::optional<double> LowestSetting(int field, const QString &unit);

@@ -2,7 +2,7 @@
 
 #include "reports/reportlayout.h"
 #include "statistics/storedchart.h"
-#include "widgets/chartaxis.h"
+#include "widgets/axisticks.h"
 
 #include <QBuffer>
 #include <QPainter>

@@ -8,6 +8,7 @@
 #include "base/waitservice.h"
 #include "instrument/driver7180.h"
 #include "instrument/engineeringvalues.h"
+#include "instrument/settingranges.h"
 #include "language/translations.h"
 #include "sweep/sweepcontrols.h"
 #include "sweep/sweepfile.h"
@@ -308,6 +309,12 @@ void TSweepModel::finishPointLabels(int line)
 
 void TSweepModel::FirstPoint(int line)
 {
+    // A start below the analyser's range (0 Hz, warned of) is measured at its lowest
+    // setting, as the analyser itself would take it: never sent as it is, it would not be
+    // measured at all.
+    if (const std::optional<double> lowest = LowestSetting(SweepField(m_page), unitText());
+        lowest && m_s.XValue < *lowest)
+        m_s.XValue = *lowest;
     m_s.XMin = m_s.XValue;
     if (m_s.StopValue > m_s.XMax)
         m_s.XMax = m_s.StopValue;

@@ -9,8 +9,8 @@
 
 #include <sys/resource.h>
 
-// Test programs made to break the station, given to the commands that read them as an
-// operator would: each command ends with its exit status and a message naming the file, the
+// Test programs and data files made to break the station, given to the commands that read
+// them as an operator would: each command ends with its exit status and a message naming the file, the
 // step and what is wrong, within a bound of time and of memory. Their sensible neighbours
 // still run.
 class TestHostilePrograms : public QObject
@@ -50,6 +50,27 @@ QByteArray normalStep(const QHash<int, QByteArray> &changes = {}, int number = 1
 QByteArray program(const QHash<int, QByteArray> &changes)
 {
     return Header + normalStep(changes);
+}
+
+// A data file of `pieces` pieces of `steps` steps (each with two results), or with one piece
+// line of `lineBytes` when that is given.
+QByteArray dataFile(int steps, int pieces, qsizetype lineBytes = 0)
+{
+    QByteArray file = "START;Jan 15, 2024;10:30:00 AM;Hostile.ziz;\r\nCOMPONENT;;\r\nORDER;;\r\n"
+                      "BUILD DESCRIPTION;;\r\nSIZE;;\r\n";
+    for (int step = 1; step <= steps; ++step)
+        file += "S" + QByteArray::number(step)
+                + ";Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;0.9;1.1;mH;Q;2;5;Q;Series;Medium;1;0;"
+                  "2;0;Coil;\r\n";
+    file += "\r\n";
+    if (lineBytes > 0)
+        return file + "Q1;" + QByteArray(lineBytes, '1') + ";mH;PASS;\r\n";
+    QByteArray piece;
+    for (int step = 0; step < steps; ++step)
+        piece += QByteArray::number(1 + step % 7 * 0.001, 'f', 6) + ";mH;3.142;Q;";
+    for (int n = 1; n <= pieces; ++n)
+        file += "Q" + QByteArray::number(n) + ";" + piece + "PASS;\r\n";
+    return file;
 }
 
 } // namespace
@@ -137,6 +158,14 @@ void TestHostilePrograms::hostileProgramsEndInBoundedTimeAndMemory_data()
         longest += normalStep({{21, QByteArray(1000, char('a' + n % 26))}}, n);
     QTest::newRow("print, 200 steps of 1000-character descriptions")
         << print << longest << 0 << QStringLiteral(" pages") << 6;
+    // Data files: a line no piece has is refused by its number before it is held; a large
+    // file of long pieces goes in by batches, its memory that of one batch.
+    const QString import = QStringLiteral("results import");
+    QTest::newRow("import, one piece line of 63 MiB")
+        << import << dataFile(1, 1, 63 << 20) << 2
+        << QStringLiteral("line 8 is longer than the 262144 bytes") << 10;
+    QTest::newRow("import, 2000 pieces of 200 steps")
+        << import << dataFile(200, 2000) << 0 << QStringLiteral(": 2000 pieces added") << 120;
     QTest::newRow("print, 1000 characters in every text field")
         << print
         << program({{1, QByteArray(1000, 'n')},
@@ -164,7 +193,7 @@ void TestHostilePrograms::hostileProgramsEndInBoundedTimeAndMemory()
         args << "--passes"
              << "1"
              << "--virtual-time";
-    else
+    else if (command.startsWith(QLatin1String("print")))
         args << "--pdf" << m_dir.filePath(QStringLiteral("out.pdf"));
     args << "--station" << m_station;
 
