@@ -16,7 +16,7 @@ namespace {
 
 const QString pieceColumns
     = QStringLiteral("station_id, run_id, record, piece_id, verdict, started, cycle_ms, "
-                     "in_data_file, data_file_piece, data_line_key, data_line_copy");
+                     "in_data_file, data_file_piece, data_line_key, data_line_copy, recovered");
 const QString measurementColumns = QStringLiteral(
     "station_id, run_id, record, step, result, value, unit, low_limit, high_limit, pass, "
     "overrange");

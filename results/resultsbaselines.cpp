@@ -16,23 +16,7 @@ std::atomic<quint64> generation{0};
 
 // The schema versions that brought the table of frozen limits, and their release.
 constexpr int BaselinesSinceVersion = 4;
-constexpr int ReleasesSinceVersion = 5;
-
-// The version of the tables where the connection looks (a list of the database's tables
-// names those of other schemas with their schema); 0 without any.
-QString schemaVersion(QSqlDatabase &db, int *version)
-{
-    QSqlQuery query(db);
-    if (const QString problem
-        = ExecBound(query, QStringLiteral("SELECT MAX(version) FROM schema_version"), {});
-        !problem.isEmpty())
-        return problem;
-    if (!query.next())
-        return query.lastError().isValid() ? query.lastError().text()
-                                           : QStringLiteral("the schema version is missing");
-    *version = query.value(0).toInt();
-    return {};
-}
+constexpr int ReleasesSinceVersion = 6;
 
 QString nowOr(const QString &time)
 {
@@ -154,7 +138,9 @@ QString LoadBaselines(QSqlDatabase db,
     baselines->clear();
     // Tables from before frozen limits have none; from before releases, none released.
     int version = 0;
-    if (const QString problem = schemaVersion(db, &version); !problem.isEmpty())
+    int writableFrom = 0;
+    if (const QString problem = ReadResultsVersion(db, &version, &writableFrom);
+        !problem.isEmpty())
         return problem;
     if (version < BaselinesSinceVersion)
         return {};

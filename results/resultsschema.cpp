@@ -104,18 +104,20 @@ const QStringList version4 = {
 // copy of a line counts once. `data_line_copy` numbers identical lines of one file (1, 2,
 // ...). Pieces stored before have none and are known by their places as before.
 //
-// On the line's database a piece is there once, whichever station brought it first (one
-// that continued another station's data file brings that station's pieces too): a later
-// copy is left out with its results and alarms. "{line}" marks what only the line's
-// database has, "{unique}" what only it keeps unique.
+// `recovered` marks a piece added from the data file afterwards (a catch-up, an import).
+// On the line's database a recovered piece is left out, with its results and alarms, when
+// the piece is there already (a station that continued another station's data file brings
+// that station's pieces too); pieces stored as tested are all kept, since two stations can
+// measure alike. "{line}" marks what only the line's database has.
 const QStringList version5 = {
     QStringLiteral("ALTER TABLE piece ADD COLUMN data_line_key TEXT"),
     QStringLiteral("ALTER TABLE piece ADD COLUMN data_line_copy INTEGER"),
-    QStringLiteral("CREATE {unique}INDEX piece_data_line ON piece (data_line_key, "
-                   "data_line_copy) WHERE data_line_key IS NOT NULL"),
+    QStringLiteral("ALTER TABLE piece ADD COLUMN recovered INTEGER NOT NULL DEFAULT 0"),
+    QStringLiteral("CREATE INDEX piece_data_line ON piece (data_line_key, data_line_copy) "
+                   "WHERE data_line_key IS NOT NULL"),
     QStringLiteral("{line}CREATE FUNCTION piece_once() RETURNS trigger LANGUAGE plpgsql AS $$ "
-                   "BEGIN IF NEW.data_line_key IS NOT NULL AND EXISTS (SELECT 1 FROM piece "
-                   "WHERE data_line_key = NEW.data_line_key AND data_line_copy = "
+                   "BEGIN IF NEW.recovered = 1 AND EXISTS (SELECT 1 FROM piece WHERE "
+                   "data_line_key = NEW.data_line_key AND data_line_copy = "
                    "NEW.data_line_copy) THEN RETURN NULL; END IF; RETURN NEW; END $$"),
     QStringLiteral("{line}CREATE TRIGGER piece_once BEFORE INSERT ON piece FOR EACH ROW "
                    "EXECUTE FUNCTION piece_once()"),
@@ -182,7 +184,6 @@ QStringList upgradeSteps(const QSqlDatabase &db, int version)
     for (QString &step : steps) {
         step.replace(QStringLiteral("{rowid}"), sqlite ? QStringLiteral("rowid, ") : QString());
         step.replace(QStringLiteral("{line}"), QString());
-        step.replace(QStringLiteral("{unique}"), sqlite ? QString() : QStringLiteral("UNIQUE "));
         // Both order texts by their bytes, so a station and the line number alike.
         step.replace(QStringLiteral("{ordered}"),
                      sqlite ? QString() : QStringLiteral(" COLLATE \"C\""));

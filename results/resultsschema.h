@@ -18,7 +18,8 @@
 //                place among the data file's pieces, 1 = first; none when not taken),
 //                data_line_key and data_line_copy (what the piece is in its data file:
 //                the hash of the file's start line and the piece's line, and which copy of
-//                such a line; none when not taken or stored before version 5)
+//                such a line; none when not taken or stored before version 5),
+//                recovered (1: added from the data file afterwards, not as tested)
 //   measurement  station_id, run_id, record, step, result ("major"/"minor"), value, unit,
 //                low_limit, high_limit, pass, overrange (1: the result is over range or
 //                unreadable and has no value)

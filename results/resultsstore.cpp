@@ -210,10 +210,10 @@ QString ResultsStore::insertPiece(qint64 record, const ResultsPiece &piece)
                         // are told apart by their count: one more than those held.
                         QStringLiteral("INSERT INTO piece (station_id, run_id, record, "
                                        "piece_id, verdict, started, cycle_ms, in_data_file, "
-                                       "data_file_piece, data_line_key, data_line_copy) VALUES "
-                                       "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, CASE WHEN ? IS NULL THEN "
-                                       "NULL ELSE 1 + (SELECT COUNT(*) FROM piece WHERE "
-                                       "data_line_key = ?) END)"),
+                                       "data_file_piece, data_line_key, data_line_copy, "
+                                       "recovered) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, CASE "
+                                       "WHEN ? IS NULL THEN NULL ELSE 1 + (SELECT COUNT(*) "
+                                       "FROM piece WHERE data_line_key = ?) END, ?)"),
                         {text(m_stationId),
                          text(m_runId),
                          QVariant(record),
@@ -226,7 +226,8 @@ QString ResultsStore::insertPiece(qint64 record, const ResultsPiece &piece)
                                              : QVariant(QMetaType::fromType<qint64>()),
                          key,
                          key,
-                         key});
+                         key,
+                         QVariant(piece.recovered ? 1 : 0)});
     if (!problem.isEmpty())
         return problem;
 

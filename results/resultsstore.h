@@ -57,6 +57,8 @@ struct ResultsPiece
     // What the piece is in its data file, wherever the file lies (DataFilePieceKey); empty
     // when the data file did not take it.
     QString dataFileKey;
+    // Added from the data file afterwards (a catch-up or an import), not stored as tested.
+    bool recovered = false;
     QList<ResultsMeasurement> measurements;
     QList<ResultsAlarm> alarms; // stored with the piece, in its transaction
 };

@@ -59,6 +59,11 @@ TDataFileInfo TDataStore::askInformation(bool *confirmed)
     return info;
 }
 
+qint64 TDataStore::pieceNumber() const
+{
+    return m_run.quantity() + m_idOffset;
+}
+
 bool TDataStore::isFull() const
 {
     return m_run.quantity() >= PieceLimit;
@@ -94,6 +99,7 @@ bool TDataStore::CreateDataFile(const QString &path)
     }
     setFile(path);
     m_piecesBefore = 0;
+    m_idOffset = 0;
     m_startLine = header.constFirst();
     return true;
 }
@@ -107,12 +113,13 @@ bool TDataStore::ResumeDataFile(const QString &path)
     }
     if (summary.cutLine && !cutBackUnfinishedLine(path, summary))
         return false;
-    // Ids count on from the highest in the file: a piece tested and not stored (a failed
-    // piece the operator kept out) left a gap, and counting on from the lines would repeat
-    // an id. Piece numbers the operator types are his own.
+    m_run.setQuantity(summary.pieces);
+    // Ids count on from the highest in the file, the counters from its pieces: a piece
+    // tested and not stored (a failed piece the operator kept out) left a gap, and ids
+    // counted from the pieces would repeat one. Piece numbers the operator types are his.
     const bool countedIds = SystemSettings().InputNumberFlag != 1;
-    m_run.setQuantity(countedIds ? std::max(summary.pieces, summary.highestPieceNumber)
-                                 : summary.pieces);
+    m_idOffset
+        = countedIds ? std::max<qint64>(0, summary.highestPieceNumber - summary.pieces) : 0;
     m_run.setFailures(summary.failures);
     if (summary.lastPieceNumber)
         m_state.pieceNumber = *summary.lastPieceNumber;
@@ -265,7 +272,7 @@ void TDataStore::AppendPiece()
         break;
     case StoreAskFailed:
         if (m_run.PieceFailCount == 0
-            || ShowMessageDialog(MessageText(tlMain, 76) + QString::number(m_run.quantity())
+            || ShowMessageDialog(MessageText(tlMain, 76) + QString::number(pieceNumber())
                                      + MessageText(tlMain, 77),
                                  mkConfirmation,
                                  mbYesNo)

@@ -38,6 +38,9 @@ public:
     qint64 storedPieces() const { return m_stored; }
     // Pieces the data file holds, those it had when it was continued included.
     qint64 filePieces() const { return m_piecesBefore + m_stored; }
+    // The number of the id of the piece counted last ("Q42"): its count, and in a file
+    // continued past a gap the ids beyond it.
+    qint64 pieceNumber() const;
     // The data file's first line: a file written anew has another.
     QString startLine() const { return m_startLine; }
     // No operator watches (headless runs): a data file whose last line was cut off is cut
@@ -93,6 +96,8 @@ private:
     bool m_unattended = false;
     qint64 m_stored = 0;
     qint64 m_piecesBefore = 0;
+    // What the ids of a continued file count on from beyond its pieces.
+    qint64 m_idOffset = 0;
     QString m_startLine;
     QString m_path;
     QString m_fileName;

@@ -135,6 +135,7 @@ void CatchUp::take(const QString &line)
     }
     piece.dataFilePiece = m_place;
     piece.dataFileKey = key;
+    piece.recovered = true;
     m_batchResults += piece.measurements.size();
     m_batch.append(piece);
     if (m_batch.size() >= BatchPieces || m_batchResults >= BatchResults)

@@ -323,7 +323,7 @@ void TRunController::finishPiece()
         beep(settings.FAILBeep);
         signalHandler(Scanner::HandlerFail);
     }
-    m_run.setRecordEntry(0, QLatin1Char('Q') + QString::number(m_run.quantity()));
+    m_run.setRecordEntry(0, QLatin1Char('Q') + QString::number(m_store.pieceNumber()));
     m_run.setRecordEntry(m_run.PieceRecordIndex,
                          passed ? QStringLiteral("PASS") : QStringLiteral("FAIL"));
     m_run.PieceStatusIndex = m_run.PieceRecordIndex;

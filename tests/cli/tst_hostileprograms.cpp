@@ -52,25 +52,34 @@ QByteArray program(const QHash<int, QByteArray> &changes)
     return Header + normalStep(changes);
 }
 
-// A data file of `pieces` pieces of `steps` steps (each with two results), or with one piece
-// line of `lineBytes` when that is given.
-QByteArray dataFile(int steps, int pieces, qsizetype lineBytes = 0)
+// Writes a data file of `pieces` pieces of `steps` steps (each with two results), or with
+// one piece line of `lineBytes` when that is given, a piece at a time: the test holds none
+// of it, so a child it starts counts none of it in its peak.
+bool writeDataFile(const QString &path, int steps, int pieces, qint64 lineBytes)
 {
-    QByteArray file = "START;Jan 15, 2024;10:30:00 AM;Hostile.ziz;\r\nCOMPONENT;;\r\nORDER;;\r\n"
-                      "BUILD DESCRIPTION;;\r\nSIZE;;\r\n";
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray header = "START;Jan 15, 2024;10:30:00 AM;Hostile.ziz;\r\nCOMPONENT;;\r\n"
+                        "ORDER;;\r\nBUILD DESCRIPTION;;\r\nSIZE;;\r\n";
     for (int step = 1; step <= steps; ++step)
-        file += "S" + QByteArray::number(step)
-                + ";Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;0.9;1.1;mH;Q;2;5;Q;Series;Medium;1;0;"
-                  "2;0;Coil;\r\n";
-    file += "\r\n";
-    if (lineBytes > 0)
-        return file + "Q1;" + QByteArray(lineBytes, '1') + ";mH;PASS;\r\n";
+        header += "S" + QByteArray::number(step)
+                  + ";Normal;1 KHz;100 mVac;0 mAdc;BIAS OFF;L;0.9;1.1;mH;Q;2;5;Q;Series;Medium;"
+                    "1;0;2;0;Coil;\r\n";
+    bool written = file.write(header + "\r\n") > 0;
+    if (lineBytes > 0) {
+        const QByteArray block(1 << 20, '1');
+        written = written && file.write("Q1;") == 3;
+        for (qint64 left = lineBytes; written && left > 0; left -= block.size())
+            written = file.write(block.left(qsizetype(qMin<qint64>(left, block.size())))) > 0;
+        return written && file.write(";mH;PASS;\r\n") > 0;
+    }
     QByteArray piece;
     for (int step = 0; step < steps; ++step)
         piece += QByteArray::number(1 + step % 7 * 0.001, 'f', 6) + ";mH;3.142;Q;";
-    for (int n = 1; n <= pieces; ++n)
-        file += "Q" + QByteArray::number(n) + ";" + piece + "PASS;\r\n";
-    return file;
+    for (int n = 1; written && n <= pieces; ++n)
+        written = file.write("Q" + QByteArray::number(n) + ";" + piece + "PASS;\r\n") > 0;
+    return written;
 }
 
 } // namespace
@@ -161,11 +170,13 @@ void TestHostilePrograms::hostileProgramsEndInBoundedTimeAndMemory_data()
     // Data files: a line no piece has is refused by its number before it is held; a large
     // file of long pieces goes in by batches, its memory that of one batch.
     const QString import = QStringLiteral("results import");
+    // Written only when their row runs (see writeDataFile).
     QTest::newRow("import, one piece line of 63 MiB")
-        << import << dataFile(1, 1, 63 << 20) << 2
+        << import << QByteArray("@data 1 1 66060288") << 2
         << QStringLiteral("line 8 is longer than the 262144 bytes") << 10;
     QTest::newRow("import, 2000 pieces of 200 steps")
-        << import << dataFile(200, 2000) << 0 << QStringLiteral(": 2000 pieces added") << 120;
+        << import << QByteArray("@data 200 2000 0") << 0 << QStringLiteral(": 2000 pieces added")
+        << 120;
     QTest::newRow("print, 1000 characters in every text field")
         << print
         << program({{1, QByteArray(1000, 'n')},
@@ -183,10 +194,15 @@ void TestHostilePrograms::hostileProgramsEndInBoundedTimeAndMemory()
     QFETCH(QString, message);
     QFETCH(int, seconds);
     const QString path = m_dir.filePath(QStringLiteral("Hostile.ziz"));
-    QFile out(path);
-    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(out.write(file), file.size());
-    out.close();
+    if (file.startsWith("@data ")) {
+        const QList<QByteArray> made = file.split(' ');
+        QVERIFY(writeDataFile(path, made.value(1).toInt(), made.value(2).toInt(),
+                              made.value(3).toLongLong()));
+    } else {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(out.write(file), file.size());
+    }
 
     QStringList args = command.split(QLatin1Char(' ')) << path;
     if (command == QLatin1String("run"))

@@ -245,24 +245,24 @@ void TestReportCommands::gaussCapabilityFigures_data()
 {
     // Five values and one over-range result, left out of the figures (not of the chart):
     // 1.00 1.02 1.01 1.03 1.04. Mean 1.02; squared deviations 0.001 in all, s = sqrt(0.001 /
-    // 4) = 0.0158114; moving ranges 0.02 0.01 0.02 0.01, sigma within = 0.015 / 1.128 =
-    // 0.0132979.
+    // 4) = 0.0158114; moving ranges 0.02, (none across the left-out piece), 0.02 0.01,
+    // sigma within = 0.016667 / 1.128 = 0.0147754.
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QStringList>("figures");
-    // Cp = 0.2 / (6 * 0.0132979) = 2.507, Cpk = 0.08 / (3 * 0.0132979) = 2.005,
+    // Cp = 0.2 / (6 * 0.0147754) = 2.256, Cpk = 0.08 / (3 * 0.0147754) = 1.805,
     // Pp = 0.2 / (6 * 0.0158114) = 2.108, Ppk = 0.08 / (3 * 0.0158114) = 1.687; the nearer
     // limit 5.06 s away: 0.2 ppm expected.
     QTest::newRow("stored limits 0.9 to 1.1")
         << QStringList{}
-        << QStringList{"n: 5", "mean: 1.02", "s: 0.0158114", "sigma within: 0.0132979",
-                       "Cp: 2.51", "Cpk: 2.01", "Pp: 2.11", "Ppk: 1.69", "ppm observed: 0",
+        << QStringList{"n: 5", "mean: 1.02", "s: 0.0158114", "sigma within: 0.0147754",
+                       "Cp: 2.26", "Cpk: 1.80", "Pp: 2.11", "Ppk: 1.69", "ppm observed: 0",
                        "ppm expected: 0", "status: capable, too few values",
                        "over range left out: 1"};
-    // Cp = 0.06 / 0.0797872 = 0.752, Cpk = 0.02 / 0.0398936 = 0.501; 1.00 on the low limit
+    // Cp = 0.06 / 0.0886524 = 0.677, Cpk = 0.02 / 0.0443262 = 0.451; 1.00 on the low limit
     // is inside. Expected: 1.26 s and 2.53 s to the limits, 102952 + 5706 ppm.
     QTest::newRow("limits 1.0 to 1.06 given")
         << QStringList{"--low", "1.0", "--high", "1.06"}
-        << QStringList{"n: 5", "Cp: 0.75", "Cpk: 0.50", "Pp: 0.63", "Ppk: 0.42",
+        << QStringList{"n: 5", "Cp: 0.68", "Cpk: 0.45", "Pp: 0.63", "Ppk: 0.42",
                        "ppm observed: 0", "ppm expected: 108658",
                        "status: not capable, too few values"};
 }

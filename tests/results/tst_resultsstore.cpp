@@ -1,3 +1,4 @@
+#include "results/resultsbaselines.h"
 #include "results/resultsquery.h"
 #include "results/resultsschema.h"
 #include "results/resultsstore.h"
@@ -28,6 +29,7 @@ private slots:
     void anOlderStoreIsUpgradedInOneStep();
     void theProgramIsHashedAsMeasured();
     void timesKeepTheirOffset();
+    void theLatestFrozenLimitsAreThoseFrozenLast();
     void overRangeResultsHaveNoValue();
 
 private:
@@ -208,6 +210,23 @@ void TestResultsStore::timesKeepTheirOffset()
     for (const QByteArray &line : csv.data().split('\n').mid(1, 4))
         order << QString::fromLatin1(line.split(',').value(6));
     QCOMPARE(order, QStringList({"Q1", "Q1", "Q2", "Q2"}));
+}
+
+void TestResultsStore::theLatestFrozenLimitsAreThoseFrozenLast()
+{
+    // Two stations froze one result's limits in the night summer time ended: 02:30+02:00
+    // (00:30 UTC) sorts after 02:10+01:00 (01:10 UTC) as text, yet came first.
+    QCOMPARE(open(), QString());
+    QSqlDatabase db = QSqlDatabase::database(m_store->connectionName());
+    StoredBaseline earlier{1, true, 1.0, 0.01, 1, 25, "2026-10-25T02:30:00.000+02:00"};
+    StoredBaseline later{1, true, 2.0, 0.02, 1, 25, "2026-10-25T02:10:00.000+01:00"};
+    QCOMPARE(StoreBaseline(db, QStringLiteral("station-a"), "Coil.ziz", earlier), QString());
+    QCOMPARE(StoreBaseline(db, QStringLiteral("station-b"), "Coil.ziz", later), QString());
+    QList<StoredBaseline> line;
+    QCOMPARE(LoadBaselines(db, QStringLiteral("Coil.ziz"), QString(), &line), QString());
+    QCOMPARE(line.size(), 1);
+    QCOMPARE(line.constFirst().centre, 2.0);
+    QCOMPARE(line.constFirst().frozen, later.frozen);
 }
 
 void TestResultsStore::overRangeResultsHaveNoValue()

@@ -199,7 +199,7 @@ void TestDataStore::appendContinuesTheCountersOfTheFile()
 
     h().controller.BtnSTARTClick();
     QCOMPARE(RunHarness::fileLines(path).constLast(),
-             QStringLiteral("Q3;1.00000;mH;1.00000;mH;PASS;"));
+             QStringLiteral("Q42;1.00000;mH;1.00000;mH;PASS;"));
 }
 
 void TestDataStore::optionPassedOnlyTakesAFailingPieceBackOut()
@@ -362,7 +362,8 @@ void TestDataStore::lastLineCutOffIsReportedAndCutBackBeforeAppending_data()
     QTest::addColumn<bool>("unattended");
     QTest::addColumn<QByteArray>("after");
     const QByteArray q40 = "Q40;1.0;mH;PASS;\r\n";
-    const QByteArray next = "Q2;1.00000;mH;1.00000;mH;PASS;\r\n";
+    // Ids count on from the highest in the file.
+    const QByteArray next = "Q41;1.00000;mH;1.00000;mH;PASS;\r\n";
     QTest::newRow("cut, operator agrees") << q40 + "Q41;3.0;m" << int(mrYes) << false
                                           << q40 + next;
     QTest::newRow("line end cut between CR and LF")
